@@ -1,0 +1,11 @@
+#pragma once
+// The general number format of every floating-point number that stream
+// output writes, to files and to the console: 6 significant digits, fixed
+// notation for decimal exponents -4..5 and scientific otherwise, trailing
+// zeros dropped, "inf" and "nan" with their signs.
+
+struct NumberText {
+    char text[32];
+};
+
+NumberText formatGeneral(double value);

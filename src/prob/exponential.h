@@ -1,0 +1,9 @@
+#pragma once
+// The exponential of the probability model: exactly 0 at or below
+// -709.7827128933839 and for NaN (never a subnormal), +inf above
+// 709.7827128933839 with the line "Overflow range error in exp" on the error
+// console, the C library's exp in between.
+
+constexpr double EXP_LIMIT = 709.7827128933839;
+
+double guardedExp(double x);

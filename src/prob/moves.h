@@ -1,0 +1,15 @@
+#pragma once
+// Trial moves, the low-R constraint and the weighted average.
+
+#include <cstdint>
+
+// Sets kTrial and Gtrial from two draws of the generator.
+void proposeMove();
+// The number of low-R points that the constraint fixes, floor(Rdown/dR) + 1;
+// INT32_MIN when the quotient is not a number or lies outside int32.
+int32_t lowRPointCount();
+// Puts G[0..count-1] on the line -4*pi*ro0*R and sets nLow = count. The
+// caller has checked that count fits the grid.
+void applyLowRConstraint();
+// Gsum += Pcur*G, Wsum += Pcur.
+void accumulateAverage();

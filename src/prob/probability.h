@@ -1,0 +1,22 @@
+#pragma once
+// The energy terms of a state, its probability exp(-E), and the one-time
+// scaling of the four weights. Each operation stores its result in its field
+// of `model` and returns it.
+
+// The start state's probability after normaliseWeights: -ln of it is L.
+constexpr double START_PROBABILITY = 9.999999999999998e-201;
+constexpr double START_ENERGY = 460.51701859880916;
+
+double chi2Q();
+double sumRuleQ();
+double normOfG();
+double normOfTrial();
+double trialProbability();
+// The start state's energy with the weights as they stand (fills chi2,
+// noiseTerm, noiseTrial, sumQF and normCur on the way).
+double startEnergy();
+// Scales lambda, miu, gamma and delta so that the start state's energy is
+// START_ENERGY; returns the start state's probability. A start energy that is
+// zero or not finite cannot be scaled: the run is refused with a message
+// naming the four weights (exit status 0).
+double normaliseWeights();
