@@ -1,3 +1,4 @@
+#include "console/console.h"
 #include "run/program.h"
 
-int main(int argc, char** argv) { return runProgram(argc, argv); }
+int main(int argc, char** argv) { endProgram(runProgram(argc, argv)); }

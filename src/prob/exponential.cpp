@@ -1,0 +1,17 @@
+#include "prob/exponential.h"
+
+#include <cmath>
+
+#include "console/console.h"
+
+double guardedExp(double x) {
+    if (x > EXP_LIMIT) {
+        writeErrorLine("Overflow range error in exp");
+        return HUGE_VAL;
+    }
+    // Written as a negated comparison so that a NaN also gives 0.
+    if (!(x > -EXP_LIMIT)) {
+        return 0.0;
+    }
+    return std::exp(x);
+}

@@ -1,0 +1,48 @@
+#include "prob/moves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/model_state.h"
+#include "prob/random.h"
+
+void proposeMove() {
+    const int32_t n = model.nG - 2 - model.nLow;
+    const int32_t r = nextRandom();
+    // In double and truncated: this picks nG - 1 only for r = 32767.
+    const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + (model.nLow + 1);
+    model.kTrial = static_cast<int32_t>(position);
+    const double u = uniform01();
+    const double R = model.kTrial * model.dR;
+    model.Gtrial = ((std::pow(R, model.powR) * model.dG) * (2 * u - 1)) + model.G[model.kTrial];
+}
+
+int32_t lowRPointCount() {
+    const double lastFixed = std::floor(model.Rdown / model.dR);
+    // The upper bound leaves room for the + 1; a NaN fails both comparisons.
+    if (!(lastFixed >= INT32_MIN && lastFixed <= INT32_MAX - 1)) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(lastFixed) + 1;
+}
+
+void applyLowRConstraint() {
+    const int32_t count = lowRPointCount();
+    if (count > 0) {
+        const double a = (PI * -4) * model.ro0;
+        // Start-up refuses an Rdown beyond the grid; this bound only guards
+        // the array.
+        const int32_t end = std::min(count, MAX_POINTS);
+        for (int32_t i = 0; i < end; ++i) {
+            model.G[i] = (i * a) * model.dR;
+        }
+    }
+    model.nLow = count;
+}
+
+void accumulateAverage() {
+    for (int32_t i = 0; i <= model.nG; ++i) {
+        model.Gsum[i] = model.Pcur * model.G[i] + model.Gsum[i];
+    }
+    model.Wsum = model.Pcur + model.Wsum;
+}

@@ -1,0 +1,107 @@
+#include "prob/probability.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+
+#include "console/console.h"
+#include "model/model_state.h"
+#include "prob/exponential.h"
+#include "prob/noise.h"
+
+// The energy is lambda*chi2 + miu*noise + gamma*|sumQF - target| +
+// delta*|norm + 1|, added left to right; Q and R advance by repeated
+// addition. Both orders are part of the results.
+
+double chi2Q() {
+    double Q = model.Qmin;
+    double sum = 0;
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        // F(0) = 0 whatever S(0) is: the point carries no information, and
+        // dividing by it would make every energy of the run undefined.
+        if (Q != 0) {
+            const double d = (model.Fexp[i] - model.Fcalc[i]) / Q;
+            sum = sum + d * d;
+        }
+        Q = Q + model.dQ;
+    }
+    model.chi2 = sum;
+    return sum;
+}
+
+double sumRuleQ() {
+    const int32_t nQ = model.nQ;
+    double s = 0.5 * (model.Qmax * model.Fcalc[nQ] + model.Qmin * model.Fcalc[0]);
+    double Q = model.Qmin + model.dQ;
+    for (int32_t i = 1; i < nQ; ++i) {
+        s = s + Q * model.Fcalc[i];
+        Q = Q + model.dQ;
+    }
+    model.sumQF = s * model.dQ;
+    return model.sumQF;
+}
+
+double normOfG() {
+    double s = 0;
+    double R = model.dR;
+    for (int32_t i = 1; i < model.nG; ++i) {
+        s = s + model.G[i] * R;
+        R = R + model.dR;
+    }
+    model.normCur = s * model.dR;
+    return model.normCur;
+}
+
+double normOfTrial() {
+    const int32_t k = model.kTrial;
+    model.normTrial = ((model.Gtrial - model.G[k]) * model.dR) * model.dR * k + model.normCur;
+    return model.normTrial;
+}
+
+double trialProbability() {
+    double t = model.lambda * chi2Q();
+    t = model.miu * trialNoise() + t;
+    t = model.gamma * std::fabs(sumRuleQ() - model.sumQFtarget) + t;
+    const double E = model.delta * std::fabs(normOfTrial() + 1) + t;
+    return guardedExp(-E);
+}
+
+double startEnergy() {
+    // One term per statement: the calls run in this order.
+    double E = model.lambda * chi2Q();
+    E = E + model.miu * totalNoise();
+    E = E + model.gamma * std::fabs(sumRuleQ() - model.sumQFtarget);
+    E = E + model.delta * std::fabs(normOfG() + 1);
+    return E;
+}
+
+namespace {
+
+[[noreturn]] void refuseStartEnergy(double E0) {
+    // %g is the general number format of the console stream.
+    char message[256];
+    std::snprintf(message, sizeof message,
+                  "The weights lambda = %g, miu = %g, gamma = %g, delta = %g give the start state "
+                  "an energy of %g (it must be positive and finite) !",
+                  model.lambda, model.miu, model.gamma, model.delta, E0);
+    writeTextAtCursor(message);
+    writeEndOfLine();
+    writeEndOfLine();
+    endProgram(0);
+}
+
+}  // namespace
+
+double normaliseWeights() {
+    const double E0 = startEnergy();
+    if (E0 == 0 || !std::isfinite(E0)) {
+        refuseStartEnergy(E0);
+    }
+    const double L = -std::log(START_PROBABILITY);
+    const double f = L / E0;
+    model.lambda = model.lambda * f;
+    model.miu = model.miu * f;
+    model.gamma = model.gamma * f;
+    model.delta = model.delta * f;
+    return guardedExp(-(E0 * f));
+}

@@ -1,0 +1,119 @@
+#include "run/monte_carlo.h"
+
+#include <cmath>
+
+#include "console/console.h"
+#include "display/graph_screens.h"
+#include "display/status_screen.h"
+#include "model/model_state.h"
+#include "model/transforms.h"
+#include "prob/moves.h"
+#include "prob/noise.h"
+#include "prob/probability.h"
+#include "prob/random.h"
+
+namespace {
+
+constexpr int KEY_G_SCREEN = 'g';
+constexpr int KEY_F_SCREEN = 'i';
+constexpr int KEY_QUIT = 'q';
+constexpr int KEY_RETURN = 'r';
+
+// The loop's own bookkeeping between reports.
+struct LoopCounters {
+    int32_t nTrials = 0;
+    int32_t nTrialsSinceReport = 0;
+    double acceptFraction = 0;
+    double PcurReport = 0;
+    double adv = 0;
+};
+
+void serveKeyboard(int& key) {
+    if (!keyWaiting()) return;
+    key = readKey();
+    // A graph screen consumes the key that closes it; `key` keeps g or i.
+    if (key == KEY_G_SCREEN) showGScreen();
+    else if (key == KEY_F_SCREEN) showFScreen();
+}
+
+// Metropolis-type test on ratio^kappa. The third draw is made only when the
+// ratio is at most 1; a NaN ratio or power accepts.
+bool acceptTrial(double ratio) {
+    if (!(ratio <= 1)) return true;
+    const double p = std::pow(ratio, model.kappa);
+    const double u = uniform01();
+    return !(u >= p);
+}
+
+void report(LoopCounters& counters) {
+    counters.adv = std::log(model.Pcur / counters.PcurReport);
+    counters.acceptFraction = static_cast<double>(model.nG) / static_cast<double>(counters.nTrialsSinceReport);
+    counters.PcurReport = model.Pcur;
+    counters.nTrialsSinceReport = 0;
+
+    // dGlast keeps every point's last accepted change, however old.
+    double largest = 0;
+    for (int32_t i = 0; i <= model.nG; ++i)
+        if (std::fabs(model.dGlast[i]) > largest) largest = std::fabs(model.dGlast[i]);
+    model.dG = 1.07 * largest;
+    refreshStepSize();
+
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        model.dFshow[i] = model.dFacc[i];
+        model.dFacc[i] = 0;
+    }
+}
+
+void installAcceptedTrial(LoopCounters& counters) {
+    for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = (model.Fcalc[i] - model.Fsave[i]) + model.dFacc[i];
+    model.Pcur = model.Ptrial;
+    model.noiseCur = model.noiseTrial;
+    model.normCur = model.normTrial;
+    model.nAccepted = model.nAccepted + 1;
+    const int32_t k = model.kTrial;
+    model.dGlast[k] = model.Gtrial - model.G[k];
+    model.G[k] = model.Gtrial;
+    accumulateAverage();
+    commitNoise();
+    writeProgressLine(counters.nTrials, counters.acceptFraction, counters.adv);
+    if (model.nAccepted % model.nG == 0) report(counters);
+}
+
+// Holds at the end of the first pass after which nAccepted is nTherm - 1:
+// what was accumulated up to here is discarded from the average.
+void endThermalisationIfDue() {
+    if (model.thermalising == 0 || model.nAccepted + 1 != model.nTherm) return;
+    model.Wsum = 0;
+    for (int32_t i = 0; i <= model.nG; ++i) model.Gsum[i] = 0;
+    model.thermalising = 0;
+    eraseThermalisationNotice();
+    showStatusScreen();
+}
+
+void makePass(int& key, LoopCounters& counters) {
+    serveKeyboard(key);
+    counters.nTrialsSinceReport = counters.nTrialsSinceReport + 1;
+    proposeMove();
+    applyTrialToFcalc();
+    model.Ptrial = trialProbability();
+    const double ratio = model.Ptrial / model.Pcur;
+    counters.nTrials = counters.nTrials + 1;
+    if (acceptTrial(ratio)) installAcceptedTrial(counters);
+    else restoreFcalc();
+    endThermalisationIfDue();
+}
+
+}  // namespace
+
+int runMonteCarlo() {
+    int key = '1';
+    LoopCounters counters;
+    counters.PcurReport = model.Pcur;
+    for (;;) {
+        if (key == KEY_QUIT || stopSignal() != 0) break;
+        if (model.nAccepted >= model.NMCS) break;
+        makePass(key, counters);
+        if (key == KEY_RETURN) break;
+    }
+    return key;
+}
