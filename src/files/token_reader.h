@@ -1,0 +1,60 @@
+#pragma once
+// Reads a text file as a stream of whitespace-separated numbers and words,
+// with the behaviour of a C++ input stream: a number is taken from the
+// longest prefix that fits its form, the rest stays for the next read, and a
+// read that fails puts the reader into a failed state in which every later
+// read fails too and leaves its target unchanged.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+enum class ReadStatus { ok, endOfFile, failed };
+
+class TokenReader {
+public:
+    TokenReader() = default;
+    TokenReader(const TokenReader&) = delete;
+    TokenReader& operator=(const TokenReader&) = delete;
+    ~TokenReader();
+
+    // False when the file cannot be opened for reading; a directory counts
+    // as a file that cannot be opened.
+    bool open(const char* fileName);
+
+    // Decimal: optional sign, digits with at most one decimal point, optional
+    // exponent. A value that overflows to infinity fails.
+    ReadStatus read(double& target);
+    // Optional sign, then hexadecimal after 0x or 0X, octal after a leading
+    // 0, decimal otherwise; a value outside int32 fails.
+    ReadStatus read(int32_t& target);
+    // A run of non-white-space characters of any length.
+    ReadStatus read(std::string& target);
+
+    // ok until a read has met the end of the file (endOfFile) or a token it
+    // could not read (failed); it then stays so.
+    ReadStatus status() const { return status_; }
+    // What made the reader fail, for a message: for example
+    // line 7 holds "abc", not a number
+    std::string failureText() const;
+
+private:
+    enum class Failure { none, notNumber, notInteger, outOfRange, readError };
+
+    void advance();
+    bool atWhiteSpace() const;
+    bool skipWhiteSpace();
+    void take(std::string& text);
+    bool takeDigits(std::string& text, int base);
+    ReadStatus fail(Failure failure, std::string text);
+    ReadStatus failOnReadError();
+
+    FILE* file_ = nullptr;
+    int current_ = EOF;  // the next unread character
+    int line_ = 1;       // line of current_
+    int readErrno_ = 0;
+    ReadStatus status_ = ReadStatus::ok;
+    Failure failure_ = Failure::none;
+    int failureLine_ = 0;
+    std::string failureToken_;
+};

@@ -1,0 +1,64 @@
+# Helpers for driving vexo in a pseudo-terminal through tmux. Each test has
+# its own tmux server (socket) and scratch directory.
+set -euo pipefail
+
+VEXO=$1
+SOURCE_DIR=$2
+WORK=$(mktemp -d)
+SOCKET="vexo-test-$$"
+trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+
+fail() { echo "FAIL: $*" >&2; echo "--- screen ---" >&2; screen >&2 || true; exit 1; }
+
+# Starts a shell script in an 80 x 25 pane; the script runs in $WORK.
+start_pane() {
+    tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s t "cd '$WORK' && bash ./pane.sh; sleep 600"
+}
+
+screen() { tmux -L "$SOCKET" capture-pane -p -t t; }
+screen_row() { screen | sed -n "${1}p"; }
+send() { tmux -L "$SOCKET" send-keys -t t "$@"; }
+
+# Waits until the screen shows the text (a grep -E pattern), up to $2 seconds.
+wait_for() {
+    local pattern=$1 limit=${2:-60} waited=0
+    until screen | grep -qE -- "$pattern"; do
+        sleep 0.2
+        waited=$((waited + 1))
+        [ $waited -lt $((limit * 5)) ] || fail "timed out waiting for: $pattern"
+    done
+}
+
+wait_gone() {
+    local pattern=$1 limit=${2:-60} waited=0
+    while screen | grep -qE -- "$pattern"; do
+        sleep 0.2
+        waited=$((waited + 1))
+        [ $waited -lt $((limit * 5)) ] || fail "timed out waiting for the end of: $pattern"
+    done
+}
+
+# Waits for a file that the pane script writes when vexo has ended.
+wait_file() {
+    local file=$1 limit=${2:-60} waited=0
+    until [ -s "$WORK/$file" ]; do
+        sleep 0.2
+        waited=$((waited + 1))
+        [ $waited -lt $((limit * 5)) ] || fail "timed out waiting for $file"
+    done
+}
+
+# The pane script: records the terminal settings, runs vexo with the given
+# arguments, records its status and the settings again.
+write_pane_script() {
+    cat > "$WORK/pane.sh" <<PANE
+stty -g > stty.before
+'$VEXO' $*
+echo \$? > status
+stty -g > stty.after
+PANE
+}
+
+expect_terminal_restored() {
+    cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
+}

@@ -1,0 +1,149 @@
+// Writes the bundled example: the F(Q) of a model liquid whose G(R) is known
+// exactly, with a little seeded noise, its true G(R) on vexo's grid, and the
+// INI file of the run.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+// Model g(R) = h(R) exp(a E(R) cos(2 pi (R - r1) / period)): h is a soft core
+// edge, E a smooth envelope that is 1 at the first peak and dies out beyond it.
+// The exponential keeps g positive everywhere.
+constexpr long double pi = 3.141592653589793238462643383279502884L;
+constexpr long double rho0 = 0.0213L;       // argon-like number density, 1/A^3
+constexpr long double coreEdge = 3.3L;      // h = 1/2 here
+constexpr long double coreSoftness = 0.1L;
+constexpr long double firstPeak = 3.7L;
+constexpr long double dampingLength = 1.3L;
+constexpr long double period = 3.4L;
+constexpr long double amplitude = 1.1L;     // first peak of g about 3
+
+long double modelG(long double R) {
+    long double h = 1 / (1 + std::exp(-(R - coreEdge) / coreSoftness));
+    long double envelope = 2 / (1 + std::exp((R - firstPeak) / dampingLength));
+    long double g = h * std::exp(amplitude * envelope * std::cos(2 * pi * (R - firstPeak) / period));
+    return 4 * pi * rho0 * R * (g - 1);
+}
+
+// F(Q) = integral of G(R) sin(QR) dR by the trapezoid rule on a grid much finer
+// than vexo's and long enough that G has died out; G(0) = 0 drops that end.
+constexpr long double fineStep = 0.001L;
+constexpr int fineSteps = 30000;
+
+long double modelF(long double Q) {
+    long double sum = 0;
+    for (int j = 1; j < fineSteps; ++j) {
+        long double R = j * fineStep;
+        sum += modelG(R) * std::sin(Q * R);
+    }
+    long double R = fineSteps * fineStep;
+    sum += modelG(R) * std::sin(Q * R) / 2;
+    return fineStep * sum;
+}
+
+// std::normal_distribution differs between standard libraries; the engine does
+// not, so the Gaussian is formed here (Box-Muller, one value per pair of draws).
+double gaussian(std::mt19937_64& engine) {
+    constexpr double scale = 1.0 / 9007199254740992.0; // 2^-53
+    double u1 = (static_cast<double>(engine() >> 11) + 1) * scale; // (0, 1]: log stays finite
+    double u2 = static_cast<double>(engine() >> 11) * scale;
+    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.141592653589793 * u2);
+}
+
+constexpr double Qmin = 0.4;
+constexpr double Qstep = 0.04;
+constexpr int nQpoints = 291; // 0.4 .. 12
+constexpr double noiseSigma = 0.01;
+constexpr std::uint64_t noiseSeed = 20240917;
+
+constexpr double dR = 0.05;
+constexpr int nRpoints = 401; // 0 .. 20
+
+FILE* create(const std::filesystem::path& path) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "vexo-make-example: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    return file;
+}
+
+void finish(FILE* file, const std::filesystem::path& path) {
+    if (std::ferror(file) || std::fclose(file) != 0) {
+        std::fprintf(stderr, "vexo-make-example: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+void writeData(const std::filesystem::path& path) {
+    FILE* file = create(path);
+    std::mt19937_64 engine(noiseSeed);
+    for (int i = 0; i < nQpoints; ++i) {
+        long double Q = Qmin + static_cast<long double>(Qstep) * i;
+        double F = static_cast<double>(modelF(Q)) + noiseSigma * gaussian(engine);
+        std::fprintf(file, "%.8g %.8g\n", static_cast<double>(Q), F);
+    }
+    finish(file, path);
+}
+
+void writeTrueGr(const std::filesystem::path& path) {
+    FILE* file = create(path);
+    for (int i = 0; i < nRpoints; ++i) {
+        long double R = static_cast<long double>(dR) * i;
+        std::fprintf(file, "%.8g %.8g\n", static_cast<double>(R), static_cast<double>(modelG(R)));
+    }
+    finish(file, path);
+}
+
+void writeIni(const std::filesystem::path& path) {
+    FILE* file = create(path);
+    std::fputs("Name_of_input_file    model.iff\n"
+               "\n"
+               "Name_of_temp_GR_file    model.gr\n"
+               "\n"
+               "dR        0.05\n"
+               "Rmax      20\n"
+               "\n"
+               "lambda    10\n"
+               "miu       1\n"
+               "gamma     1\n"
+               "delta     1\n"
+               "\n"
+               "kappa     1000\n"
+               "\n"
+               "NMCS      40000\n"
+               "\n"
+               "dG_start  0.05\n"
+               "powR      0\n"
+               "\n"
+               "powS      2\n"
+               "\n"
+               "Key_to_use_constrain    1\n"
+               "\n"
+               "Rdown     2.5\n"
+               "ro0       0.0213",
+               file);
+    finish(file, path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Writes the model-liquid example (model.iff, true.gr, model.ini) into a directory."};
+    std::filesystem::path directory = ".";
+    app.add_option("directory", directory, "where to write the files (created if missing)");
+    CLI11_PARSE(app, argc, argv);
+
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    writeData(directory / "model.iff");
+    writeTrueGr(directory / "true.gr");
+    writeIni(directory / "model.ini");
+    return 0;
+}
