@@ -5,3 +5,8 @@
 
 void showGScreen();
 void showFScreen();
+
+// The drawing of each screen up to its wait for the key, leaving the screen
+// in graphics mode.
+void drawGScreen();
+void drawFScreen();

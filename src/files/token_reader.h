@@ -55,6 +55,6 @@ private:
     int readErrno_ = 0;
     ReadStatus status_ = ReadStatus::ok;
     Failure failure_ = Failure::none;
-    int failureLine_ = 0;
+    int tokenLine_ = 0;  // line where the token being read begins
     std::string failureToken_;
 };

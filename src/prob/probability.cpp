@@ -1,8 +1,9 @@
 #include "prob/probability.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <string>
 
 #include "console/console.h"
 #include "model/model_state.h"
@@ -77,14 +78,21 @@ double startEnergy() {
 
 namespace {
 
+// The general number format of the console stream (printf's %.6g), in the C
+// locale whatever locale the console has set.
+std::string general(double value) {
+    char text[32];
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, end.ptr);
+}
+
 [[noreturn]] void refuseStartEnergy(double E0) {
-    // %g is the general number format of the console stream.
-    char message[256];
-    std::snprintf(message, sizeof message,
-                  "The weights lambda = %g, miu = %g, gamma = %g, delta = %g give the start state "
-                  "an energy of %g (it must be positive and finite) !",
-                  model.lambda, model.miu, model.gamma, model.delta, E0);
-    writeTextAtCursor(message);
+    const std::string message = "The weights lambda = " + general(model.lambda) + ", miu = " + general(model.miu) +
+                                ", gamma = " + general(model.gamma) + ", delta = " + general(model.delta) +
+                                " give the start state an energy of " + general(E0) +
+                                " (it must be positive and finite) !";
+    writeTextAtCursor(message.c_str());
     writeEndOfLine();
     writeEndOfLine();
     endProgram(0);

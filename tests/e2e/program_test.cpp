@@ -20,13 +20,19 @@ const char SAMPLE_INI[] =
     "kappa     1000\n\nNMCS      500000\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
     "Key_to_use_constrain    0\n\nRdown     1.5\nro0       0.02255";
 
+using Changes = std::map<std::string, std::string>;
+
 struct Project : ScratchDir {
-    explicit Project(const std::map<std::string, std::string>& changes = {}) {
+    explicit Project(const Changes& changes = Changes()) {
         write("data.iff", modelFofQ());
         write("run.ini", iniText(changes));
     }
     VexoResult run(const std::string& keys = "", const std::vector<std::string>& args = {"run.ini"}) const {
-        return runVexo({path(), args, keys});
+        VexoRun run;
+        run.dir = path();
+        run.args = args;
+        run.input = keys;
+        return runVexo(run);
     }
 };
 
@@ -47,7 +53,9 @@ std::vector<double> gColumn(const std::string& text) {
 TEST(Program, WithoutArgumentWritesTheSampleIniAndTheUsage) {
     ScratchDir dir;
     dir.write("vexo.ini", "an older file");
-    const VexoResult result = runVexo({dir.path(), {}, ""});
+    VexoRun run;
+    run.dir = dir.path();
+    const VexoResult result = runVexo(run);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(dir.read("vexo.ini"), SAMPLE_INI);
     EXPECT_NE(result.out.find("Usage: vexo <INIfile>\n\nA sample INI file has been created: vexo.ini\n"),
@@ -59,7 +67,10 @@ TEST(Program, WithoutArgumentWritesTheSampleIniAndTheUsage) {
 
 TEST(Program, MissingIniFileIsReported) {
     ScratchDir dir;
-    const VexoResult result = runVexo({dir.path(), {"absent.ini", "ignored"}, ""});
+    VexoRun run;
+    run.dir = dir.path();
+    run.args = {"absent.ini", "ignored"};
+    const VexoResult result = runVexo(run);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_NE(result.out.find("Could not find ini file: absent.ini\n"), std::string::npos) << result.out;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -72,6 +83,8 @@ struct Scenario {
     int exitStatus;
     const char* shown;  // a text the run must show
 };
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 class Scenarios : public ::testing::TestWithParam<Scenario> {};
 
@@ -102,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, WithoutPassesTheResultIsTheStartState) {
-    Project project({{"NMCS", "0"}});
+    Project project(Changes{{"NMCS", "0"}});
     project.run();
     const auto start = gColumn(project.read("start.gr"));
     const auto final = gColumn(project.read("final.gr"));
@@ -156,10 +169,12 @@ TEST(Program, ConstraintHoldsInAContinuation) {
 }
 
 TEST(Program, SigtermEndsLikeQuitAndTheRunContinues) {
-    Project project({{"NMCS", "100000000"}});
-    VexoRun run{project.path(), {"run.ini"}, ""};
+    Project project(Changes{{"NMCS", "100000000"}});
+    VexoRun run;
+    run.dir = project.path();
+    run.args = {"run.ini"};
     run.signalAfterOutput = SIGTERM;
-    run.signalWhenSeen = "Steps";
+    run.signalWhenMatched = "\n[0-9]+ +[0-9]+ +[-0-9.]+ ";  // a progress line: the loop runs
     const VexoResult stopped = runVexo(run);
     EXPECT_EQ(stopped.exitStatus, 128 + SIGTERM) << stopped.out << stopped.err;
     expectResultFiles(project, true);
@@ -176,6 +191,8 @@ struct Refusal {
     std::map<std::string, std::string> changes;
     const char* shown;
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -83,7 +84,7 @@ VexoResult runVexo(const VexoRun& run) {
             if (r > 0) target.append(buffer, static_cast<size_t>(r));
             else (fds[i].fd == out[0] ? outOpen : errOpen) = false;
         }
-        if (run.signalAfterOutput != 0 && !signalled && result.out.find(run.signalWhenSeen) != std::string::npos) {
+        if (run.signalAfterOutput != 0 && !signalled && std::regex_search(result.out, std::regex(run.signalWhenMatched))) {
             kill(pid, run.signalAfterOutput);
             signalled = true;
         }

@@ -17,8 +17,8 @@ struct VexoRun {
     std::vector<std::string> args;
     std::string input;                // fed on stdin, then stdin is closed
     double timeoutSeconds = 120;
-    int signalAfterOutput = 0;        // send this signal once stdout contains...
-    std::string signalWhenSeen;       // ...this text
+    int signalAfterOutput = 0;        // send this signal once stdout matches...
+    std::string signalWhenMatched;    // ...this regular expression
 };
 
 VexoResult runVexo(const VexoRun& run);

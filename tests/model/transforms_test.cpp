@@ -63,6 +63,41 @@ long double referenceF(const double Y[], int32_t i, long double* scale) {
     return model.dR * S;
 }
 
+// The running sums written out once more in double: the arguments and the
+// order of every sum are part of the results, so any rewrite of the
+// transforms (a table of sines, say) must still match these to the bit.
+double runningSumG(const double X[], int32_t i) {
+    const double da = model.dR * model.Qmin;
+    const double db = model.dR * model.Qmax;
+    const double df = model.dR * model.Qmin + model.dR * model.dQ;
+    const double ds = model.dR * model.dQ;
+    double a = da, b = db, f = df, s = ds;
+    for (int32_t n = 1; n < i; ++n) {
+        a += da;
+        b += db;
+        f += df;
+        s += ds;
+    }
+    double T = std::sin(a) * (X[0] / 2) + std::sin(b) * (X[model.nQ] / 2);
+    for (int32_t j = 1; j < model.nQ; ++j, f += s) {
+        T += X[j] * std::sin(f);
+    }
+    return model.dQ / 1.570796327 * T;
+}
+
+double runningSumF(const double Y[], int32_t i) {
+    double t = model.Qmin * model.dR;
+    for (int32_t n = 0; n < i; ++n) {
+        t += model.dQ * model.dR;
+    }
+    double S = 0;
+    double phi = t;
+    for (int32_t j = 1; j < model.nG; ++j, phi += t) {
+        S += Y[j] * std::sin(phi);
+    }
+    return model.dR * S;
+}
+
 constexpr double TOLERANCE = 1e-13;
 
 bool sameBits(const double* a, const double* b, int32_t count) {
@@ -113,12 +148,24 @@ TEST_P(TransformsOnGrid, FDirectionMatchesTheSumOverInteriorPoints) {
         EXPECT_NEAR(model.Fcalc[i], static_cast<double>(expected), TOLERANCE * scale) << "i = " << i;
         if (model.nG == 1) {
             EXPECT_EQ(model.Fcalc[i], 0.0);
+            EXPECT_FALSE(std::signbit(model.Fcalc[i]));  // "-0" would show in final.iff
         }
     }
     static double ofG[MAX_POINTS];
     std::memcpy(ofG, model.Fcalc, sizeof ofG);
     computeFcalcOfGavg();
     EXPECT_TRUE(sameBits(ofG, model.Fcalc, model.nQ + 1));
+}
+
+TEST_P(TransformsOnGrid, RunningSumsToTheBit) {
+    transformFexpToGstart();
+    for (int32_t i = 1; i < model.nG; ++i) {
+        EXPECT_EQ(model.Gstart[i], runningSumG(model.Fexp, i)) << "i = " << i;
+    }
+    computeFcalc();
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        EXPECT_EQ(model.Fcalc[i], runningSumF(model.G, i)) << "i = " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TransformsOnGrid,
@@ -150,6 +197,19 @@ TEST_F(TrialUpdate, RestoreGivesFcalcBackBitForBit) {
         EXPECT_EQ(model.G[k], Gk);
         restoreFcalc();
         EXPECT_TRUE(sameBits(before, model.Fcalc, MAX_POINTS)) << "k = " << k;
+    }
+}
+
+TEST_F(TrialUpdate, OneSinePerQPointOnARunningArgument) {
+    const int32_t k = 7;
+    model.kTrial = k;
+    model.Gtrial = model.G[k] - 0.21;
+    const double A = model.dR * (model.Gtrial - model.G[k]);
+    const double sigma = (k * model.dR) * model.dQ;
+    double phi = model.Qmin * (k * model.dR);
+    applyTrialToFcalc();
+    for (int32_t i = 0; i <= model.nQ; ++i, phi += sigma) {
+        EXPECT_EQ(model.Fcalc[i], before[i] + A * std::sin(phi)) << "i = " << i;
     }
 }
 

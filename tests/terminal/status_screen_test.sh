@@ -32,7 +32,7 @@ expect_row() {  # row, grep -E pattern
     screen_row "$1" | grep -qE -- "$2" || fail "row $1 is '$(screen_row "$1")', expected /$2/"
 }
 expect_row 1 '^Starting new MC calculations on: data.iff$'
-expect_row 5 '^Rmax = 10    dR = 0.1    nG = 100 +dG = 0.05 *$'
+expect_row 5 '^Rmax = 10    dR = 0.1    nG = 100 +dG = [0-9.e-]+ *$'
 [ "$(screen_row 5 | cut -c50-54)" = "dG = " ] || fail "dG label not at column 50"
 expect_row 7 '^Qmax = 10    dQ = 0.1    nQ = 95$'
 expect_row 10 '^Steps   Acpt.\(%\)  chi2\(Q\)    Noise\(R\)   Probab.     Density   Norm\(G\)  Adv.$'
@@ -48,8 +48,9 @@ first=$(screen_row 12)
 sleep 1
 [ "$(screen_row 12)" != "$first" ] || fail "the progress line does not change"
 
-# The first report replaces the start value of dG in place.
-wait_gone "dG = 0.05 *$" 60
+# Every report replaces the value of dG in place.
+step=$(screen_row 5 | cut -c55-)
+wait_gone "dG = ${step//./\\.} *$" 60
 [ "$(screen_row 5 | cut -c50-54)" = "dG = " ] || fail "dG label moved"
 
 # The notice goes when thermalisation ends.

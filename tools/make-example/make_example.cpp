@@ -9,25 +9,31 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Model g(R) = h(R) exp(a E(R) cos(2 pi (R - r1) / period)): h is a soft core
-// edge, E a smooth envelope that is 1 at the first peak and dies out beyond it.
-// The exponential keeps g positive everywhere.
+// Model g(R) = h(R) exp(a E(R) cos(2 pi (R - r1) / period) + b exp(-((R - r1) / c)^2)):
+// h is a soft core edge, E a smooth envelope that is 1 at the first peak and
+// dies out beyond it, the Gaussian sharpens the first peak. The exponential
+// keeps g positive; the constants keep S(Q) = 1 + F(Q)/Q above zero.
 constexpr long double pi = 3.141592653589793238462643383279502884L;
 constexpr long double rho0 = 0.0213L;       // argon-like number density, 1/A^3
-constexpr long double coreEdge = 3.3L;      // h = 1/2 here
+constexpr long double coreEdge = 3.2L;      // h = 1/2 here
 constexpr long double coreSoftness = 0.1L;
 constexpr long double firstPeak = 3.7L;
-constexpr long double dampingLength = 1.3L;
-constexpr long double period = 3.4L;
-constexpr long double amplitude = 1.1L;     // first peak of g about 3
+constexpr long double dampingLength = 1.6L;
+constexpr long double period = 3.5L;
+constexpr long double amplitude = 0.6L;
+constexpr long double peakBoost = 0.4L;
+constexpr long double peakWidth = 0.2L;
 
 long double modelG(long double R) {
     long double h = 1 / (1 + std::exp(-(R - coreEdge) / coreSoftness));
     long double envelope = 2 / (1 + std::exp((R - firstPeak) / dampingLength));
-    long double g = h * std::exp(amplitude * envelope * std::cos(2 * pi * (R - firstPeak) / period));
+    long double x = (R - firstPeak) / peakWidth;
+    long double g = h * std::exp(amplitude * envelope * std::cos(2 * pi * (R - firstPeak) / period)
+                                 + peakBoost * std::exp(-x * x));
     return 4 * pi * rho0 * R * (g - 1);
 }
 
@@ -36,14 +42,16 @@ long double modelG(long double R) {
 constexpr long double fineStep = 0.001L;
 constexpr int fineSteps = 30000;
 
-long double modelF(long double Q) {
+std::vector<long double> fineG() {
+    std::vector<long double> G(fineSteps + 1);
+    for (int j = 0; j <= fineSteps; ++j) G[j] = modelG(j * fineStep);
+    return G;
+}
+
+long double modelF(const std::vector<long double>& G, long double Q) {
     long double sum = 0;
-    for (int j = 1; j < fineSteps; ++j) {
-        long double R = j * fineStep;
-        sum += modelG(R) * std::sin(Q * R);
-    }
-    long double R = fineSteps * fineStep;
-    sum += modelG(R) * std::sin(Q * R) / 2;
+    for (int j = 1; j < fineSteps; ++j) sum += G[j] * std::sin(Q * (j * fineStep));
+    sum += G[fineSteps] * std::sin(Q * (fineSteps * fineStep)) / 2;
     return fineStep * sum;
 }
 
@@ -84,9 +92,10 @@ void finish(FILE* file, const std::filesystem::path& path) {
 void writeData(const std::filesystem::path& path) {
     FILE* file = create(path);
     std::mt19937_64 engine(noiseSeed);
+    std::vector<long double> G = fineG();
     for (int i = 0; i < nQpoints; ++i) {
         long double Q = Qmin + static_cast<long double>(Qstep) * i;
-        double F = static_cast<double>(modelF(Q)) + noiseSigma * gaussian(engine);
+        double F = static_cast<double>(modelF(G, Q)) + noiseSigma * gaussian(engine);
         std::fprintf(file, "%.8g %.8g\n", static_cast<double>(Q), F);
     }
     finish(file, path);

@@ -1,0 +1,133 @@
+// Opening and closing the console, and the screen operations, each sent to
+// the backend in use.
+
+#include "console/console.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/console_setup.h"
+#include "console/console_testing.h"
+#include "console/frame_buffer.h"
+#include "console/keyboard.h"
+#include "console/keyboard_mode.h"
+#include "console/log_output.h"
+#include "console/messages.h"
+#include "console/terminal_screen.h"
+#include "console/text_memory.h"
+
+ConsoleSetup setup;
+
+namespace {
+
+bool sameTerminal(int screenFd, int errorFd) {
+    struct stat screen {};
+    struct stat error {};
+    return isatty(errorFd) && fstat(screenFd, &screen) == 0 && fstat(errorFd, &error) == 0 &&
+           screen.st_rdev == error.st_rdev;
+}
+
+void resetScreen(bool graphics) {
+    setup.graphicsMode = graphics;
+    clearTextMemory(graphics ? GRAPHICS_MODE_ROWS : TEXT_MODE_ROWS);
+    textScreen.cursorVisible = !graphics;
+    clearFrameBuffer();
+}
+
+void screenChanged() {
+    if (onTerminal()) noteScreenChanged();
+}
+
+}  // namespace
+
+void openConsoleOn(int outFd, int inFd, int errFd, bool terminal) {
+    if (setup.opened) closeConsole();
+    setup = ConsoleSetup{};
+    setup.backend = terminal ? Backend::Terminal : Backend::Log;
+    setup.outFd = outFd;
+    setup.inFd = inFd;
+    setup.errFd = errFd;
+    setup.errorsOnScreen = terminal && sameTerminal(outFd, errFd);
+    // A keyboard speaks in escape sequences; a pipe's bytes are keys as they are.
+    setup.decodeEscapes = terminal || isatty(inFd);
+    setup.opened = true;
+    resetKeyboard();
+    makeKeyboardRaw(inFd);
+    resetScreen(false);
+    if (terminal) startTerminalScreen();
+}
+
+void openConsole() {
+    openConsoleOn(STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO, isatty(STDOUT_FILENO));
+    installConsoleSignalHandlers();
+    // A return from main ends the program as endProgram does.
+    std::atexit(closeConsole);
+}
+
+void closeConsole() {
+    if (onTerminal())
+        closeTerminalScreen();
+    else
+        finishLog();
+    releaseKeyboard();
+    writeHeldDetail();
+    setup = ConsoleSetup{};
+    resetKeyboard();
+}
+
+void endProgram(int status) {
+    closeConsole();
+    std::exit(status);
+}
+
+void setScreenMode(int mode) {
+    if (onTerminal()) presentScreenNow();
+    resetScreen(mode == GRAPHICS_MODE);
+    if (onTerminal()) {
+        requestFullRedraw();
+        noteScreenChanged();
+    } else {
+        startNewLogLine();
+    }
+}
+
+void eraseScreen() {
+    clearTextMemory(textScreen.rows);
+    if (setup.graphicsMode) clearFrameBuffer();
+    if (onTerminal())
+        noteScreenChanged();
+    else
+        startNewLogLine();
+}
+
+void moveTextCursor(int row, int column) {
+    const int oldRow = textScreen.row;
+    setTextPosition(row, column);
+    if (onTerminal())
+        noteScreenChanged();
+    else if (textScreen.row != oldRow)
+        startNewLogLine();
+}
+
+void writeTextAtCursor(const char* text) {
+    writeTextToMemory(text);
+    if (onTerminal())
+        noteScreenChanged();
+    else
+        writeTextToLog(text);
+}
+
+void writeEndOfLine() { writeTextAtCursor("\n"); }
+
+void showTextCursor(int visible) {
+    textScreen.cursorVisible = visible != 0;
+    screenChanged();
+}
+
+void drawLineTo(int16_t x, int16_t y) {
+    drawClippedLine(frameBuffer.penX, frameBuffer.penY, x, y);
+    movePen(x, y);
+    screenChanged();
+}

@@ -1,0 +1,102 @@
+#include "console/log_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "console/clock.h"
+#include "console/console_setup.h"
+
+namespace {
+
+constexpr int64_t HELD_LINE_MICROSECONDS = 1000000;
+
+struct LogState {
+    // Something stands on the current line of the log.
+    bool lineOpen = false;
+    bool holding = false;
+    std::string heldText;
+    bool heldWrittenOnce = false;
+    int64_t heldWrittenAt = 0;
+};
+
+LogState logState;
+
+void emit(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = write(setup.outFd, bytes.data() + sent, bytes.size() - sent);
+        if (written > 0)
+            sent += size_t(written);
+        else if (written < 0 && errno == EINTR)
+            continue;
+        else
+            return;  // a log that cannot be written loses the text, not the run
+    }
+}
+
+// A CR cannot return to the start of a line of a log: it ends the line.
+void appendText(std::string& out, const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\r') {
+            if (logState.lineOpen) out += '\n';
+            logState.lineOpen = false;
+        } else {
+            out += text[i];
+            logState.lineOpen = text[i] != '\n';
+        }
+    }
+}
+
+}  // namespace
+
+void writeHeldLine() {
+    if (!logState.holding) return;
+    logState.holding = false;
+    std::string out;
+    if (logState.lineOpen) out += '\n';
+    logState.lineOpen = false;
+    appendText(out, logState.heldText.data(), logState.heldText.size());
+    if (logState.lineOpen) out += '\n';
+    logState.lineOpen = false;
+    emit(out);
+    logState.heldWrittenOnce = true;
+    logState.heldWrittenAt = monotonicMicroseconds();
+}
+
+void writeHeldLineWhenDue() {
+    if (!logState.holding) return;
+    if (logState.heldWrittenOnce && monotonicMicroseconds() - logState.heldWrittenAt < HELD_LINE_MICROSECONDS)
+        return;
+    writeHeldLine();
+}
+
+void writeTextToLog(const char* text) {
+    const size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == '\r') {
+        logState.heldText.assign(text, length - 1);
+        logState.holding = true;
+        writeHeldLineWhenDue();
+        return;
+    }
+    writeHeldLine();
+    std::string out;
+    appendText(out, text, length);
+    emit(out);
+}
+
+void startNewLogLine() {
+    if (!logState.lineOpen) return;
+    writeHeldLine();
+    if (logState.lineOpen) emit("\n");
+    logState.lineOpen = false;
+}
+
+void finishLog() {
+    writeHeldLine();
+    startNewLogLine();
+    logState = LogState{};
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Standard error's side of the console.
+
+// Writes what reportDetail held back while the screen owned the terminal.
+void writeHeldDetail();

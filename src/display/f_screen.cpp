@@ -1,0 +1,48 @@
+#include <cmath>
+#include <string>
+
+#include "display/console_stream.h"
+#include "display/graph_plot.h"
+#include "display/graph_screens.h"
+#include "display/status_screen.h"
+#include "model/model_state.h"
+#include "model/transforms.h"
+
+// Two panels over the whole height: Fexp and the F(Q) of Gavg with the bars
+// of dFshow, then their difference down to y = 480, on one vertical scale.
+void drawFScreen() {
+    enterGraphicsMode();
+    con << "Structure" << endOfLine << "Factor" << std::string(28, '\n')
+        << "Difference";
+
+    formAverageG();
+    computeFcalcOfGavg();
+
+    double maxF = 0, minF = 0, maxDiff = 0, minDiff = 0, maxAbsDF = 0;
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        widenRange(model.Fexp[i], minF, maxF);
+        widenRange(model.Fcalc[i], minF, maxF);
+        widenRange(model.Fcalc[i] - model.Fexp[i], minDiff, maxDiff);
+        if (std::fabs(model.dFshow[i]) > maxAbsDF) maxAbsDF = std::fabs(model.dFshow[i]);
+    }
+    const double xScale = scaleOf(639, model.nQ);
+    const double yScale = scaleOf(480, maxF - minF + maxDiff - minDiff);
+    const double barScale = scaleOf(25, maxAbsDF);
+
+    const double zeroOfF = maxF * yScale;
+    drawHorizontalLine(DARK_GREY, zeroOfF);
+    drawHorizontalLine(DARK_GREY, minDiff * yScale + 480);
+    drawBars(model.dFshow, 0, model.nQ, xScale, zeroOfF, barScale);
+    drawCurve(LIGHT_BLUE, model.nQ, xScale, [&](int32_t j) { return (maxF - model.Fexp[j]) * yScale; });
+    drawCurve(WHITE, model.nQ, xScale, [&](int32_t j) { return (maxF - model.Fcalc[j]) * yScale; });
+    drawCurve(LIGHT_GREEN, model.nQ, xScale,
+              [&](int32_t j) { return 480 - (model.Fcalc[j] - minDiff - model.Fexp[j]) * yScale; });
+
+    // Back to the F(Q) of the current state, free of the incremental drift.
+    computeFcalc();
+}
+
+void showFScreen() {
+    drawFScreen();
+    waitAndReturnToStatusScreen();
+}

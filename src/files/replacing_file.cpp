@@ -1,0 +1,71 @@
+#include "files/replacing_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/console.h"
+
+namespace {
+
+// mkstemp creates the file for its owner only; a result file gets the usual
+// permissions of a new file.
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+void reportFailure(const char* fileName, int error) {
+    reportDetail(std::string("cannot write ") + fileName + ": " + std::strerror(error));
+}
+
+// In the target's directory, so that the rename stays within one file
+// system, and short, so that a target name as long as the file system takes
+// leaves room for it.
+std::string temporaryNameTemplate(const std::string& fileName) {
+    std::size_t slash = fileName.rfind('/');
+    return fileName.substr(0, slash == std::string::npos ? 0 : slash + 1) + "vexo-temp-XXXXXX";
+}
+
+// The error of a write that failed inside stdio, where errno may be all
+// that is left of it.
+int streamError() { return errno != 0 ? errno : EIO; }
+
+}  // namespace
+
+void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents) {
+    // A rename would replace a write-protected file too; it stays protected.
+    if (access(fileName, W_OK) != 0 && errno != ENOENT) {
+        reportFailure(fileName, errno);
+        return;
+    }
+    std::string temporaryName = temporaryNameTemplate(fileName);
+    int descriptor = mkstemp(temporaryName.data());
+    if (descriptor < 0) {
+        reportFailure(fileName, errno);
+        return;
+    }
+    int error = 0;
+    FILE* out = fdopen(descriptor, "w");
+    if (out == nullptr) {
+        error = errno;
+        close(descriptor);
+    } else {
+        if (fchmod(descriptor, newFileMode()) != 0) error = errno;
+        if (error == 0) {
+            errno = 0;
+            writeContents(out);
+            if (std::fflush(out) != 0 || std::ferror(out)) error = streamError();
+        }
+        if (error == 0 && fsync(descriptor) != 0) error = errno;
+        if (std::fclose(out) != 0 && error == 0) error = errno;
+    }
+    if (error == 0 && std::rename(temporaryName.c_str(), fileName) != 0) error = errno;
+    if (error != 0) {
+        std::remove(temporaryName.c_str());
+        reportFailure(fileName, error);
+    }
+}

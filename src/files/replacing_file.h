@@ -1,0 +1,12 @@
+#pragma once
+// Writing a file so that a kill, a crash or a full disk never leaves it
+// truncated: the contents go to a new file beside it, which replaces it only
+// once all of them are on the disk.
+
+#include <cstdio>
+#include <functional>
+
+// Calls writeContents with a stdio stream on the new file. On any failure the
+// new file is removed, fileName stays as it was, and one detail line names
+// the file and the reason; the caller goes on either way.
+void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents);

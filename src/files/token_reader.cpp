@@ -1,0 +1,198 @@
+#include "files/token_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool isWhiteSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+int digitValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+bool isDigitOfBase(int c, int base) { return c != EOF && digitValue(c) < base; }
+
+// Numbers are always read with a decimal point, whatever locale the console
+// may have set.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+// A token in a message: a binary file can make it long and unprintable.
+constexpr std::size_t SHOWN_TOKEN_LENGTH = 40;
+
+std::string shownToken(const std::string& token) {
+    std::string shown = token.substr(0, SHOWN_TOKEN_LENGTH);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    if (token.size() > SHOWN_TOKEN_LENGTH) shown += "...";
+    return shown;
+}
+
+}  // namespace
+
+TokenReader::~TokenReader() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool TokenReader::open(const char* fileName) {
+    file_ = std::fopen(fileName, "r");
+    if (file_ == nullptr) return false;
+    struct stat info {};
+    if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
+    advance();
+    return true;
+}
+
+void TokenReader::advance() {
+    int previous = current_;
+    current_ = std::getc(file_);
+    if (current_ == EOF && std::ferror(file_) && readErrno_ == 0) readErrno_ = errno != 0 ? errno : EIO;
+    // A CR ends a line too, unless an LF follows it.
+    if (previous == '\n' || (previous == '\r' && current_ != '\n')) ++line_;
+}
+
+bool TokenReader::atWhiteSpace() const { return current_ == EOF || isWhiteSpace(current_); }
+
+bool TokenReader::skipWhiteSpace() {
+    while (current_ != EOF && isWhiteSpace(current_)) advance();
+    return current_ != EOF;
+}
+
+void TokenReader::take(std::string& text) {
+    text += static_cast<char>(current_);
+    advance();
+}
+
+bool TokenReader::takeDigits(std::string& text, int base) {
+    bool any = false;
+    while (isDigitOfBase(current_, base)) {
+        take(text);
+        any = true;
+    }
+    return any;
+}
+
+ReadStatus TokenReader::fail(Failure failure, std::string text) {
+    while (!atWhiteSpace()) {
+        if (text.size() <= SHOWN_TOKEN_LENGTH) {
+            take(text);
+        } else {
+            advance();
+        }
+    }
+    if (readErrno_ != 0) return failOnReadError();
+    status_ = ReadStatus::failed;
+    failure_ = failure;
+    failureToken_ = shownToken(text);
+    return status_;
+}
+
+ReadStatus TokenReader::failOnReadError() {
+    status_ = ReadStatus::failed;
+    failure_ = Failure::readError;
+    tokenLine_ = line_;
+    return status_;
+}
+
+ReadStatus TokenReader::read(double& target) {
+    if (status_ != ReadStatus::ok) return status_;
+    if (!skipWhiteSpace()) return readErrno_ != 0 ? failOnReadError() : (status_ = ReadStatus::endOfFile);
+    tokenLine_ = line_;
+    std::string text;
+    if (current_ == '+' || current_ == '-') take(text);
+    bool digits = takeDigits(text, 10);
+    if (current_ == '.') {
+        take(text);
+        digits = takeDigits(text, 10) || digits;
+    }
+    if (digits && (current_ == 'e' || current_ == 'E')) {
+        take(text);
+        if (current_ == '+' || current_ == '-') take(text);
+        digits = takeDigits(text, 10);
+    }
+    if (readErrno_ != 0) return failOnReadError();
+    if (!digits) return fail(Failure::notNumber, std::move(text));
+    // The text is exactly of the decimal form, so strtod takes all of it and
+    // rounds it correctly; an underflow to zero or a subnormal is a value.
+    double value = strtod_l(text.c_str(), nullptr, cLocale());
+    if (std::isinf(value)) return fail(Failure::outOfRange, std::move(text));
+    target = value;
+    return ReadStatus::ok;
+}
+
+ReadStatus TokenReader::read(int32_t& target) {
+    if (status_ != ReadStatus::ok) return status_;
+    if (!skipWhiteSpace()) return readErrno_ != 0 ? failOnReadError() : (status_ = ReadStatus::endOfFile);
+    tokenLine_ = line_;
+    std::string text;
+    bool negative = current_ == '-';
+    if (current_ == '+' || current_ == '-') take(text);
+    int base = 10;
+    bool digits = false;
+    if (current_ == '0') {
+        take(text);
+        base = 8;
+        digits = true;
+        if (current_ == 'x' || current_ == 'X') {
+            take(text);
+            base = 16;
+            digits = false;
+        }
+    }
+    std::size_t firstDigit = text.size();
+    digits = takeDigits(text, base) || digits;
+    if (readErrno_ != 0) return failOnReadError();
+    if (!digits) return fail(Failure::notInteger, std::move(text));
+    const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+    uint64_t magnitude = 0;
+    for (std::size_t i = firstDigit; i < text.size(); ++i) {
+        magnitude = magnitude * base + digitValue(text[i]);
+        if (magnitude > limit) return fail(Failure::outOfRange, std::move(text));
+    }
+    target = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+    return ReadStatus::ok;
+}
+
+ReadStatus TokenReader::read(std::string& target) {
+    if (status_ != ReadStatus::ok) return status_;
+    if (!skipWhiteSpace()) return readErrno_ != 0 ? failOnReadError() : (status_ = ReadStatus::endOfFile);
+    std::string text;
+    while (!atWhiteSpace()) take(text);
+    if (readErrno_ != 0) return failOnReadError();
+    target = std::move(text);
+    return ReadStatus::ok;
+}
+
+std::string TokenReader::failureText() const {
+    std::string line = "line " + std::to_string(tokenLine_);
+    switch (failure_) {
+    case Failure::notNumber:
+        return line + " holds \"" + failureToken_ + "\", not a number";
+    case Failure::notInteger:
+        return line + " holds \"" + failureToken_ + "\", not an integer";
+    case Failure::outOfRange:
+        return line + " holds \"" + failureToken_ + "\", a number out of range";
+    case Failure::readError:
+        return line + " cannot be read: " + std::strerror(readErrno_);
+    case Failure::none:
+        break;
+    }
+    return "";
+}

@@ -1,0 +1,104 @@
+#include <string>
+
+#include "console_fixture.h"
+
+namespace {
+
+class LogBackend : public ConsoleOnPipes {
+protected:
+    void SetUp() override { open(false); }
+};
+
+TEST_F(LogBackend, WritesTextAsItIsAndARowChangeStartsALine) {
+    writeTextAtCursor("Rmax = 10");
+    moveTextCursor(1, 50);  // same row: the text goes on
+    writeTextAtCursor("dG = 0.1");
+    moveTextCursor(7, 1);
+    moveTextCursor(9, 1);  // nothing written on row 7: no empty line
+    writeTextAtCursor("Qmax = 20");
+    writeEndOfLine();
+    moveTextCursor(3, 1);  // after an end-of-line the line is already ended
+    writeTextAtCursor("x");
+    EXPECT_EQ(out.drain(), "Rmax = 10dG = 0.1\nQmax = 20\nx");
+}
+
+TEST_F(LogBackend, ScreenOperationsWriteNoEscapesAndNothingVisible) {
+    setScreenMode(GRAPHICS_MODE);
+    writeTextAtCursor("Noise");
+    setDrawColour(4);
+    movePen(0, 0);
+    drawLineTo(639, 479);
+    eraseScreen();
+    eraseScreen();
+    setScreenMode(TEXT_MODE);
+    showTextCursor(0);
+    writeTextAtCursor("done");
+    closeConsole();
+    EXPECT_EQ(out.drain(), "Noise\ndone\n");
+}
+
+TEST_F(LogBackend, ProgressLinesAreThrottledAndTheNewestComesBeforeOtherOutput) {
+    moveTextCursor(12, 1);
+    writeTextAtCursor("step 1 \r");
+    EXPECT_EQ(out.drain(), "step 1 \n");  // the first one at once
+    advanceMilliseconds(300);
+    writeTextAtCursor("step 2 \r");
+    writeTextAtCursor("step 3 \r");
+    EXPECT_EQ(keyWaiting(), 0);
+    EXPECT_EQ(out.drain(), "");
+    advanceMilliseconds(800);
+    writeTextAtCursor("step 4 \r");  // a second after step 1
+    EXPECT_EQ(out.drain(), "step 4 \n");
+    advanceMilliseconds(10);
+    writeTextAtCursor("step 5 \r");
+    advanceMilliseconds(10);
+    writeTextAtCursor("step 6 \r");
+    moveTextCursor(5, 55);
+    writeTextAtCursor("0.05");
+    EXPECT_EQ(out.drain(), "step 6 \n0.05");
+    moveTextCursor(12, 1);
+    writeTextAtCursor("step 7 \r");
+    EXPECT_EQ(out.drain(), "\n");
+    advanceMilliseconds(2000);
+    EXPECT_EQ(keyWaiting(), 0);  // polling the keyboard writes a line that is due
+    EXPECT_EQ(out.drain(), "step 7 \n");
+}
+
+TEST_F(LogBackend, HeldLineGoesOutBeforeAKeyWaitAnErrorAndTheEnd) {
+    writeTextAtCursor("first \r");
+    out.drain();
+    writeTextAtCursor("before the key \r");
+    in.closeWrite();
+    EXPECT_EQ(readKey(), KEY_AT_END_OF_INPUT);
+    EXPECT_EQ(out.drain(), "before the key \n");
+    advanceMilliseconds(1);
+    writeTextAtCursor("before the error \r");
+    writeErrorLine("exp overflow");
+    EXPECT_EQ(out.drain(), "before the error \n");
+    EXPECT_EQ(err.drain(), "exp overflow\n");
+    writeTextAtCursor("last \r");
+    closeConsole();
+    EXPECT_EQ(out.drain(), "last \n");
+}
+
+TEST(ConsoleNeverOpened, WritesToStandardOutputAndReadsStandardInput) {
+    Pipe output, input;
+    const int savedOut = dup(STDOUT_FILENO), savedIn = dup(STDIN_FILENO);
+    dup2(output.write, STDOUT_FILENO);
+    dup2(input.read, STDIN_FILENO);
+    input.send("q");
+    input.closeWrite();
+    writeTextAtCursor("plain");
+    const int key = readKey();
+    const int atEnd = readKey();
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedIn, STDIN_FILENO);
+    close(savedOut);
+    close(savedIn);
+    closeConsole();
+    EXPECT_EQ(output.drain(), "plain");
+    EXPECT_EQ(key, 'q');
+    EXPECT_EQ(atEnd, KEY_AT_END_OF_INPUT);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "display/status_screen.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "display/console_stream.h"
+#include "display/display_fixture.h"
+
+namespace {
+
+class StatusScreenTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        model.Rmax = 20;
+        model.dR = 0.05;
+        model.nG = 400;
+        model.dG = 0.02;
+        model.Qmax = 25.5;
+        model.dQ = 0.05;
+        model.nQ = 500;
+        model.nTherm = 5000;
+    }
+};
+
+const char* const HEADER =
+    "Steps   Acpt.(%)  chi2(Q)    Noise(R)   Probab.     Density   Norm(G)  Adv.   ";
+
+TEST_F(StatusScreenTest, DrawsEveryLabelAtItsRowAndColumn) {
+    model.thermalising = 1;
+    showStatusScreen();
+    EXPECT_EQ(rowText(5, 49), "Rmax = 20    dR = 0.05    nG = 400");
+    EXPECT_EQ(textAt(5, 50, 9), "dG = 0.02");
+    EXPECT_EQ(rowText(7), "Qmax = 25.5    dQ = 0.05    nQ = 500");
+    EXPECT_EQ(textAt(10, 1, 80), std::string(HEADER) + "  ");
+    EXPECT_EQ(rowText(15), "Thermalising ... 5000 accepted steps.");
+    EXPECT_EQ(rowText(18), "Keyboard commands:");
+    EXPECT_EQ(rowText(19), "");
+    EXPECT_EQ(rowText(20), "<I> Display the Structure Factor.");
+    EXPECT_EQ(rowText(21), "<G> Display the Reduced RDF.");
+    EXPECT_EQ(rowText(22), "<Q> Quit the program.");
+    for (int row : {1, 2, 3, 4, 6, 8, 9, 11, 12, 13, 14, 16, 17, 23, 24, 25}) EXPECT_EQ(rowText(row), "") << row;
+    EXPECT_EQ(textRow(), 12);
+    EXPECT_EQ(textColumn(), 1);
+}
+
+TEST_F(StatusScreenTest, KeepsWhatStandsOnTheProgressAndNoticeRows) {
+    moveTextCursor(12, 1);
+    con << "previous progress line";
+    moveTextCursor(1, 1);
+    con << "start-up message";
+    showStatusScreen();
+    EXPECT_EQ(rowText(12), "previous progress line");
+    EXPECT_EQ(rowText(1), "start-up message");
+    EXPECT_EQ(rowText(15), "") << "no notice once thermalisation is over";
+}
+
+TEST_F(StatusScreenTest, ErasingTheNoticeBlanksRow15AndReturnsToTheProgressLine) {
+    model.thermalising = 1;
+    showStatusScreen();
+    eraseThermalisationNotice();
+    EXPECT_EQ(rowText(15), "");
+    EXPECT_EQ(rowText(18), "Keyboard commands:");
+    EXPECT_EQ(textRow(), 12);
+    EXPECT_EQ(textColumn(), 1);
+}
+
+TEST_F(StatusScreenTest, StepSizeRefreshWritesAtColumn55AndWipesALongerValue) {
+    showStatusScreen();
+    model.dG = 0.123456789;
+    refreshStepSize();
+    EXPECT_EQ(textAt(5, 50, 13), "dG = 0.123457");
+    model.dG = 1.07 * 0.04;
+    refreshStepSize();
+    EXPECT_EQ(textAt(5, 50, 25), "dG = 0.0428              ");
+    EXPECT_EQ(textRow(), 12);
+    EXPECT_EQ(textColumn(), 1);
+}
+
+TEST_F(StatusScreenTest, TextModeClearsTheScreenAndGraphicsModeHasThirtyRows) {
+    showStatusScreen();
+    enterGraphicsMode();
+    moveTextCursor(30, 1);
+    con << "bottom";
+    EXPECT_EQ(rowText(30), "bottom");
+    enterTextMode();
+    EXPECT_EQ(rowText(5), "");
+    EXPECT_EQ(textRow(), 1);
+    EXPECT_EQ(textColumn(), 1);
+}
+
+// The progress line, on row 12 where the status screen leaves the text position.
+class ProgressLineTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        moveTextCursor(12, 1);
+    }
+};
+
+TEST_F(ProgressLineTest, FormatsTheEightColumnsAndReturnsToColumnOne) {
+    model.chi2 = 0.123456;
+    model.noiseCur = 12.25;
+    model.Pcur = 2.5e-7;
+    model.sumQF = 0.1 * DENSITY_DIVISOR;
+    model.normCur = -1.25;
+    writeProgressLine(4000, 0.25, 0.0123);
+    EXPECT_EQ(rowText(12), "4000    25        0.1235     12.25      2.5e-007    0.1000    -1.25    1.2");
+    EXPECT_EQ(textRow(), 12);
+    EXPECT_EQ(textColumn(), 1);
+}
+
+TEST_F(ProgressLineTest, ShowsZeroAcceptanceAndAdvanceBeforeTheFirstReport) {
+    model.Pcur = 1e-200;
+    model.sumQF = 0.5 * DENSITY_DIVISOR;
+    writeProgressLine(1, 0, 0);
+    EXPECT_EQ(rowText(12), "1       0         0.0000     0.00       1.0e-200    0.5000    0.00     0.0");
+}
+
+TEST_F(ProgressLineTest, ProbabilityColumnAlwaysHasThreeExponentDigits) {
+    const struct {
+        double Pcur;
+        const char* shown;
+    } cases[] = {
+        {1.0, "1.0e+000    "},
+        {2.5e-7, "2.5e-007    "},
+        {-3.25e12, "-3.2e+012   "},
+        {1.7e308, "1.7e+308    "},
+        {std::numeric_limits<double>::infinity(), "inf         "},
+        {-std::numeric_limits<double>::infinity(), "-inf        "},
+    };
+    for (const auto& c : cases) {
+        model.Pcur = c.Pcur;
+        moveTextCursor(12, 1);
+        writeProgressLine(0, 0, 0);
+        EXPECT_EQ(textAt(12, 41, 12), c.shown) << c.Pcur;
+    }
+    model.Pcur = std::nan("");
+    writeProgressLine(0, 0, 0);
+    EXPECT_NE(textAt(12, 41, 12).find("nan"), std::string::npos);
+}
+
+TEST_F(ProgressLineTest, HugeFixedValuesAreWrittenWholeWithoutOverrunningTheBuffer) {
+    model.chi2 = 1e300;
+    model.normCur = -std::numeric_limits<double>::max();
+    writeProgressLine(7, 0, 0);
+    // Every later column is pushed to the right; the line wraps onto the next rows.
+    EXPECT_EQ(textAt(12, 1, 20), "7       0         10");
+    EXPECT_EQ(textAt(12, 1, 80).find_first_not_of("0123456789 ."), std::string::npos);
+}
+
+}  // namespace

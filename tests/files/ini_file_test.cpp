@@ -1,0 +1,223 @@
+#include "files/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/files_test_support.h"
+#include "model/model_state.h"
+
+namespace {
+
+using IniFileTest = FilesTest;
+
+const char SAMPLE_INI[] =
+    "Name_of_input_file    vexo.iff\n"
+    "\n"
+    "Name_of_temp_GR_file    vexo.gr\n"
+    "\n"
+    "dR        0.05\n"
+    "Rmax      20\n"
+    "\n"
+    "lambda    10\n"
+    "miu       1\n"
+    "gamma     1\n"
+    "delta     1\n"
+    "\n"
+    "kappa     1000\n"
+    "\n"
+    "NMCS      500000\n"
+    "\n"
+    "dG_start  0.05\n"
+    "powR      0\n"
+    "\n"
+    "powS      2\n"
+    "\n"
+    "Key_to_use_constrain    0\n"
+    "\n"
+    "Rdown     1.5\n"
+    "ro0       0.02255";
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+const Pairs SAMPLE_PAIRS = {
+    {"Name_of_input_file", "vexo.iff"}, {"Name_of_temp_GR_file", "vexo.gr"}, {"dR", "0.05"}, {"Rmax", "20"},
+    {"lambda", "10"},  {"miu", "1"},  {"gamma", "1"},   {"delta", "1"},   {"kappa", "1000"}, {"NMCS", "500000"},
+    {"dG_start", "0.05"}, {"powR", "0"}, {"powS", "2"}, {"Key_to_use_constrain", "0"}, {"Rdown", "1.5"},
+    {"ro0", "0.02255"},
+};
+
+// The sample pairs, one a line, with some values replaced (by pair number
+// from 1) and only the first `count` pairs.
+std::string iniWith(const std::vector<std::pair<int, std::string>>& values, std::size_t count = 16) {
+    Pairs pairs = SAMPLE_PAIRS;
+    for (const auto& [number, value] : values) pairs[number - 1].second = value;
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += pairs[i].first + " " + pairs[i].second + "\n";
+    return text;
+}
+
+void expectSampleValues() {
+    EXPECT_EQ(model.Name_of_input_file, "vexo.iff");
+    EXPECT_EQ(model.Name_of_temp_GR_file, "vexo.gr");
+    EXPECT_EQ(model.dR, 0.05);
+    EXPECT_EQ(model.Rmax, 20);
+    EXPECT_EQ(model.lambda, 10);
+    EXPECT_EQ(model.miu, 1);
+    EXPECT_EQ(model.gamma, 1);
+    EXPECT_EQ(model.delta, 1);
+    EXPECT_EQ(model.kappa, 1000);
+    EXPECT_EQ(model.NMCS, 500000);
+    EXPECT_EQ(model.dG, 0.05);
+    EXPECT_EQ(model.powR, 0);
+    EXPECT_EQ(model.powS, 2);
+    EXPECT_EQ(model.Key_to_use_constrain, 0);
+    EXPECT_EQ(model.Rdown, 1.5);
+    EXPECT_EQ(model.ro0, 0.02255);
+    EXPECT_EQ(model.nG, 400);
+    EXPECT_EQ(model.sumQFtarget, -0.4451191586053711);
+}
+
+TEST_F(IniFileTest, WritesTheSampleFileOverAnOldOneAndTheUsageNote) {
+    writeFile("vexo.ini", "an old file, longer than nothing\n");
+    std::string console = consoleOfChild([] { writeSampleIni(); });
+    EXPECT_EQ(console, "Usage: vexo <INIfile>\n\nA sample INI file has been created: vexo.ini\n");
+    EXPECT_EQ(readFile("vexo.ini"), SAMPLE_INI);
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"console.txt", "vexo.ini"}));
+}
+
+TEST_F(IniFileTest, ReadsTheSampleFileBack) {
+    writeFile("vexo.ini", SAMPLE_INI);
+    readIni("vexo.ini");
+    expectSampleValues();
+}
+
+TEST_F(IniFileTest, LayoutAndKeysCarryNoMeaning) {
+    auto joined = [](const std::string& separator, bool renameKeys) {
+        std::string text;
+        int number = 0;
+        for (const auto& [key, value] : SAMPLE_PAIRS) {
+            text += (renameKeys ? "k" + std::to_string(++number) : key) + separator + value + separator;
+        }
+        return text;
+    };
+    const std::string layouts[] = {
+        joined(" ", false),                     // all 32 tokens on one line
+        joined("\n", false),                    // each on its own line
+        joined("\r\n\t\r\n", false),            // CRLF, tabs and empty lines
+        joined("\f\v", true),                   // misspelt keys
+        iniWith({}).replace(0, 18, std::string(500, 'K')),  // a key of any length
+    };
+    for (const std::string& layout : layouts) {
+        resetModelState();
+        writeFile("layout.ini", layout);
+        readIni("layout.ini");
+        expectSampleValues();
+    }
+}
+
+TEST_F(IniFileTest, TakesIntegersInTheBaseOfTheirPrefix) {
+    const std::pair<const char*, int32_t> cases[] = {{"0x10", 16}, {"010", 8}, {"-0X7fffffff", -2147483647}, {"+42", 42}};
+    for (const auto& [text, value] : cases) {
+        resetModelState();
+        writeFile("int.ini", iniWith({{10, text}, {14, text}}));
+        readIni("int.ini");
+        EXPECT_EQ(model.NMCS, value) << text;
+        EXPECT_EQ(model.Key_to_use_constrain, value) << text;
+        EXPECT_EQ(model.ro0, 0.02255);
+    }
+}
+
+TEST_F(IniFileTest, KeepsFileNamesOfAnyLength) {
+    const std::string inputName(300, 'i');
+    const std::string tempName = "dir/" + std::string(200, 't') + ".gr";
+    writeFile("names.ini", iniWith({{1, inputName}, {2, tempName}}));
+    readIni("names.ini");
+    EXPECT_EQ(model.Name_of_input_file, inputName);
+    EXPECT_EQ(model.Name_of_temp_GR_file, tempName);
+}
+
+TEST_F(IniFileTest, TakesEveryRGridBelowTheBound) {
+    struct GridCase {
+        const char* dR;
+        const char* Rmax;
+        int32_t nG;
+    };
+    const GridCase cases[] = {
+        {"0.05", "749.95", 14999},  // the largest grid
+        {"0.05", "-20", -400},
+        {"0", "0", -1},  // 0/0 has no integer value: the run refuses it
+        {"1e-300", "-1e300", -1},
+        {"-0.05", "-20", 400},
+    };
+    for (const GridCase& c : cases) {
+        resetModelState();
+        writeFile("grid.ini", iniWith({{3, c.dR}, {4, c.Rmax}}));
+        readIni("grid.ini");
+        EXPECT_EQ(model.nG, c.nG) << c.dR << " " << c.Rmax;
+        EXPECT_EQ(model.ro0, 0.02255);
+    }
+}
+
+TEST_F(IniFileTest, RefusesAnRGridOf15000PointsOrMore) {
+    const std::pair<const char*, const char*> grids[] = {{"0.05", "750"}, {"0", "20"}, {"1e-300", "1e300"}};
+    for (const auto& [dR, Rmax] : grids) {
+        writeFile("grid.ini", iniWith({{3, dR}, {4, Rmax}}));
+        EXPECT_EQ(consoleOfChild([] { readIni("grid.ini"); }),
+                  "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n")
+            << dR << " " << Rmax;
+    }
+}
+
+TEST_F(IniFileTest, RefusesAFileThatCannotBeOpened) {
+    std::filesystem::create_directory("folder.ini");
+    for (const char* name : {"absent.ini", "folder.ini"}) {
+        EXPECT_EQ(consoleOfChild([name] { readIni(name); }), std::string("Could not find ini file: ") + name + "\n");
+    }
+}
+
+TEST_F(IniFileTest, AFileThatEndsEarlyKeepsTheMissingValuesAndSaysWhere) {
+    writeFile("short.ini", iniWith({}, 7));
+    readIni("short.ini");
+    EXPECT_EQ(model.gamma, 1);
+    EXPECT_EQ(model.delta, 0);
+    EXPECT_EQ(model.ro0, 0);
+    EXPECT_EQ(model.nG, 400);
+    EXPECT_EQ(model.sumQFtarget, 0);
+    EXPECT_EQ(consoleOfChild([] { readIni("short.ini"); },
+                             "^vexo: ini file short.ini ends after pair 7 of 16; the remaining values keep 0\n$"),
+              "");
+
+    writeFile("short.ini", iniWith({}, 15) + "ro0\n");
+    consoleOfChild([] { readIni("short.ini"); },
+                   "^vexo: ini file short.ini ends before the value of pair 16 `ro0`; "
+                   "this value and all later ones keep 0\n$");
+}
+
+TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
+    model.kappa = 3;  // a value that is not read keeps what the field held
+    writeFile("bad.ini", iniWith({{9, "abc"}}));
+    readIni("bad.ini");
+    EXPECT_EQ(model.delta, 1);
+    EXPECT_EQ(model.kappa, 3);
+    EXPECT_EQ(model.NMCS, 0);
+    EXPECT_EQ(model.ro0, 0);
+    EXPECT_EQ(model.nG, 400);
+    consoleOfChild([] { readIni("bad.ini"); },
+                   "^vexo: ini file bad.ini: pair 9 `kappa`: line 9 holds \"abc\", not a number; "
+                   "this value and all later ones keep 0\n$");
+
+    // A failure before the grid test leaves the grid to it.
+    resetModelState();
+    writeFile("bad.ini", iniWith({{3, "x0.05"}}));
+    readIni("bad.ini");
+    EXPECT_EQ(model.nG, -1);
+    EXPECT_EQ(model.lambda, 0);
+    consoleOfChild([] { readIni("bad.ini"); },
+                   "^vexo: ini file bad.ini: pair 3 `dR`: line 3 holds \"x0.05\", not a number; "
+                   "this value and all later ones keep 0\n$");
+}
+
+}  // namespace

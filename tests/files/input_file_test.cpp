@@ -1,0 +1,99 @@
+#include "files/input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/files_test_support.h"
+#include "model/model_state.h"
+
+namespace {
+
+using InputFileTest = FilesTest;
+
+// n pairs Q = 0.5 + 0.01 j, F = j, one a line.
+std::string pairs(int n) {
+    std::string text;
+    for (int j = 0; j < n; ++j) text += std::to_string(0.5 + 0.01 * j) + " " + std::to_string(j) + "\n";
+    return text;
+}
+
+TEST_F(InputFileTest, TakesTheGridFromTheFirstAndLastQ) {
+    const std::string layouts[] = {
+        "0.5 1\n0.6 2\n5.0 3\n",  // unequal spacing is taken on trust
+        "0.5 1\n0.6 2\n5.0 3",
+        "0.5 1\r0.6 2\r5.0 3\r",
+        "0.5 1 0.6 2 5.0 3",
+        "\n\n  0.5\t1\r\n0.6\n2\r\n\f5.0 3\n\n",
+    };
+    for (const std::string& layout : layouts) {
+        resetModelState();
+        writeFile("data.iff", layout);
+        readInputFile("data.iff");
+        EXPECT_EQ(model.nQ, 2);
+        EXPECT_EQ(model.Qmin, 0.5);
+        EXPECT_EQ(model.Qmax, 5.0);
+        EXPECT_EQ(model.dQ, 2.25);
+        EXPECT_EQ(model.Fexp[0], 1);
+        EXPECT_EQ(model.Fexp[1], 2);
+        EXPECT_EQ(model.Fexp[2], 3);
+    }
+}
+
+TEST_F(InputFileTest, CountsALastQWithoutItsF) {
+    for (const char* layout : {"0.5 1\n0.6 2\n0.8\n", "0.5 1\n0.6 2\n0.8"}) {
+        resetModelState();
+        model.Fexp[2] = 7;
+        writeFile("data.iff", layout);
+        readInputFile("data.iff");
+        EXPECT_EQ(model.nQ, 2);
+        EXPECT_EQ(model.Qmax, 0.8);
+        EXPECT_EQ(model.Fexp[2], 7);
+    }
+}
+
+TEST_F(InputFileTest, Accepts15000Pairs) {
+    writeFile("big.iff", pairs(15000));
+    readInputFile("big.iff");
+    EXPECT_EQ(model.nQ, 14999);
+    EXPECT_EQ(model.Qmin, 0.5);
+    EXPECT_EQ(model.Qmax, 150.49);
+    EXPECT_EQ(model.Fexp[14999], 14999);
+    EXPECT_EQ(model.dQ, (150.49 - 0.5) / 14999);
+}
+
+TEST_F(InputFileTest, Refuses15001Pairs) {
+    writeFile("big.iff", pairs(15001));
+    EXPECT_EQ(consoleOfChild([] { readInputFile("big.iff"); }, "^$"), "Too much points in the file: big.iff !\n\n");
+}
+
+TEST_F(InputFileTest, AHeaderLineEndsInTooMuchPointsAndIsNamedOnStandardError) {
+    writeFile("head.iff", "Q F(Q)\n" + pairs(3));
+    EXPECT_EQ(consoleOfChild([] { readInputFile("head.iff"); },
+                             "^vexo: input file head.iff: line 1 holds \"Q\", not a number\n$"),
+              "Too much points in the file: head.iff !\n\n");
+
+    writeFile("comment.iff", pairs(3) + "# end\n");
+    EXPECT_EQ(consoleOfChild([] { readInputFile("comment.iff"); },
+                             "^vexo: input file comment.iff: line 4 holds \"#\", not a number\n$"),
+              "Too much points in the file: comment.iff !\n\n");
+}
+
+TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
+    for (const char* contents : {"", " \n\n", "0.5", "0.5 1\n", "0.5 1 "}) {
+        writeFile("few.iff", contents);
+        EXPECT_EQ(consoleOfChild([] { readInputFile("few.iff"); }),
+                  "The input file few.iff holds fewer than two (Q, F) pairs !\n\n")
+            << '"' << contents << '"';
+    }
+}
+
+TEST_F(InputFileTest, RefusesAFileThatCannotBeOpened) {
+    std::filesystem::create_directory("folder.iff");
+    for (const char* name : {"absent.iff", "folder.iff"}) {
+        EXPECT_EQ(consoleOfChild([name] { readInputFile(name); }),
+                  std::string("Could not find input file: ") + name + "\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "files/result_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/files_test_support.h"
+#include "files/number_format.h"
+#include "model/model_state.h"
+
+namespace {
+
+// The sample INI grid with G values of every sign, a G of 0 at i = 5, a
+// Gstart of 0 at i = 7, and a small Q grid.
+class ResultFilesTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        model.dR = 0.05;
+        model.Rmax = 20;
+        model.nG = 400;
+        model.ro0 = 0.02255;
+        model.dG = 0.0123456789;
+        for (int i = 1; i < 400; ++i) {
+            model.G[i] = 0.001 * i - 0.1;
+            model.Gstart[i] = 0.5 - 0.0007 * i;
+        }
+        model.G[1] = -0.125;
+        model.G[5] = 0;
+        model.Gstart[7] = 0;
+        model.G[400] = 0.25;
+        model.Gstart[400] = 0.5;
+        model.nQ = 3;
+        model.Qmin = 0.5;
+        model.dQ = 0.1;
+        const double Fcalc[] = {1, -2.5, 1234567, 1e-7};
+        const double Fexp[] = {0.5, -2.5, 0, 2e-7};
+        for (int j = 0; j <= 3; ++j) {
+            model.Fcalc[j] = Fcalc[j];
+            model.Fexp[j] = Fexp[j];
+        }
+    }
+};
+
+std::vector<std::string> columnsOf(const std::string& line) {
+    std::vector<std::string> columns;
+    std::istringstream in(line);
+    for (std::string column; in >> column;) columns.push_back(column);
+    return columns;
+}
+
+TEST_F(ResultFilesTest, FinalGrHasAHeaderRowAndOneRowPerPoint) {
+    writeFinalGr("final.gr");
+    std::string text = readFile("final.gr");
+    ASSERT_EQ(text.back(), '\n');
+    std::vector<std::string> lines = readLines("final.gr");
+    ASSERT_EQ(lines.size(), 401u);
+    EXPECT_EQ(lines[0], "0     0     0      0");
+    EXPECT_EQ(lines[1], "0.05     -0.125     -0.6243      -7.82234");
+    EXPECT_EQ(lines[400], "20     0.25     -0.25      1.04411");
+    EXPECT_EQ(columnsOf(lines[5])[3], "1");  // g is exactly 1 where G is 0
+}
+
+TEST_F(ResultFilesTest, StartGrHasAHeaderRowAndOneRowPerPoint) {
+    writeStartGr("start.gr");
+    std::vector<std::string> lines = readLines("start.gr");
+    ASSERT_EQ(lines.size(), 401u);
+    EXPECT_EQ(lines[0], "0     0     0");
+    EXPECT_EQ(lines[7], "0.35     0     1");
+    EXPECT_EQ(lines[400], "20     0.5     1.08822");
+}
+
+TEST_F(ResultFilesTest, FinalIffHasTheComputedQGridAndNoHeader) {
+    writeFinalIff("final.iff");
+    EXPECT_EQ(readFile("final.iff"),
+              "0.5     1     0.5\n"
+              "0.6     -2.5     0\n"
+              "0.7     1.23457e+06     1.23457e+06\n"
+              "0.8     1e-07     -1e-07\n");
+}
+
+TEST_F(ResultFilesTest, TempGrHoldsDGThenTheZeroRowThenOneRowPerPoint) {
+    writeTempGr("vexo.gr");
+    std::vector<std::string> lines = readLines("vexo.gr");
+    ASSERT_EQ(lines.size(), 403u);
+    EXPECT_EQ(lines[0], "0.0123457");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "0     0");
+    EXPECT_EQ(lines[3], "0.05     -0.125");
+    EXPECT_EQ(lines[402], "20     0.25");
+}
+
+TEST_F(ResultFilesTest, TempGrReadsBackRoundedToSixDigits) {
+    model.G[0] = 0.75;  // written as the zero row whatever it holds
+    ModelState written = model;
+    writeTempGr("vexo.gr");
+    resetModelState();
+    ASSERT_TRUE(readTempGr("vexo.gr"));
+    EXPECT_EQ(model.nG, 400);
+    EXPECT_EQ(model.G[0], 0);
+    for (int i = 1; i <= 400; ++i) EXPECT_EQ(model.G[i], std::strtod(formatGeneral(written.G[i]).text, nullptr));
+    EXPECT_EQ(model.dG, 0.0123457);
+    EXPECT_EQ(model.Rmax, 20);
+    EXPECT_EQ(model.dR, 0.05);
+}
+
+TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
+    writeTempGr("vexo.gr");
+    const std::string text = readFile("vexo.gr");
+    auto replaced = [&text](char from, const std::string& to) {
+        std::string result;
+        for (char c : text) result += c == from ? to : std::string(1, c);
+        return result;
+    };
+    const std::string variants[] = {
+        replaced('\n', "\r"),
+        replaced('\n', "\r\n"),
+        replaced('\n', " "),
+        text.substr(0, text.size() - 1),  // no line end after the last number
+        replaced('\n', "\t\v\f\n"),
+    };
+    ASSERT_TRUE(readTempGr("vexo.gr"));
+    const ModelState fromLF = model;
+    for (const std::string& variant : variants) {
+        resetModelState();
+        writeFile("variant.gr", variant);
+        ASSERT_TRUE(readTempGr("variant.gr"));
+        EXPECT_EQ(model.nG, fromLF.nG);
+        EXPECT_EQ(model.dG, fromLF.dG);
+        EXPECT_EQ(model.dR, fromLF.dR);
+        EXPECT_EQ(model.G[400], fromLF.G[400]);
+        EXPECT_EQ(std::vector<double>(model.G, model.G + 401), std::vector<double>(fromLF.G, fromLF.G + 401));
+    }
+}
+
+TEST_F(ResultFilesTest, ATempGrThatCannotBeOpenedChangesNothing) {
+    std::filesystem::create_directory("folder.gr");
+    for (const char* name : {"absent.gr", "folder.gr"}) {
+        EXPECT_FALSE(readTempGr(name));
+        EXPECT_EQ(model.nG, 400);
+        EXPECT_EQ(model.dR, 0.05);
+        EXPECT_EQ(model.Rmax, 20);
+        EXPECT_EQ(model.dG, 0.0123456789);
+        EXPECT_EQ(model.G[1], -0.125);
+    }
+}
+
+TEST_F(ResultFilesTest, RefusesATempGrThatCannotBeUsed) {
+    std::string tooMany = "0.05\n";
+    for (int p = 0; p <= 15000; ++p) tooMany += std::to_string(p) + " 0\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "it holds fewer than two (R, G) pairs"},
+        {"0.05\n", "it holds fewer than two (R, G) pairs"},
+        {"0.05\n\n0     0\n", "it holds fewer than two (R, G) pairs"},
+        {"0.05\n\n0     0\n0.05     abc\n", "line 4 holds \"abc\", not a number"},
+        {"0.05\n\n0     0\n0.05 1 0.1 2,5\n", "line 4 holds \",5\", not a number"},
+        {"dG\n\n0     0\n0.05     1\n", "line 1 holds \"dG\", not a number"},
+        {tooMany, "it holds more than 15000 (R, G) pairs"},
+    };
+    for (const auto& [contents, reason] : cases) {
+        writeFile("bad.gr", contents);
+        EXPECT_EQ(consoleOfChild([] { readTempGr("bad.gr"); }),
+                  "The temp G(R) file bad.gr cannot be used: " + reason + " !\n\n");
+    }
+    writeFile("most.gr", tooMany.substr(0, tooMany.rfind("15000 0\n")));
+    ASSERT_TRUE(readTempGr("most.gr"));
+    EXPECT_EQ(model.nG, 14999);
+}
+
+TEST_F(ResultFilesTest, WritesUnderAnyNameWithoutLeavingATemporary) {
+    std::filesystem::create_directory("out");
+    writeFinalGr("out/final.gr");
+    EXPECT_EQ(readLines("out/final.gr").size(), 401u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"), std::filesystem::directory_iterator()), 1);
+
+    const std::string longest(255, 't');  // the longest name most file systems take
+    writeTempGr(longest.c_str());
+    EXPECT_EQ(readLines(longest).size(), 403u);
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"out", longest}));
+}
+
+TEST_F(ResultFilesTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    const std::string old = "an old final.gr\n";
+    writeFile("final.gr", old);
+    // A full disk, as a file size limit shows it.
+    consoleOfChild(
+        [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            writeFinalGr("final.gr");
+        },
+        "^vexo: cannot write final.gr: File too large\n$");
+    EXPECT_EQ(readFile("final.gr"), old);
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"console.txt", "final.gr"}));
+
+    // A rename that fails, here over a directory.
+    std::filesystem::create_directories("final.iff/inside");
+    consoleOfChild([] { writeFinalIff("final.iff"); }, "^vexo: cannot write final.iff: Is a directory\n$");
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"console.txt", "final.gr", "final.iff"}));
+
+    consoleOfChild([] { writeTempGr("missing/vexo.gr"); },
+                   "^vexo: cannot write missing/vexo.gr: No such file or directory\n$");
+}
+
+TEST_F(ResultFilesTest, AWriteProtectedFileStaysAsItWas) {
+    if (geteuid() == 0) GTEST_SKIP() << "write protection does not hold for root";
+    const std::string old = "a protected start.gr\n";
+    writeFile("start.gr", old);
+    std::filesystem::permissions("start.gr", std::filesystem::perms::owner_read);
+    consoleOfChild([] { writeStartGr("start.gr"); }, "^vexo: cannot write start.gr: Permission denied\n$");
+    EXPECT_EQ(readFile("start.gr"), old);
+}
+
+}  // namespace

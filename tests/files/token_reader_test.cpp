@@ -1,0 +1,195 @@
+#include "files/token_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "files/files_test_support.h"
+#include "files/number_format.h"
+
+namespace {
+
+using TokenReaderTest = FilesTest;
+
+const char* statusName(ReadStatus status) {
+    return status == ReadStatus::endOfFile ? "end" : status == ReadStatus::failed ? "failed" : "ok";
+}
+
+// Reads values of type T from contents until a read fails or meets the end,
+// and writes down what each read gave.
+template <typename T>
+std::string trace(const std::string& contents) {
+    writeFile("tokens.txt", contents);
+    TokenReader in;
+    EXPECT_TRUE(in.open("tokens.txt"));
+    std::string result;
+    T value{};
+    while (in.read(value) == ReadStatus::ok) {
+        if constexpr (std::is_same_v<T, double>) {
+            result += std::string(formatGeneral(value).text) + " ";
+        } else {
+            result += std::to_string(value) + " ";
+        }
+    }
+    return result + statusName(in.status());
+}
+
+struct TraceCase {
+    const char* contents;
+    const char* reads;
+};
+
+TEST_F(TokenReaderTest, ReadsDoublesOfTheDecimalFormOnly) {
+    const TraceCase cases[] = {
+        {"1.5", "1.5 end"},
+        {"  -2e3\n", "-2000 end"},
+        {"+.5 5. 1E-2 -0 7e+1", "0.5 5 0.01 -0 70 end"},
+        {"1\t2\r3\v4\f5\n6\r\n", "1 2 3 4 5 6 end"},
+        {"", "end"},
+        {" \t\r\n\v\f", "end"},
+        // a number is the longest prefix of its form; the rest is the next token
+        {"1.5.5", "1.5 0.5 end"},
+        {"1,5", "1 failed"},
+        {"0x1p3", "0 failed"},
+        {"2abc 3", "2 failed"},
+        // no words for special values, no incomplete mantissa or exponent
+        {"abc 1", "failed"},
+        {"inf", "failed"},
+        {"nan", "failed"},
+        {"e5", "failed"},
+        {".", "failed"},
+        {"- 1", "failed"},
+        {"1e 2", "failed"},
+        {"1e+", "failed"},
+        // overflow fails, underflow is a value
+        {"1e400", "failed"},
+        {"-1e400", "failed"},
+        {"1e-400 1", "0 1 end"},
+    };
+    for (const TraceCase& c : cases) EXPECT_EQ(trace<double>(c.contents), c.reads) << '"' << c.contents << '"';
+}
+
+TEST_F(TokenReaderTest, RoundsDoublesCorrectly) {
+    writeFile("tokens.txt", "0.1 0.30000000000000004 9007199254740993 2.2250738585072011e-308 "
+                            "3.14159265358979323846264338327950288419716939937510");
+    TokenReader in;
+    ASSERT_TRUE(in.open("tokens.txt"));
+    const double expected[] = {0.1, 0.30000000000000004, 9007199254740992.0, 2.2250738585072011e-308,
+                               3.141592653589793};
+    for (double value : expected) {
+        double read = 0;
+        ASSERT_EQ(in.read(read), ReadStatus::ok);
+        EXPECT_EQ(read, value);
+    }
+}
+
+TEST_F(TokenReaderTest, ReadsInt32WithTheBaseOfItsPrefix) {
+    const TraceCase cases[] = {
+        {"0x10 010 10", "16 8 10 end"},
+        {"-0X1f +7 0 -0", "-31 7 0 0 end"},
+        {"2147483647 -2147483648 -0x80000000", "2147483647 -2147483648 -2147483648 end"},
+        {"08", "0 8 end"},  // octal ends at the 8
+        {"12abc", "12 failed"},
+        {"1.5", "1 failed"},
+        {"2147483648", "failed"},
+        {"-2147483649", "failed"},
+        {"0x80000000", "failed"},
+        {"99999999999999999999999", "failed"},
+        {"0x", "failed"},
+        {"0xg", "failed"},
+        {"abc", "failed"},
+        {"\n\n", "end"},
+    };
+    for (const TraceCase& c : cases) EXPECT_EQ(trace<int32_t>(c.contents), c.reads) << '"' << c.contents << '"';
+}
+
+TEST_F(TokenReaderTest, ReadsWordsOfAnyLength) {
+    const std::string longWord(100000, 'w');
+    writeFile("tokens.txt", "  a\tbc\r\n" + longWord + "\fd");
+    TokenReader in;
+    ASSERT_TRUE(in.open("tokens.txt"));
+    std::string word;
+    for (const std::string& expected : {std::string("a"), std::string("bc"), longWord, std::string("d")}) {
+        ASSERT_EQ(in.read(word), ReadStatus::ok);
+        EXPECT_EQ(word, expected);
+    }
+    EXPECT_EQ(in.read(word), ReadStatus::endOfFile);
+    EXPECT_EQ(word, "d");
+}
+
+TEST_F(TokenReaderTest, AFailedReadLeavesEveryLaterReadFailedAndItsTargetUnchanged) {
+    writeFile("tokens.txt", "1 x 2 3 word");
+    TokenReader in;
+    ASSERT_TRUE(in.open("tokens.txt"));
+    double value = 0;
+    ASSERT_EQ(in.read(value), ReadStatus::ok);
+    value = 7;
+    EXPECT_EQ(in.read(value), ReadStatus::failed);
+    EXPECT_EQ(value, 7);
+    int32_t integer = 5;
+    std::string word = "kept";
+    EXPECT_EQ(in.read(value), ReadStatus::failed);
+    EXPECT_EQ(in.read(integer), ReadStatus::failed);
+    EXPECT_EQ(in.read(word), ReadStatus::failed);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(integer, 5);
+    EXPECT_EQ(word, "kept");
+}
+
+TEST_F(TokenReaderTest, TheEndOfTheFileStaysAndIsNotAFailure) {
+    writeFile("tokens.txt", "4\n");
+    TokenReader in;
+    ASSERT_TRUE(in.open("tokens.txt"));
+    double value = 0;
+    EXPECT_EQ(in.read(value), ReadStatus::ok);
+    EXPECT_EQ(in.status(), ReadStatus::ok);  // a number at the end has not met the end yet
+    value = 9;
+    EXPECT_EQ(in.read(value), ReadStatus::endOfFile);
+    EXPECT_EQ(in.read(value), ReadStatus::endOfFile);
+    EXPECT_EQ(value, 9);
+}
+
+struct FailureCase {
+    const char* contents;
+    bool readsIntegers;
+    const char* text;
+};
+
+TEST_F(TokenReaderTest, NamesTheLineAndTokenOfAFailure) {
+    const std::string longToken(100, 'x');
+    const FailureCase cases[] = {
+        {"1 2\n3\r\n4\r5 abc 6", false, "line 4 holds \"abc\", not a number"},
+        {"\n\n1e400", false, "line 3 holds \"1e400\", a number out of range"},
+        {"1 x7", true, "line 1 holds \"x7\", not an integer"},
+        {"0x100000000", true, "line 1 holds \"0x100000000\", a number out of range"},
+        {"1e+q", false, "line 1 holds \"1e+q\", not a number"},
+        {"a\x01\x7f" "b", false, "line 1 holds \"a??b\", not a number"},
+    };
+    for (const FailureCase& c : cases) {
+        writeFile("tokens.txt", c.contents);
+        TokenReader in;
+        ASSERT_TRUE(in.open("tokens.txt"));
+        double value = 0;
+        int32_t integer = 0;
+        while ((c.readsIntegers ? in.read(integer) : in.read(value)) == ReadStatus::ok) {
+        }
+        EXPECT_EQ(in.failureText(), c.text);
+    }
+    writeFile("tokens.txt", "\r\n" + longToken);
+    TokenReader in;
+    ASSERT_TRUE(in.open("tokens.txt"));
+    double value = 0;
+    EXPECT_EQ(in.read(value), ReadStatus::failed);
+    EXPECT_EQ(in.failureText(), "line 2 holds \"" + longToken.substr(0, 40) + "...\", not a number");
+}
+
+TEST_F(TokenReaderTest, DoesNotOpenAnAbsentFileOrADirectory) {
+    TokenReader absent;
+    EXPECT_FALSE(absent.open("absent.txt"));
+    std::filesystem::create_directory("folder");
+    TokenReader folder;
+    EXPECT_FALSE(folder.open("folder"));
+}
+
+}  // namespace

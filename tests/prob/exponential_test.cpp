@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "prob/exponential.h"
+
+namespace {
+
+TEST(GuardedExp, ZeroAtAndBelowTheLowerLimitAndForNaN) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double x : {-EXP_LIMIT, std::nextafter(-EXP_LIMIT, -inf), -1000.0, -inf,
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        const double y = guardedExp(x);
+        EXPECT_EQ(y, 0.0) << "x = " << x;
+        EXPECT_FALSE(std::signbit(y)) << "x = " << x;
+    }
+}
+
+TEST(GuardedExp, LibraryExponentialInside) {
+    for (double x : {std::nextafter(-EXP_LIMIT, 0.0), -700.0, -1.0, 0.0, 1e-300, 3.5, EXP_LIMIT}) {
+        EXPECT_EQ(guardedExp(x), std::exp(x)) << "x = " << x;
+    }
+    EXPECT_TRUE(std::isfinite(guardedExp(EXP_LIMIT)));
+}
+
+TEST(GuardedExp, InfinityAboveTheUpperLimitWithOneErrorLine) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double x : {std::nextafter(EXP_LIMIT, inf), inf}) {
+        testing::internal::CaptureStderr();
+        const double y = guardedExp(x);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(y, inf);
+        EXPECT_EQ(errors, "Overflow range error in exp\n");
+    }
+}
+
+}  // namespace

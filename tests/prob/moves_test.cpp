@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "model/model_state.h"
+#include "prob/moves.h"
+#include "prob/random.h"
+
+namespace {
+
+constexpr uint32_t MULTIPLIER = 1103515245u;
+constexpr uint32_t INCREMENT = 12345u;
+
+uint32_t inverseOfMultiplier() {
+    uint32_t x = MULTIPLIER;  // Newton's iteration doubles the correct low bits.
+    for (int n = 0; n < 5; ++n) {
+        x *= 2u - MULTIPLIER * x;
+    }
+    return x;
+}
+
+// The generator state whose next step lands on `next`.
+uint32_t stateBefore(uint32_t next) {
+    return (next - INCREMENT) * inverseOfMultiplier();
+}
+
+// A generator state whose next two draws are first and second.
+std::optional<uint32_t> stateForDraws(uint32_t first, uint32_t second) {
+    for (uint32_t top = 0; top < 2; ++top) {
+        for (uint32_t low = 0; low < 65536; ++low) {
+            const uint32_t next = top << 31 | first << 16 | low;
+            if (((next * MULTIPLIER + INCREMENT) >> 16 & 32767u) == second) {
+                return stateBefore(next);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void setUpGrid(int32_t nG, int32_t nLow) {
+    resetModelState();
+    randomState = 1;
+    model.nG = nG;
+    model.nLow = nLow;
+    model.dR = 0.05;
+    model.dG = 0.05;
+    model.powR = 0;
+}
+
+TEST(ProposeMove, FirstProposalOfAFreshGenerator) {
+    for (auto [powR, change] : {std::pair{0.0, -0.032427442243720815}, std::pair{1.0, -0.3323812829981384}}) {
+        setUpGrid(400, 0);
+        model.powR = powR;
+        proposeMove();
+        EXPECT_EQ(model.kTrial, 205);
+        EXPECT_EQ(model.Gtrial, change) << "powR = " << powR;
+    }
+}
+
+TEST(ProposeMove, EndsOfBothDraws) {
+    struct Case {
+        int32_t nG, nLow;
+        uint32_t r, u;
+        int32_t kTrial;
+        double change;
+    };
+    const Case cases[] = {
+        {400, 0, 0, 0, 1, -0.05},           {400, 0, 32767, 32767, 399, 0.05},
+        {400, 0, 32766, 1000, 398, NAN},    {400, 31, 0, 32767, 32, 0.05},
+        {400, 31, 32767, 0, 399, -0.05},    {3, 0, 32766, 0, 1, -0.05},
+        {3, 0, 32767, 0, 2, -0.05},         {400, 398, 0, 0, 399, -0.05},
+        {400, 398, 12345, 0, 399, -0.05},
+    };
+    for (const Case& c : cases) {
+        setUpGrid(c.nG, c.nLow);
+        const std::optional<uint32_t> state = stateForDraws(c.r, c.u);
+        ASSERT_TRUE(state) << "r = " << c.r << ", u = " << c.u;
+        randomState = *state;
+        proposeMove();
+        EXPECT_EQ(model.kTrial, c.kTrial) << "nG = " << c.nG << ", nLow = " << c.nLow << ", r = " << c.r;
+        if (!std::isnan(c.change)) {
+            EXPECT_EQ(model.Gtrial, c.change) << "u = " << c.u;
+        }
+    }
+}
+
+TEST(ProposeMove, PointIsTheIntegerQuotientForEveryDraw) {
+    for (int32_t n : {1, 7, 398, MAX_POINTS - 8}) {  // up to nG = 14999
+        setUpGrid(n + 2 + 5, 5);
+        for (uint32_t r = 0; r <= 32767; ++r) {
+            randomState = stateBefore(r << 16);
+            proposeMove();
+            ASSERT_EQ(model.kTrial, 6 + static_cast<int32_t>(int64_t{r} * n / 32767)) << "n = " << n << ", r = " << r;
+        }
+    }
+}
+
+TEST(LowRPointCount, FloorOfTheQuotientPlusOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double Rdown, dR;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {1.5, 0.05, 31},
+        {0.3, 0.1, 3},  // the quotient is 2.9999999999999996
+        {0, 0.1, 1},
+        {-0.01, 0.05, 0},
+        {-0.05, 0.05, 0},
+        {-0.1, 0.05, -1},
+        {nan, 0.05, INT32_MIN},
+        {0, 0, INT32_MIN},
+        {1, 0, INT32_MIN},
+        {-1, 0, INT32_MIN},
+        {1e300, 1e-300, INT32_MIN},
+        {2147483646.5, 1, INT32_MAX},
+        {2147483647.5, 1, INT32_MIN},  // the + 1 would leave int32
+        {-2147483648.0, 1, INT32_MIN + 1},
+        {-2147483649.0, 1, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        resetModelState();
+        model.Rdown = c.Rdown;
+        model.dR = c.dR;
+        EXPECT_EQ(lowRPointCount(), c.count) << "Rdown = " << c.Rdown << ", dR = " << c.dR;
+    }
+}
+
+class LowRConstraint : public testing::Test {
+protected:
+    void SetUp() override {
+        resetModelState();
+        model.nG = 400;
+        model.dR = 0.05;
+        model.ro0 = 0.02255;
+        for (double& g : model.G) {
+            g = 9;
+        }
+        model.Gstart[0] = 9;
+    }
+};
+
+TEST_F(LowRConstraint, FixesThePointsUpToRdownOnTheDensityLine) {
+    model.Rdown = 1.5;
+    applyLowRConstraint();
+    EXPECT_EQ(model.nLow, 31);
+    EXPECT_EQ(model.G[0], 0.0);
+    EXPECT_EQ(model.G[1], -0.014168582869540002);
+    EXPECT_NEAR(model.G[30], -4 * std::numbers::pi * 0.02255 * 1.5, 1e-9);
+    EXPECT_EQ(model.G[31], 9);
+}
+
+TEST_F(LowRConstraint, NonPositiveCountWritesNothing) {
+    for (auto [Rdown, nLow] : {std::pair{-0.01, 0}, std::pair{-0.1, -1}}) {
+        model.Rdown = Rdown;
+        applyLowRConstraint();
+        EXPECT_EQ(model.nLow, nLow);
+        EXPECT_EQ(model.G[0], 9);
+    }
+}
+
+TEST_F(LowRConstraint, NeverWritesPastTheArray) {
+    model.Rdown = 1e6;
+    applyLowRConstraint();
+    EXPECT_EQ(model.nLow, 20000001);
+    EXPECT_NE(model.G[MAX_POINTS - 1], 9);
+    EXPECT_EQ(model.Gstart[0], 9);  // the field after G
+}
+
+TEST(AccumulateAverage, AddsTheWeightedStateOverTheWholeGrid) {
+    resetModelState();
+    model.nG = 6;
+    model.Pcur = 0.5;
+    model.Wsum = 2;
+    for (int32_t i = 0; i <= model.nG + 1; ++i) {
+        model.G[i] = i + 1;
+        model.Gsum[i] = 1;
+    }
+    accumulateAverage();
+    for (int32_t i = 0; i <= model.nG; ++i) {
+        EXPECT_EQ(model.Gsum[i], 0.5 * (i + 1) + 1);
+    }
+    EXPECT_EQ(model.Gsum[model.nG + 1], 1);
+    EXPECT_EQ(model.Wsum, 2.5);
+}
+
+}  // namespace

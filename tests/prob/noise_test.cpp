@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include "model/model_state.h"
+#include "prob/noise.h"
+
+namespace {
+
+void setUpG(int32_t nG, double (*g)(int32_t), double powS) {
+    resetModelState();
+    model.nG = nG;
+    model.powS = powS;
+    for (int32_t i = 0; i <= nG; ++i) {
+        model.G[i] = g(i);
+    }
+}
+
+TEST(WindowNoise, SquaredCurvatureOverTheTwoWeights) {
+    model.powS = 0;
+    EXPECT_EQ(windowNoise(0, 1, 4, 9, 16), 288);
+    EXPECT_EQ(windowNoise(-3, -1, 1, 3, 5), 0);
+    model.powS = 1;
+    EXPECT_EQ(windowNoise(0, 0, 1, 0, 0), 900 / (std::exp(1.0) + std::exp(1.0)));
+    EXPECT_EQ(windowNoise(0, 0, 1, 0, 3), 33 * 33 / (std::exp(2.0) + std::exp(1.0)));
+    // A weight that overflows makes the term 0.
+    model.powS = 1e300;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(windowNoise(0, 0, 1, 0, 0), 0);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(TotalNoise, LinearGHasNoNoiseAndASquareHasTheSameInEveryWindow) {
+    setUpG(40, [](int32_t i) { return 0.25 * i - 3; }, 0.5);
+    EXPECT_EQ(totalNoise(), 0);
+    setUpG(40, [](int32_t i) { return double(i) * i; }, 0);
+    EXPECT_EQ(totalNoise(), 288.0 * 37);
+    EXPECT_EQ(model.noiseTrial, 288.0 * 37);
+    for (int32_t j = 2; j <= 38; ++j) {
+        EXPECT_EQ(model.noiseTerm[j], 288) << "j = " << j;
+    }
+    for (int32_t j : {0, 1, 39, 40}) {
+        EXPECT_EQ(model.noiseTerm[j], 0) << "j = " << j;
+    }
+}
+
+TEST(TotalNoise, GridsBelowFourPointsHaveNoWindow) {
+    for (int32_t nG : {0, 1, 2, 3}) {
+        setUpG(nG, [](int32_t i) { return double(i) * i * i; }, 0);
+        model.noiseTrial = 5;
+        EXPECT_EQ(totalNoise(), 0);
+        EXPECT_EQ(model.noiseTrial, 0);
+    }
+}
+
+// For a moved point k, exactly the windows of the grid that contain k are
+// recomputed: their centres lie in k-2..k+2 and in 2..nG-2.
+TEST(TrialWindows, ExactlyTheWindowsThatContainThePoint) {
+    struct Case {
+        int32_t nG, k;
+        std::set<int32_t> centres;
+    };
+    const Case cases[] = {
+        {3, 1, {}},         {3, 2, {}},         {4, 1, {2}},           {4, 2, {2}},    {4, 3, {2}},
+        {5, 1, {2, 3}},     {5, 2, {2, 3}},     {5, 4, {2, 3}},           {10, 1, {2, 3}}, {10, 2, {2, 3, 4}},
+        {10, 9, {7, 8}},    {10, 8, {6, 7, 8}}, {10, 5, {3, 4, 5, 6, 7}},
+    };
+    constexpr double UNTOUCHED = -1;
+    for (const Case& c : cases) {
+        setUpG(c.nG, [](int32_t i) { return std::sin(0.9 * i) + 0.05 * i * i; }, 0.5);
+        model.kTrial = c.k;
+        model.Gtrial = model.G[c.k] + 0.4;
+        for (int32_t j = 0; j <= c.nG; ++j) {
+            model.noiseTerm[j] = UNTOUCHED;
+        }
+        model.noiseCur = 0;
+        const double trial = trialNoise();
+        EXPECT_EQ(model.noiseTrial, trial);
+
+        commitNoise();
+        std::set<int32_t> written;
+        double expectedChange = 0;
+        for (int32_t j = 0; j <= c.nG; ++j) {
+            if (model.noiseTerm[j] != UNTOUCHED) {
+                written.insert(j);
+                expectedChange += model.noiseTerm[j] - UNTOUCHED;
+            }
+        }
+        EXPECT_EQ(written, c.centres) << "nG = " << c.nG << ", k = " << c.k;
+        EXPECT_NEAR(trial, expectedChange, 1e-12 * std::fabs(expectedChange)) << "nG = " << c.nG << ", k = " << c.k;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The two files vexo-import writes: the vexo input file and, on request, a ready INI file.
+#include <string>
+#include <vector>
+
+#include "fq_points.h"
+
+// One "Q F" pair a line, no header; ten significant digits, since the file is the input of a calculation.
+std::string vexoInputText(const std::vector<FQPoint>& points);
+
+struct IniValues {
+  std::string inputFile;  // words: vexo reads them as blank-free tokens
+  std::string tempGrFile;
+  double dR = 0.05;
+  double Rmax = 20;
+  double ro0 = 0.02255;
+};
+
+// vexo's own sample INI file with these values in place of its own, line for line.
+std::string iniText(const IniValues& values);
+
+// Written to a temporary name beside the file and renamed over it, so a failure never leaves half a file.
+// Throws ImportFailure on failure.
+void writeWholeFile(const std::string& path, const std::string& text);

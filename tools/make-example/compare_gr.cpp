@@ -1,0 +1,74 @@
+// RMS deviation of a G(R) file from a reference G(R) over a range of R.
+// Both files are read as rows whose first two columns are R and G, so start.gr,
+// final.gr, a temp G(R) file and true.gr all serve; rows are matched by R.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Point {
+    double R;
+    double G;
+};
+
+std::vector<Point> readGr(const std::string& name) {
+    std::ifstream in(name);
+    if (!in) throw CLI::ValidationError("cannot read " + name);
+    std::vector<Point> points;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        Point p{};
+        if (row >> p.R >> p.G) points.push_back(p);
+    }
+    return points;
+}
+
+// The reference row at R; the grids agree to the digits the files carry.
+const Point* findAt(const std::vector<Point>& reference, double R) {
+    double tolerance = 1e-6 * std::max(1.0, std::fabs(R));
+    auto it = std::lower_bound(reference.begin(), reference.end(), R - tolerance,
+                               [](const Point& p, double r) { return p.R < r; });
+    if (it == reference.end() || std::fabs(it->R - R) > tolerance) return nullptr;
+    return &*it;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Prints the RMS deviation of G(R) in FILE from G(R) in REFERENCE over Rmin < R <= Rmax."};
+    std::string referenceName, fileName;
+    double Rmin = 0, Rmax = 20;
+    app.add_option("REFERENCE", referenceName, "reference G(R), e.g. true.gr")->required();
+    app.add_option("FILE", fileName, "G(R) to compare, e.g. final.gr")->required();
+    app.add_option("--rmin", Rmin, "lower end of the range (excluded)")->capture_default_str();
+    app.add_option("--rmax", Rmax, "upper end of the range (included)")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        std::vector<Point> reference = readGr(referenceName);
+        std::sort(reference.begin(), reference.end(), [](const Point& a, const Point& b) { return a.R < b.R; });
+        double sum = 0;
+        long count = 0;
+        for (const Point& p : readGr(fileName)) {
+            if (!(p.R > Rmin && p.R <= Rmax * (1 + 1e-12))) continue;
+            const Point* ref = findAt(reference, p.R);
+            if (!ref) throw CLI::ValidationError("no R = " + std::to_string(p.R) + " in " + referenceName);
+            sum += (p.G - ref->G) * (p.G - ref->G);
+            ++count;
+        }
+        if (count == 0) throw CLI::ValidationError("no rows of " + fileName + " in the range");
+        std::printf("%.6g\n", std::sqrt(sum / count));
+    } catch (const CLI::ValidationError& e) {
+        std::fprintf(stderr, "vexo-compare-gr: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "scan_plan.h"
+
+#include "text_files.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace scan {
+
+namespace {
+
+// Files of the scan directory.
+constexpr const char* planFile = "scan-plan.txt";
+constexpr const char* planIniFile = "scan.ini";
+constexpr const char* planDataFile = "data.iff";
+constexpr const char* jobListFile = "jobs.txt";
+constexpr const char* slurmFile = "jobs.slurm";
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The same steps as a local run, for a run started by hand, by GNU parallel or
+// by Slurm: a clean start (a temp G(R) file left over would be continued),
+// stdin from /dev/null, and the exit status written last.
+std::string runScript(const std::filesystem::path& vexoPath) {
+    return std::string("#!/bin/sh\n"
+                       "# One run of a vexo scan, in this directory and unattended.\n"
+                       "cd \"$(dirname \"$0\")\" || exit 1\n"
+                       "rm -f ") + runTempGrFile + " start.gr final.gr final.iff " + exitStatusFile + " " +
+           runTimeFile + "\n"
+           "start=$(date +%s.%N)\n" +
+           shellQuoted(vexoPath.string()) + " " + runIniFile + " </dev/null >" + stdoutFile + " 2>" + stderrFile +
+           "\n"
+           "status=$?\n"
+           "echo \"$start $(date +%s.%N)\" | awk '{ printf \"%.3f\\n\", $2 - $1 }' >" + runTimeFile + "\n"
+           "echo $status >" + exitStatusFile + "\n";
+}
+
+} // namespace
+
+const char* weightKey(IniPair weight) { return weight == iniMiu ? "miu" : "lambda"; }
+
+std::vector<Run> plannedRuns(const ScanPlan& plan) {
+    std::vector<Run> runs;
+    for (std::size_t row = 0; row < plan.weightTexts.size(); ++row)
+        for (Fold fold : folds)
+            runs.push_back({row, fold,
+                            plan.dir / "runs" /
+                                (std::string(weightKey(plan.weight)) + "-" + plan.weightTexts[row] + "-" +
+                                 foldName(fold))});
+    return runs;
+}
+
+RunGrid runGrid(const ScanPlan& plan) {
+    double dR = iniNumber(plan.ini, iniDR);
+    double Rmax = iniNumber(plan.ini, iniRmax);
+    return {dR, static_cast<int>(std::floor(Rmax / dR)), iniNumber(plan.ini, iniPowS)};
+}
+
+Ini iniWithWeight(const ScanPlan& plan, const std::string& weightText, const std::string& dataFile,
+                  const std::string& tempGrFile) {
+    Ini ini = plan.ini;
+    ini.values[plan.weight] = weightText;
+    if (!dataFile.empty()) {
+        ini.values[iniInputFile] = dataFile;
+        ini.values[iniTempGrFile] = tempGrFile;
+    }
+    return ini;
+}
+
+void prepareRunDir(const std::filesystem::path& dir, const Ini& ini, const std::vector<DataPoint>& data) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    writeIni(dir / runIniFile, ini);
+    writeData(dir / runDataFile, data);
+}
+
+void preparePlan(const ScanPlan& plan, const std::filesystem::path& vexoPath) {
+    std::filesystem::create_directories(plan.dir);
+    writeIni(plan.dir / planIniFile, plan.ini);
+    writeData(plan.dir / planDataFile, plan.data);
+    std::string list = std::string("weight ") + weightKey(plan.weight) + "\nvalues";
+    for (const std::string& text : plan.weightTexts) list += " " + text;
+    writeTextFile(plan.dir / planFile, list + "\n");
+    for (const Run& run : plannedRuns(plan)) {
+        prepareRunDir(run.dir, iniWithWeight(plan, plan.weightTexts[run.row], runDataFile, runTempGrFile),
+                      trainingPoints(plan.data, run.fold));
+        writeTextFile(run.dir / runScriptFile, runScript(vexoPath));
+    }
+}
+
+ScanPlan readPlan(const std::filesystem::path& dir) {
+    ScanPlan plan;
+    plan.dir = std::filesystem::absolute(dir);
+    plan.ini = readIni(plan.dir / planIniFile);
+    plan.data = readData(plan.dir / planDataFile);
+    std::istringstream list(readTextFile(plan.dir / planFile));
+    std::string word, key;
+    if (!(list >> word >> key) || word != "weight" || (key != "lambda" && key != "miu") || !(list >> word) ||
+        word != "values")
+        throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
+    plan.weight = key == "miu" ? iniMiu : iniLambda;
+    while (list >> word) plan.weightTexts.push_back(word);
+    return plan;
+}
+
+std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan) {
+    std::vector<Run> runs = plannedRuns(plan);
+    std::string jobs;
+    for (const Run& run : runs) jobs += "sh " + shellQuoted((run.dir / runScriptFile).string()) + "\n";
+    std::filesystem::path jobList = plan.dir / jobListFile;
+    writeTextFile(jobList, jobs);
+
+    std::filesystem::path slurm = plan.dir / slurmFile;
+    writeTextFile(slurm, "#!/bin/sh\n"
+                         "# The runs of a vexo scan as a Slurm job array, one run per task:\n"
+                         "#   sbatch " + slurm.string() + "\n"
+                         "# then score them with: vexo-scan --collect " + plan.dir.string() + "\n"
+                         "#SBATCH --job-name=vexo-scan\n"
+                         "#SBATCH --array=1-" + std::to_string(runs.size()) + "\n"
+                         "#SBATCH --ntasks=1\n"
+                         "eval \"$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shellQuoted(jobList.string()) + ")\"\n");
+    return {jobList, slurm};
+}
+
+} // namespace scan

@@ -1,0 +1,61 @@
+#pragma once
+// A scan as a fixed set of runs: the INI and data it starts from, the weight
+// it varies and the values it tries, and where each run lives. The scan
+// directory holds all of it, so that runs finished elsewhere can be scored
+// from the directory alone.
+#include "folds.h"
+#include "run_score.h"
+#include "scan_ini.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scan {
+
+struct ScanPlan {
+    std::filesystem::path dir;           // absolute
+    Ini ini;                             // as given
+    std::vector<DataPoint> data;
+    IniPair weight;                      // iniLambda or iniMiu
+    std::vector<std::string> weightTexts; // the values tried, in grid order
+};
+
+// Names inside a run directory; vexo takes file names of at most 15 characters.
+inline constexpr const char* runIniFile = "run.ini";
+inline constexpr const char* runDataFile = "data.iff";
+inline constexpr const char* runTempGrFile = "run.gr";
+inline constexpr const char* runScriptFile = "run.sh";
+
+struct Run {
+    std::size_t row; // index into weightTexts
+    Fold fold;
+    std::filesystem::path dir;
+};
+
+// Every run of the plan, weight by weight, even fold first.
+std::vector<Run> plannedRuns(const ScanPlan& plan);
+RunGrid runGrid(const ScanPlan& plan);
+const char* weightKey(IniPair weight);
+
+// Writes the plan into its directory (the INI, the data, the list of weights)
+// and every run directory afresh, each with its INI, its fold of the data and a
+// script that runs it with the vexo at vexoPath.
+void preparePlan(const ScanPlan& plan, const std::filesystem::path& vexoPath);
+
+// The plan that preparePlan wrote into dir; throws std::runtime_error.
+ScanPlan readPlan(const std::filesystem::path& dir);
+
+// The INI of the plan with the given weight and, when dataFile is not empty,
+// the given data and temp G(R) file names.
+Ini iniWithWeight(const ScanPlan& plan, const std::string& weightText, const std::string& dataFile,
+                  const std::string& tempGrFile);
+
+// Makes an empty run directory holding the INI and data of a run.
+void prepareRunDir(const std::filesystem::path& dir, const Ini& ini, const std::vector<DataPoint>& data);
+
+// Writes the job list for GNU parallel and the Slurm job-array script into the
+// plan's directory; returns their paths.
+std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan);
+
+} // namespace scan

@@ -1,0 +1,17 @@
+#pragma once
+// The score of each weight against the weight, with its standard error, the
+// one-standard-error line, and the lowest and the chosen weight marked.
+#include "scan_table.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace scan {
+
+// Writes the figure as SVG and PNG; returns false when it has nothing to draw
+// (fewer than one scored weight) or a file cannot be written.
+bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, const std::string& weightKey,
+                     const std::filesystem::path& svg, const std::filesystem::path& png);
+
+} // namespace scan
