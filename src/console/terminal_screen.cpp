@@ -169,6 +169,8 @@ void takeSignalRequests() {
 }
 
 void present() {
+    const int shownRows = terminal.imageRows;
+    const int shownColumns = terminal.imageColumns;
     if (setup.graphicsMode) {
         terminal.imageRows = terminal.windowRows;
         terminal.imageColumns = terminal.windowColumns;
@@ -179,7 +181,7 @@ void present() {
         renderTextImage(terminal.next, terminal.imageRows, terminal.imageColumns);
     }
     std::string out;
-    if (terminal.fullRedraw || terminal.shown.size() != terminal.next.size()) {
+    if (terminal.fullRedraw || terminal.imageRows != shownRows || terminal.imageColumns != shownColumns) {
         out += "\x1b[0m\x1b[H\x1b[2J";
         terminal.shown.assign(terminal.next.size(), UNKNOWN_CELL);
         terminal.fullRedraw = false;

@@ -36,7 +36,7 @@ void drawGScreen() {
     drawHorizontalLine(DARK_GREY, zeroOfG);
     drawHorizontalLine(DARK_GREY, minDiff * yScale + 480);
     drawHorizontalLine(DARK_GREY, 50);
-    drawBars(model.dGlast, 0, model.nG, xScale, zeroOfG, barScale);
+    drawBars(model.dGlast, 1, model.nG, xScale, zeroOfG, barScale);
     drawCurve(LIGHT_BLUE, model.nG, xScale, [&](int32_t j) { return 50 - (model.Gstart[j] - maxG) * yScale; });
     drawCurve(WHITE, model.nG, xScale, [&](int32_t j) { return 50 - (model.Gavg[j] - maxG) * yScale; });
     drawCurve(LIGHT_GREEN, model.nG, xScale,

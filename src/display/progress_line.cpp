@@ -30,12 +30,15 @@ ExponentText formatExponentThreeDigits(double value) {
     return result;
 }
 
-// A fixed conversion of the largest double: sign, every integer digit, the
-// point and the decimals.
-constexpr int longestFixed(int decimals) { return 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + decimals; }
+// A fixed conversion of the largest double: the sign, its 309 integer digits,
+// the point and the decimals.
+constexpr int longestFixed(int decimals) {
+    return 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + decimals;
+}
 
-// The line with every fixed field at its longest, so that no value is ever
-// cut; snprintf bounds the writes in any case.
+// The line with every field at its longest (the integer "-2147483648", the
+// 12-wide probability, the blank, CR and terminator), so that no value is
+// ever cut; snprintf bounds the writes in any case.
 constexpr int LONGEST_PROGRESS_LINE = 11 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 +
                                       longestFixed(4) + longestFixed(2) + longestFixed(1) + 2 + 1;
 

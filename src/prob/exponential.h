@@ -1,6 +1,7 @@
 #pragma once
 // The exponential of the probability model: exactly 0 at or below
-// -709.7827128933839 and for NaN (never a subnormal), +inf above
+// -709.7827128933839 (where the result could only be a subnormal number) and
+// for NaN, +inf above
 // 709.7827128933839 with the line "Overflow range error in exp" on the error
 // console, the C library's exp in between.
 

@@ -89,6 +89,7 @@ TEST_F(GScreenTest, LargestBarIs25PixelsAndTheSignGivesItsDirection) {
     drawGScreen();
     expectBar(159, 222, 197);  // +0.5, the largest change, points up
     expectBar(479, 222, 234);  // -0.25: trunc(222 + 12.5), down
+    EXPECT_EQ(pixelColour(0, 222), DARK_GREY) << "the bars begin at j = 1";
 }
 
 TEST_F(GScreenTest, CurvesStartAtTheLeftEdgeAndEndAtTheRightOne) {

@@ -1,0 +1,215 @@
+// vexo-scan: chooses the weight of the data (lambda) or of the smoothness (miu)
+// of a vexo run by two-fold cross-validation over a grid of weights.
+#include "folds.h"
+#include "run_score.h"
+#include "runner.h"
+#include "scan_ini.h"
+#include "scan_plan.h"
+#include "scan_table.h"
+#include "score_figure.h"
+#include "text_files.h"
+
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace scan;
+
+constexpr int interruptedStatus = 130;
+
+struct Options {
+    std::string iniFile;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::string weight = "lambda";
+    std::vector<double> factors{0.1, 0.3, 1, 3, 10, 30, 100, 300};
+    std::vector<double> values;
+    std::string dir;
+    std::string vexo;
+    bool final = false;
+    bool emit = false;
+    std::string collect;
+};
+
+// The weights in increasing order, each once, as the runs will read them.
+std::vector<std::string> weightGrid(const Options& options, double iniWeight, const std::string& key) {
+    std::vector<double> weights = options.values;
+    if (weights.empty()) {
+        if (!(iniWeight > 0))
+            throw std::runtime_error("the INI's " + key + " is " + weightText(iniWeight) +
+                                     ", so its multiples are no grid; give the weights with --values");
+        for (double factor : options.factors) weights.push_back(iniWeight * factor);
+    }
+    std::vector<std::pair<double, std::string>> grid;
+    for (double w : weights) {
+        std::string text = weightText(w);
+        grid.emplace_back(std::strtod(text.c_str(), nullptr), text);
+    }
+    std::sort(grid.begin(), grid.end());
+    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    std::vector<std::string> texts;
+    for (const auto& [value, text] : grid) texts.push_back(text);
+    return texts;
+}
+
+ScanPlan newPlan(const Options& options) {
+    ScanPlan plan;
+    std::filesystem::path iniPath = options.iniFile;
+    plan.ini = readIni(iniPath);
+    // The data file is named relative to the INI file, so that a scan can be
+    // started from anywhere.
+    std::filesystem::path dataPath = iniPath.parent_path() / plan.ini.values[iniInputFile];
+    plan.data = readData(dataPath);
+    plan.weight = options.weight == "miu" ? iniMiu : iniLambda;
+    plan.weightTexts = weightGrid(options, iniNumber(plan.ini, plan.weight), options.weight);
+    std::string dir = options.dir.empty() ? iniPath.stem().string() + "-scan" : options.dir;
+    plan.dir = std::filesystem::absolute(dir).lexically_normal();
+    runGrid(plan); // refuses an INI whose grid values are not numbers before anything runs
+    return plan;
+}
+
+std::vector<WeightRow> scoreAll(const ScanPlan& plan) {
+    RunGrid grid = runGrid(plan);
+    std::vector<WeightRow> rows;
+    for (const std::string& text : plan.weightTexts) rows.push_back({text, std::strtod(text.c_str(), nullptr), {}});
+    for (const Run& run : plannedRuns(plan))
+        rows[run.row].runs[run.fold] = scoreRun(run.dir, grid, heldOutPoints(plan.data, run.fold),
+                                                trainingPoints(plan.data, run.fold).size());
+    for (WeightRow& row : rows) scoreRow(row);
+    return rows;
+}
+
+std::string timesText(const ScanPlan& plan, const std::vector<WeightRow>& rows) {
+    std::string text = "# run  seconds\n";
+    for (const Run& run : plannedRuns(plan)) {
+        double seconds = rows[run.row].runs[run.fold].seconds;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "  %.3f\n", seconds);
+        text += run.dir.filename().string() + (seconds < 0 ? std::string("  -\n") : std::string(buffer));
+    }
+    return text;
+}
+
+// Prints and writes the table; returns the chosen weight, empty when none.
+std::string report(const ScanPlan& plan, const std::vector<WeightRow>& rows) {
+    std::string key = weightKey(plan.weight);
+    Choice choice = chooseWeight(rows, plan.weight == iniLambda);
+    std::fputs(formatTable(rows, key, choice, true).c_str(), stdout);
+    writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false));
+    writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
+    std::printf("\ntable: %s\n", (plan.dir / "scan-table.txt").c_str());
+    if (choice.chosen < 0) {
+        std::printf("no weight could be scored\n");
+        return {};
+    }
+    const std::string& chosen = rows[choice.chosen].weightText;
+    std::filesystem::path chosenIni = plan.dir / "chosen.ini";
+    writeIni(chosenIni, iniWithWeight(plan, chosen, "", ""));
+    std::printf("lowest score: %s %s\n", key.c_str(), rows[choice.lowest].weightText.c_str());
+    std::printf("chosen, the %s within one standard error of it: %s %s, in %s\n",
+                plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(), chosenIni.c_str());
+    std::filesystem::path svg = plan.dir / "scan-score.svg", png = plan.dir / "scan-score.png";
+    if (drawScoreFigure(rows, choice, key, svg, png)) std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
+    return chosen;
+}
+
+bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptions& runner) {
+    std::filesystem::path dir = plan.dir / "final";
+    prepareRunDir(dir, iniWithWeight(plan, chosen, runDataFile, runTempGrFile), plan.data);
+    RunnerOptions one = runner;
+    one.label = "vexo-scan final run";
+    bool finished = runAll({dir}, one);
+    RunScore score = scoreRun(dir, runGrid(plan), {}, plan.data.size());
+    if (score.scored)
+        std::printf("final run with %s %s: chi2 %.4e, noise %.4e, results in %s\n", weightKey(plan.weight),
+                    chosen.c_str(), score.chi2, score.noise, dir.c_str());
+    else
+        std::printf("final run with %s %s: %s (in %s)\n", weightKey(plan.weight), chosen.c_str(),
+                    score.reason.c_str(), dir.c_str());
+    return finished;
+}
+
+int runScan(const Options& options) {
+    bool collecting = !options.collect.empty();
+    ScanPlan plan = collecting ? readPlan(options.collect) : newPlan(options);
+    bool needVexo = !collecting || options.final;
+    RunnerOptions runner;
+    if (needVexo) runner.vexo = findVexo(options.vexo);
+    runner.jobs = options.jobs;
+    runner.progress = isatty(STDERR_FILENO);
+    runner.label = "vexo-scan";
+
+    bool finished = true;
+    if (!collecting) {
+        preparePlan(plan, runner.vexo);
+        if (options.emit) {
+            std::vector<std::filesystem::path> lists = writeJobLists(plan);
+            std::printf("%zu runs prepared in %s\n", plannedRuns(plan).size(), plan.dir.c_str());
+            std::printf("run them with GNU parallel:  parallel < %s\n", lists[0].c_str());
+            std::printf("or as a Slurm job array:     sbatch %s\n", lists[1].c_str());
+            std::printf("then score them with:        vexo-scan --collect %s\n", plan.dir.c_str());
+            return 0;
+        }
+        std::vector<std::filesystem::path> dirs;
+        for (const Run& run : plannedRuns(plan)) dirs.push_back(run.dir);
+        finished = runAll(dirs, runner);
+    }
+    std::string chosen = report(plan, scoreAll(plan));
+    if (!finished) {
+        std::printf("scan stopped: the runs under way were ended, the finished ones are scored\n");
+        return interruptedStatus;
+    }
+    if (chosen.empty()) return 1;
+    if (options.final && !finalRun(plan, chosen, runner)) return interruptedStatus;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"Chooses the weight lambda (or miu) of a vexo run by two-fold cross-validation: for each weight "
+                 "of a grid, vexo runs on the even and on the odd Q points of the data, and each run's final G(R) "
+                 "predicts the points it was not given."};
+    app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
+    app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--weight", options.weight, "the weight to choose")
+        ->check(CLI::IsMember({"lambda", "miu"}))
+        ->capture_default_str();
+    CLI::Option* factors = app.add_option("--factors", options.factors, "the grid as multiples of the INI's weight")
+                               ->delimiter(',')
+                               ->check(CLI::PositiveNumber)
+                               ->capture_default_str();
+    CLI::Option* values = app.add_option("--values", options.values, "the grid as weights")
+                              ->delimiter(',')
+                              ->check(CLI::PositiveNumber);
+    factors->excludes(values);
+    CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
+    app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");
+    app.add_flag("--final", options.final, "run vexo once more on all the data with the chosen weight");
+    CLI::Option* emit = app.add_flag("--emit", options.emit,
+                                     "prepare the runs and write them as a job list for GNU parallel and a Slurm "
+                                     "job-array script instead of running them");
+    CLI::Option* collect = app.add_option("--collect", options.collect, "score the runs of the scan directory DIR")
+                               ->check(CLI::ExistingDirectory);
+    collect->excludes(emit)->excludes(factors)->excludes(values)->excludes(dir);
+    CLI11_PARSE(app, argc, argv);
+    if (options.collect.empty() == options.iniFile.empty()) {
+        std::fprintf(stderr, "vexo-scan: give either INIFILE or --collect DIR (see --help)\n");
+        return 1;
+    }
+    try {
+        return runScan(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vexo-scan: %s\n", e.what());
+        return 1;
+    }
+}

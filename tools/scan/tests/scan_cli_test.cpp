@@ -1,0 +1,190 @@
+// vexo-scan as a user runs it, on a small model case: with a stand-in for vexo
+// that can also fail or wait to be stopped, and with vexo itself.
+#include "text_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace scan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small case: the model liquid's data on a coarse, short R grid.
+const char* modelIni = "Name_of_input_file    model.iff\n\nName_of_temp_GR_file    model.gr\n\n"
+                       "dR        0.1\nRmax      10\n\nlambda    10\nmiu       1\ngamma     1\ndelta     1\n\n"
+                       "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
+                       "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
+
+pid_t startProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& output) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+class ScanCase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vexo-scan-cli-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(EXAMPLE_DIR) / "model.iff", dir / "model.iff");
+        writeTextFile(dir / "model.ini", modelIni);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    // Runs vexo-scan in the case directory; its output goes to log.
+    int scan(std::vector<std::string> args, const char* vexo = FAKE_VEXO) {
+        args.insert(args.begin(), {VEXO_SCAN, "--vexo", vexo});
+        return waitFor(startProgram(args, dir, log()));
+    }
+    fs::path log() const { return dir / "scan.log"; }
+    std::string table(const char* scanDir) const { return readTextFile(dir / scanDir / "scan-table.txt"); }
+    std::string tableRow(const char* scanDir, const std::string& weight) const {
+        std::istringstream rows(table(scanDir));
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream fields(row);
+            std::string first;
+            if (fields >> first && first == weight) return row;
+        }
+        return "no row for " + weight;
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+TEST_F(ScanCase, GivesTheSameTableWhateverTheRunsAtOnceAndFromItsOwnDirectory) {
+    ASSERT_EQ(scan({"model.ini", "-j", "1", "-d", "one"}), 0) << readTextFile(log());
+    ASSERT_EQ(scan({"model.ini", "-j", "4", "-d", "four", "--final"}), 0) << readTextFile(log());
+    EXPECT_EQ(table("one"), table("four"));
+    ASSERT_EQ(scan({"--collect", "four"}), 0) << readTextFile(log());
+    EXPECT_EQ(table("one"), table("four"));
+
+    // The default grid: the INI's lambda times 0.1 .. 300; all scored, one chosen.
+    std::vector<std::string> rows = lines(table("one"));
+    ASSERT_EQ(rows.size(), 9u);
+    for (const char* weight : {"1", "3", "10", "30", "100", "300", "1000", "3000"})
+        EXPECT_EQ(tableRow("one", weight).find(" - "), std::string::npos) << tableRow("one", weight);
+    EXPECT_NE(table("one").find("chosen"), std::string::npos);
+    std::string chosenIni = readTextFile(dir / "one" / "chosen.ini");
+    EXPECT_NE(chosenIni.find("Name_of_input_file    model.iff"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "one" / "scan-score.svg"));
+    EXPECT_TRUE(fs::exists(dir / "one" / "scan-score.png"));
+
+    // Each fold's data file holds exactly the even or the odd pairs of the data.
+    std::vector<std::string> data = lines(readTextFile(dir / "model.iff"));
+    std::vector<std::string> even = lines(readTextFile(dir / "one/runs/lambda-10-even/data.iff"));
+    std::vector<std::string> odd = lines(readTextFile(dir / "one/runs/lambda-10-odd/data.iff"));
+    ASSERT_EQ(even.size() + odd.size(), data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) EXPECT_EQ(i % 2 ? odd[i / 2] : even[i / 2], data[i]) << i;
+    EXPECT_NE(readTextFile(dir / "one/runs/lambda-10-odd/run.ini").find("lambda    10\n"), std::string::npos);
+
+    // The final run: all the data, the chosen weight.
+    EXPECT_EQ(readTextFile(dir / "four/final/data.iff"), readTextFile(dir / "model.iff"));
+    EXPECT_TRUE(fs::exists(dir / "four/final/final.gr"));
+    EXPECT_NE(readTextFile(log()).find("final run with lambda"), std::string::npos);
+}
+
+TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
+    ASSERT_EQ(scan({"model.ini", "--values", "100,13,1", "-d", "s"}), 0) << readTextFile(log());
+    std::string failed = tableRow("s", "13");
+    EXPECT_NE(failed.find("even: failed: Too much points for G(R) ! (vexo: fake refusal of lambda 13)"),
+              std::string::npos) << failed;
+    EXPECT_NE(failed.find("odd: failed: Too much points"), std::string::npos) << failed;
+    for (const char* weight : {"1", "100"}) EXPECT_EQ(tableRow("s", weight).find(" - "), std::string::npos);
+    EXPECT_NE(table("s").find("chosen"), std::string::npos);
+
+    // A vexo that cannot be started fails every run the same way.
+    fs::path notVexo = dir / "not-vexo";
+    writeTextFile(notVexo, "not a program\n");
+    fs::permissions(notVexo, fs::perms::owner_all);
+    EXPECT_EQ(scan({"model.ini", "--values", "1,10", "-d", "bad"}, notVexo.c_str()), 1);
+    EXPECT_NE(tableRow("bad", "10").find("even: exit status 127: cannot run"), std::string::npos)
+        << tableRow("bad", "10");
+}
+
+TEST_F(ScanCase, EmitsJobsThatRunByHandGiveTheSameTableOnCollect) {
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "here"}), 0) << readTextFile(log());
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "there", "--emit"}), 0) << readTextFile(log());
+    EXPECT_FALSE(fs::exists(dir / "there/scan-table.txt"));
+    std::vector<std::string> jobs = lines(readTextFile(dir / "there/jobs.txt"));
+    ASSERT_EQ(jobs.size(), 6u);
+    EXPECT_NE(readTextFile(dir / "there/jobs.slurm").find("#SBATCH --array=1-6\n"), std::string::npos);
+    // A run left over from an earlier attempt must not be continued.
+    writeTextFile(dir / "there/runs/lambda-10-even/run.gr", "0.05\n\n0     0\n0.1     99\n");
+    for (const std::string& job : jobs) {
+        ASSERT_EQ(waitFor(startProgram({"/bin/sh", "-c", job}, dir, dir / "job.log")), 0) << job;
+    }
+    ASSERT_EQ(scan({"--collect", "there"}), 0) << readTextFile(log());
+    EXPECT_EQ(table("there"), table("here"));
+    EXPECT_NE(readTextFile(dir / "there/scan-times.txt").find("lambda-100-odd"), std::string::npos);
+}
+
+TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {
+    // One run at a time, the waiting run last: all others are over when it starts.
+    pid_t pid = startProgram({VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "1,10,77", "-j", "1", "-d", "s"},
+                             dir, log());
+    fs::path waiting = dir / "s/runs/lambda-77-even/waiting";
+    for (int i = 0; i < 6000 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(waiting)) << readTextFile(log());
+    kill(pid, SIGINT);
+    EXPECT_EQ(waitFor(pid), 130) << readTextFile(log());
+    std::string stopped = tableRow("s", "77");
+    EXPECT_NE(stopped.find("even: stopped by signal 15"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("odd: not run"), std::string::npos) << stopped;
+    for (const char* weight : {"1", "10"}) EXPECT_EQ(tableRow("s", weight).find(" - "), std::string::npos);
+    EXPECT_NE(readTextFile(log()).find("scan stopped"), std::string::npos);
+}
+
+TEST_F(ScanCase, RefusesWhatItCannotScan) {
+    writeTextFile(dir / "zero.ini", std::string(modelIni).replace(std::string(modelIni).find("lambda    10"), 12, "lambda    0"));
+    EXPECT_EQ(scan({"zero.ini"}), 1);
+    EXPECT_NE(readTextFile(log()).find("vexo-scan: the INI's lambda is 0"), std::string::npos) << readTextFile(log());
+    EXPECT_EQ(scan({"missing.ini"}), 1);
+    EXPECT_NE(readTextFile(log()).find("vexo-scan: cannot read missing.ini"), std::string::npos);
+    EXPECT_NE(scan({}), 0);
+}
+
+} // namespace
+} // namespace scan
