@@ -40,7 +40,7 @@ void showBanner() {
     endLines(3);
     writeIndented(31, "vexo version 1.0");
     endLines(3);
-    writeIndented(24, "Reverse Monte Carlo of G(R) from F(Q)");
+    writeIndented(24, "Monte Carlo reconstruction of G(R) from F(Q)");
     endLines(4);
     writeIndented(24, "The vexo project and its contributors");
     endLines(2);

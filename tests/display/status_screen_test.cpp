@@ -68,9 +68,9 @@ TEST_F(StatusScreenTest, ErasingTheNoticeBlanksRow15AndReturnsToTheProgressLine)
 
 TEST_F(StatusScreenTest, StepSizeRefreshWritesAtColumn55AndWipesALongerValue) {
     showStatusScreen();
-    model.dG = 0.123456789;
+    model.dG = -1.23456789e-5;
     refreshStepSize();
-    EXPECT_EQ(textAt(5, 50, 13), "dG = 0.123457");
+    EXPECT_EQ(textAt(5, 50, 17), "dG = -1.23457e-05");
     model.dG = 1.07 * 0.04;
     refreshStepSize();
     EXPECT_EQ(textAt(5, 50, 25), "dG = 0.0428              ");

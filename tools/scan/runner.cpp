@@ -58,14 +58,20 @@ std::string duration(double seconds) {
     return buffer;
 }
 
+// Redrawn only when its text changes, so that a log of the terminal stays short.
 void drawProgress(const RunnerOptions& options, std::size_t done, std::size_t total, double elapsed) {
+    static std::string shown;
     constexpr int width = 30;
     int filled = total ? static_cast<int>(width * done / total) : width;
     std::string bar(filled, '#');
     bar += std::string(width - filled, '-');
     std::string left = done ? "about " + duration(elapsed / done * (total - done)) + " left" : "";
-    std::fprintf(stderr, "\r%s [%s] %zu/%zu runs  %s\033[K", options.label.c_str(), bar.c_str(), done, total,
-                 left.c_str());
+    char line[256];
+    std::snprintf(line, sizeof line, "\r%s [%s] %zu/%zu runs  %s\033[K", options.label.c_str(), bar.c_str(), done,
+                  total, left.c_str());
+    if (line == shown) return;
+    shown = line;
+    std::fputs(line, stderr);
     std::fflush(stderr);
 }
 

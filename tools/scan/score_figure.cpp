@@ -14,23 +14,30 @@ namespace {
 constexpr double width = 640, height = 420;
 constexpr double left = 90, right = 20, top = 40, bottom = 60;
 
+// Both axes are logarithmic: the weights are log-spaced and the scores span
+// decades between the best weight and the extremes.
 struct Frame {
-    double xMin, xMax, yMin, yMax; // log10(weight) and score
+    double xMin, xMax, yMin, yMax; // log10 of weight and score
     double x(double weight) const { return left + (std::log10(weight) - xMin) / (xMax - xMin) * (width - left - right); }
-    double y(double score) const { return height - bottom - (score - yMin) / (yMax - yMin) * (height - top - bottom); }
+    double y(double score) const {
+        double at = score > 0 ? std::max(std::log10(score), yMin) : yMin; // bars below the axis end at it
+        return height - bottom - (at - yMin) / (yMax - yMin) * (height - top - bottom);
+    }
 };
+
+bool drawable(const WeightRow& row) { return row.scored && row.weight > 0 && row.score > 0; }
 
 Frame frameOf(const std::vector<WeightRow>& rows) {
     Frame f{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
     for (const WeightRow& row : rows) {
-        if (!row.scored || !(row.weight > 0)) continue;
+        if (!drawable(row)) continue;
         f.xMin = std::min(f.xMin, std::log10(row.weight));
         f.xMax = std::max(f.xMax, std::log10(row.weight));
-        f.yMin = std::min(f.yMin, row.score - row.standardError);
-        f.yMax = std::max(f.yMax, row.score + row.standardError);
+        f.yMin = std::min(f.yMin, std::log10(row.score));
+        f.yMax = std::max(f.yMax, std::log10(row.score + row.standardError));
     }
     double xPad = f.xMax > f.xMin ? 0.05 * (f.xMax - f.xMin) : 0.5;
-    double yPad = f.yMax > f.yMin ? 0.08 * (f.yMax - f.yMin) : std::max(0.5 * std::fabs(f.yMax), 1e-12);
+    double yPad = f.yMax > f.yMin ? 0.1 * (f.yMax - f.yMin) : 0.5;
     return {f.xMin - xPad, f.xMax + xPad, f.yMin - yPad, f.yMax + yPad};
 }
 
@@ -68,7 +75,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
         text(cr, x, height - bottom + 8, row.weightText, 0.5, 0);
     }
     for (int i = 0; i <= 4; ++i) {
-        double score = f.yMin + (f.yMax - f.yMin) * i / 4;
+        double score = std::pow(10.0, f.yMin + (f.yMax - f.yMin) * i / 4);
         cairo_move_to(cr, left - 5, f.y(score));
         cairo_line_to(cr, left, f.y(score));
         cairo_stroke(cr);
@@ -79,7 +86,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     cairo_save(cr);
     cairo_translate(cr, 18, top + (height - top - bottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
-    text(cr, 0, 0, "mean ((F predicted - F) / Q)^2", 0.5, 0.5);
+    text(cr, 0, 0, "mean ((F predicted - F) / Q)^2 (log scale)", 0.5, 0.5);
     cairo_restore(cr);
 
     // The bound of the one-standard-error rule.
@@ -99,14 +106,14 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     cairo_set_source_rgb(cr, 0.1, 0.2, 0.6);
     bool first = true;
     for (const WeightRow& row : rows) {
-        if (!row.scored || !(row.weight > 0)) continue;
+        if (!drawable(row)) continue;
         double x = f.x(row.weight);
         cairo_move_to(cr, x, f.y(row.score - row.standardError));
         cairo_line_to(cr, x, f.y(row.score + row.standardError));
         cairo_stroke(cr);
     }
     for (const WeightRow& row : rows) {
-        if (!row.scored || !(row.weight > 0)) continue;
+        if (!drawable(row)) continue;
         if (first) cairo_move_to(cr, f.x(row.weight), f.y(row.score));
         else cairo_line_to(cr, f.x(row.weight), f.y(row.score));
         first = false;
@@ -114,7 +121,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     cairo_stroke(cr);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const WeightRow& row = rows[i];
-        if (!row.scored || !(row.weight > 0)) continue;
+        if (!drawable(row)) continue;
         cairo_arc(cr, f.x(row.weight), f.y(row.score), i == choice.chosen ? 6 : 3.5, 0, 2 * M_PI);
         if (i == choice.chosen) cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
         cairo_fill(cr);
@@ -136,7 +143,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
 
 bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, const std::string& weightKey,
                      const std::filesystem::path& svg, const std::filesystem::path& png) {
-    if (choice.lowest < 0) return false;
+    if (choice.lowest < 0 || !drawable(rows[choice.lowest])) return false;
     cairo_surface_t* svgSurface = cairo_svg_surface_create(svg.c_str(), width, height);
     cairo_t* cr = cairo_create(svgSurface);
     draw(cr, rows, choice, weightKey);

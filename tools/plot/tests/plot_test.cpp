@@ -190,16 +190,16 @@ TEST_F(PlotTest, DefaultRunDirectoryIsTheCurrentOne) {
   EXPECT_TRUE(fs::exists(dir / "run" / "figure.png"));
 }
 
-// vexo writes nan and inf where its arithmetic gave them; the figure leaves those points out.
+// vexo writes nan and inf where its arithmetic gave them; the figure leaves those points out. Rows of them
+// at the first or last R or Q, left out, leave the figure exactly as it is without them.
 TEST_F(PlotTest, NumbersThatAreNotFiniteAreLeftOut) {
-  std::string final = finalGr();
-  final.replace(final.find("\n") + 1, 0, "0.125     nan     -nan      inf\n");
-  writeFile(dir / "run" / "final.gr", final);
-  writeFile(dir / "run" / "final.iff", "0.2     inf     nan\n" + finalIff() + "9.5     -inf     0\n");
-  Outcome outcome = plot("run --dpi 50");
+  ASSERT_EQ(plot("run --dpi 50 -o clean").status, 0);
+  writeFile(dir / "run" / "final.gr", finalGr() + "10     nan     -nan      inf\n");
+  writeFile(dir / "run" / "final.iff", "0.2     inf     nan\n" + finalIff() + "8.9     -inf     nan\n");
+  Outcome outcome = plot("run --dpi 50 -o spoilt");
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  expectValidSvg(dir / "run" / "figure.svg", "504pt", "576pt");
-  EXPECT_EQ(readPng(dir / "run" / "figure.png").width, 350);
+  expectValidSvg(dir / "spoilt.svg", "504pt", "576pt");
+  EXPECT_TRUE(readFile(dir / "spoilt.png") == readFile(dir / "clean.png"));
 }
 
 struct Refusal {

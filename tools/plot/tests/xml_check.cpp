@@ -143,7 +143,7 @@ struct Parser {
 }  // namespace
 
 XmlCheck checkXml(const std::string& text) {
-  Parser parser{text};
+  Parser parser{text, 0, {}};
   parser.document();
   return parser.result;
 }

@@ -97,6 +97,7 @@ std::vector<std::string> lines(const std::string& text) {
 TEST_F(ScanCase, GivesTheSameTableWhateverTheRunsAtOnceAndFromItsOwnDirectory) {
     ASSERT_EQ(scan({"model.ini", "-j", "1", "-d", "one"}), 0) << readTextFile(log());
     ASSERT_EQ(scan({"model.ini", "-j", "4", "-d", "four", "--final"}), 0) << readTextFile(log());
+    EXPECT_NE(readTextFile(log()).find("final run with lambda"), std::string::npos) << readTextFile(log());
     EXPECT_EQ(table("one"), table("four"));
     ASSERT_EQ(scan({"--collect", "four"}), 0) << readTextFile(log());
     EXPECT_EQ(table("one"), table("four"));
@@ -123,7 +124,6 @@ TEST_F(ScanCase, GivesTheSameTableWhateverTheRunsAtOnceAndFromItsOwnDirectory) {
     // The final run: all the data, the chosen weight.
     EXPECT_EQ(readTextFile(dir / "four/final/data.iff"), readTextFile(dir / "model.iff"));
     EXPECT_TRUE(fs::exists(dir / "four/final/final.gr"));
-    EXPECT_NE(readTextFile(log()).find("final run with lambda"), std::string::npos);
 }
 
 TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
@@ -175,6 +175,16 @@ TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {
     EXPECT_NE(stopped.find("odd: not run"), std::string::npos) << stopped;
     for (const char* weight : {"1", "10"}) EXPECT_EQ(tableRow("s", weight).find(" - "), std::string::npos);
     EXPECT_NE(readTextFile(log()).find("scan stopped"), std::string::npos);
+}
+
+TEST_F(ScanCase, WithVexoGivesTheSameTableWhateverTheRunsAtOnce) {
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-j", "1", "-d", "one"}, VEXO_BINARY), 0)
+        << readTextFile(log());
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-j", "4", "-d", "four"}, VEXO_BINARY), 0)
+        << readTextFile(log());
+    EXPECT_EQ(table("one"), table("four"));
+    for (const char* weight : {"1", "10", "100"})
+        EXPECT_EQ(tableRow("one", weight).find(" - "), std::string::npos) << tableRow("one", weight);
 }
 
 TEST_F(ScanCase, RefusesWhatItCannotScan) {

@@ -71,14 +71,14 @@ TEST(HeldOutPrediction, MatchesTheSineSumEvaluatedInLongDouble) {
 TEST(Noise, FollowsTheFivePointWindows) {
     std::vector<double> linear, square;
     for (int i = 0; i <= 10; ++i) {
-        linear.push_back(0.3 * i - 1);
+        linear.push_back(3 * i - 1);
         square.push_back(i * i);
     }
     EXPECT_EQ(totalNoise(linear, 2), 0);
     EXPECT_EQ(totalNoise(square, 0), 7 * 288.0); // windows centred at 2 .. 8
     EXPECT_EQ(totalNoise({1, 2, 3, 4}, 2), 0);   // no window
-    // The exponential weights: |p2 - p0| = 2 and |p4 - p2| = 1 with powS 0.5.
-    EXPECT_DOUBLE_EQ(windowNoise(0, 1, 2, 1.5, 3, 0.5), 30.25 / (std::exp(0.5) + std::exp(1.0)));
+    // A = |16 - 0 - 60 + 24 - 3| = 23; the weights exp(0.5 |p2 - p0|) and exp(0.5 |p4 - p2|).
+    EXPECT_DOUBLE_EQ(windowNoise(0, 1, 2, 1.5, 3, 0.5), 529 / (std::exp(0.5) + std::exp(1.0)));
     // Beyond the exponential's range the weight is infinite and the term vanishes.
     EXPECT_EQ(windowNoise(0, 1, 1000, 1, 0, 1), 0);
 }
