@@ -66,10 +66,17 @@ void renderGraphicsImage(std::vector<TerminalCell>& image, int rows, int columns
     image.resize(size_t(rows) * size_t(columns));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) image[size_t(r) * columns + c] = brailleCell(r, c, rows, columns);
-    // Labels go over the drawing, blanks let it show through.
+    // Labels go over the drawing, blanks let it show through. In a window of
+    // fewer than 30 rows two labelled text rows may scale to one terminal row:
+    // the later one then moves down, so that no label hides another.
     const int textColumns = std::min(columns, TEXT_COLUMNS);
+    int firstFreeRow = 0;
     for (int r = 0; r < textScreen.rows; ++r) {
-        const int row = r * rows / textScreen.rows;
+        bool labelled = false;
+        for (int c = 0; c < textColumns; ++c) labelled = labelled || glyphOfText(textScreen.cells[r][c]) != U' ';
+        if (!labelled) continue;
+        const int row = std::min(std::max(r * rows / textScreen.rows, firstFreeRow), rows - 1);
+        firstFreeRow = row + 1;
         for (int c = 0; c < textColumns; ++c) {
             const char32_t glyph = glyphOfText(textScreen.cells[r][c]);
             if (glyph != U' ') image[size_t(row) * columns + c] = {glyph, TEXT_COLOUR};

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
   int status = plot(runDirectory, referencePath, withoutFigureExtension(base), size);
   // Hands back cairo's and fontconfig's caches, so that a leak checker sees only real leaks.
-
-
+  cairo_debug_reset_static_data();
+  FcFini();
   return status;
 }

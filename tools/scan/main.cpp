@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -141,7 +142,12 @@ int runScan(const Options& options) {
     ScanPlan plan = collecting ? readPlan(options.collect) : newPlan(options);
     bool needVexo = !collecting || options.final;
     RunnerOptions runner;
-    if (needVexo) runner.vexo = findVexo(options.vexo);
+    // Emitted jobs may run on another machine, where the vexo given need not exist here.
+    // A bare name is looked up on PATH when the job runs; a path must not depend on the run's directory.
+    if (options.emit && !options.vexo.empty())
+        runner.vexo = options.vexo.find('/') == std::string::npos ? std::filesystem::path(options.vexo)
+                                                                  : std::filesystem::absolute(options.vexo);
+    else if (needVexo) runner.vexo = findVexo(options.vexo);
     runner.jobs = options.jobs;
     runner.progress = isatty(STDERR_FILENO);
     runner.label = "vexo-scan";

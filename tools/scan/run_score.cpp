@@ -60,6 +60,7 @@ std::vector<double> finalG(const std::filesystem::path& path, int nG) {
     std::vector<double> G;
     for (const std::vector<double>& row : rows) {
         if (row.size() < 2) throw std::runtime_error("final.gr has a row without G");
+        if (!std::isfinite(row[1])) throw std::runtime_error("final.gr holds a G that is not finite");
         G.push_back(row[1]);
     }
     return G;

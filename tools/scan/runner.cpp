@@ -91,14 +91,14 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
     while (!running.empty() || (stops == 0 && next < runDirs.size())) {
         while (stops == 0 && next < runDirs.size() && running.size() < options.jobs) {
             const std::filesystem::path& dir = runDirs[next++];
-            std::filesystem::remove(dir / exitStatusFile);
             pid_t pid = fork();
             if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
             if (pid == 0) execVexo(options.vexo, dir, originalMask);
             setpgid(pid, pid); // also here, so that a stop right after fork reaches it
             running[pid] = {dir, Clock::now()};
         }
-        if (options.progress) drawProgress(options, done, runDirs.size(), std::chrono::duration<double>(Clock::now() - begin).count());
+        if (options.progress)
+            drawProgress(options, done, runDirs.size(), std::chrono::duration<double>(Clock::now() - begin).count());
 
         timespec timeout{0, 250000000};
         int signal = sigtimedwait(&handled, nullptr, &timeout);
