@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "console/console_setup.h"
 #include "console/console_testing.h"
@@ -111,12 +112,32 @@ void moveTextCursor(int row, int column) {
         startNewLogLine();
 }
 
+namespace {
+
+// A log cannot go back to an earlier row: a text written over a row that
+// already holds text, elsewhere than where the log stands, is an update in
+// place (the step size after a report) and is logged as the updated row.
+bool rewritesRowInPlace(const char* text) {
+    const size_t length = std::strlen(text);
+    return !continuesLog(textScreen.row, textScreen.column) && !rowText(textScreen.row).empty() &&
+           std::strchr(text, '\n') == nullptr && (length == 0 || text[length - 1] != '\r');
+}
+
+}  // namespace
+
 void writeTextAtCursor(const char* text) {
-    writeTextToMemory(text);
-    if (onTerminal())
+    if (onTerminal()) {
+        writeTextToMemory(text);
         noteScreenChanged();
+        return;
+    }
+    const int row = textScreen.row;
+    const bool inPlace = rewritesRowInPlace(text);
+    writeTextToMemory(text);
+    if (inPlace)
+        holdRowUpdate(row, rowText(row));
     else
-        writeTextToLog(text);
+        writeTextToLog(text, textScreen.row, textScreen.column);
 }
 
 void writeEndOfLine() { writeTextAtCursor("\n"); }

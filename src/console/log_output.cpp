@@ -17,8 +17,14 @@ constexpr int64_t HELD_LINE_MICROSECONDS = 1000000;
 struct LogState {
     // Something stands on the current line of the log.
     bool lineOpen = false;
+    // Where the text memory's position stood after the last text logged.
+    int row = 1;
+    int column = 1;
     bool holding = false;
     std::string heldText;
+    bool holdingRow = false;
+    int heldRow = 0;
+    std::string heldRowText;
     bool heldWrittenOnce = false;
     int64_t heldWrittenAt = 0;
 };
@@ -54,27 +60,44 @@ void appendText(std::string& out, const char* text, size_t length) {
 }  // namespace
 
 void writeHeldLine() {
-    if (!logState.holding) return;
-    logState.holding = false;
+    if (!logState.holding && !logState.holdingRow) return;
     std::string out;
     if (logState.lineOpen) out += '\n';
     logState.lineOpen = false;
-    appendText(out, logState.heldText.data(), logState.heldText.size());
-    if (logState.lineOpen) out += '\n';
-    logState.lineOpen = false;
+    if (logState.holdingRow && !logState.heldRowText.empty()) out += logState.heldRowText + '\n';
+    logState.holdingRow = false;
+    if (logState.holding) {
+        appendText(out, logState.heldText.data(), logState.heldText.size());
+        if (logState.lineOpen) out += '\n';
+        logState.lineOpen = false;
+        logState.holding = false;
+    }
     emit(out);
     logState.heldWrittenOnce = true;
     logState.heldWrittenAt = monotonicMicroseconds();
 }
 
 void writeHeldLineWhenDue() {
-    if (!logState.holding) return;
+    if (!logState.holding && !logState.holdingRow) return;
     if (logState.heldWrittenOnce && monotonicMicroseconds() - logState.heldWrittenAt < HELD_LINE_MICROSECONDS)
         return;
     writeHeldLine();
 }
 
-void writeTextToLog(const char* text) {
+bool continuesLog(int row, int column) { return row == logState.row && column >= logState.column; }
+
+void holdRowUpdate(int row, const std::string& text) {
+    if (logState.holdingRow && logState.heldRow != row) writeHeldLine();
+    logState.holdingRow = true;
+    logState.heldRow = row;
+    // Goes out with the next progress line or other output, so that the
+    // pieces of one update make one line.
+    logState.heldRowText = text;
+}
+
+void writeTextToLog(const char* text, int row, int column) {
+    logState.row = row;
+    logState.column = column;
     const size_t length = std::strlen(text);
     if (length > 0 && text[length - 1] == '\r') {
         logState.heldText.assign(text, length - 1);

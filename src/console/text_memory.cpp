@@ -77,3 +77,10 @@ char textCell(int row, int column) {
 
 int textRow() { return textScreen.row; }
 int textColumn() { return textScreen.column; }
+
+std::string rowText(int row) {
+    const char* cells = textScreen.cells[row - 1];
+    int end = TEXT_COLUMNS;
+    while (end > 0 && cells[end - 1] == ' ') --end;
+    return std::string(cells, size_t(end));
+}

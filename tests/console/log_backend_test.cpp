@@ -64,6 +64,35 @@ TEST_F(LogBackend, ProgressLinesAreThrottledAndTheNewestComesBeforeOtherOutput) 
     EXPECT_EQ(out.drain(), "step 7 \n");
 }
 
+// The step size refreshed in place after every report must not flood the log
+// either: it is held with the progress line and logged as its whole row.
+TEST_F(LogBackend, ARowRewrittenInPlaceIsHeldAndLoggedWhole) {
+    writeTextAtCursor("dR = 0.05");
+    moveTextCursor(1, 20);
+    writeTextAtCursor("dG = 0.05");
+    moveTextCursor(12, 1);
+    writeTextAtCursor("step 1 \r");
+    EXPECT_EQ(out.drain(), "dR = 0.05dG = 0.05\nstep 1 \n");
+    for (const char* dG : {"0.0428", "0.0431"}) {
+        advanceMilliseconds(300);
+        moveTextCursor(1, 25);
+        writeTextAtCursor(dG);
+        writeTextAtCursor("          ");
+        moveTextCursor(12, 1);
+        writeTextAtCursor("step 2 \r");
+        EXPECT_EQ(out.drain(), "");
+    }
+    advanceMilliseconds(500);
+    writeTextAtCursor("step 3 \r");
+    EXPECT_EQ(out.drain(), "dR = 0.05          dG = 0.0431\nstep 3 \n");
+    moveTextCursor(1, 25);
+    writeTextAtCursor("0.5");
+    writeTextAtCursor("          ");
+    moveTextCursor(20, 1);
+    writeTextAtCursor("end");  // other output: the held row first
+    EXPECT_EQ(out.drain(), "dR = 0.05          dG = 0.5\nend");
+}
+
 TEST_F(LogBackend, HeldLineGoesOutBeforeAKeyWaitAnErrorAndTheEnd) {
     writeTextAtCursor("first \r");
     out.drain();
