@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
     app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--weight", options.weight, "the weight to choose")
+    CLI::Option* weight = app.add_option("--weight", options.weight, "the weight to choose")
         ->check(CLI::IsMember({"lambda", "miu"}))
         ->capture_default_str();
     CLI::Option* factors = app.add_option("--factors", options.factors, "the grid as multiples of the INI's weight")
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
                                      "job-array script instead of running them");
     CLI::Option* collect = app.add_option("--collect", options.collect, "score the runs of the scan directory DIR")
                                ->check(CLI::ExistingDirectory);
-    collect->excludes(emit)->excludes(factors)->excludes(values)->excludes(dir);
+    collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir);
     CLI11_PARSE(app, argc, argv);
     if (options.collect.empty() == options.iniFile.empty()) {
         std::fprintf(stderr, "vexo-scan: give either INIFILE or --collect DIR (see --help)\n");

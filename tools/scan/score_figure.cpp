@@ -2,6 +2,7 @@
 
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +159,10 @@ bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, c
     cairo_destroy(cr);
     written = cairo_surface_write_to_png(image, png.c_str()) == CAIRO_STATUS_SUCCESS && written;
     cairo_surface_destroy(image);
+    // Cairo and fontconfig keep their font caches to the end of the process;
+    // leak checkers count them.
+    cairo_debug_reset_static_data();
+    FcFini();
     return written;
 }
 
