@@ -53,6 +53,7 @@ void openConsoleOn(int outFd, int inFd, int errFd, bool terminal) {
     setup.errorsOnScreen = terminal && sameTerminal(outFd, errFd);
     // A keyboard speaks in escape sequences; a pipe's bytes are keys as they are.
     setup.decodeEscapes = terminal || isatty(inFd);
+    setup.keysFromPerson = isatty(inFd);
     setup.opened = true;
     resetKeyboard();
     makeKeyboardRaw(inFd);

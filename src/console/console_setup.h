@@ -14,6 +14,8 @@ struct ConsoleSetup {
     bool errorsOnScreen = false;
     // Keys arrive as a terminal sends them, escape sequences included.
     bool decodeEscapes = false;
+    // Standard input is a terminal: keys come from a person.
+    bool keysFromPerson = false;
     bool graphicsMode = false;
     bool opened = false;
 };

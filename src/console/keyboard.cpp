@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/console_setup.h"
 #include "console/log_output.h"
@@ -18,12 +20,17 @@ namespace {
 // it within this time is the Esc key.
 constexpr int ESCAPE_WAIT_MILLISECONDS = 50;
 constexpr int NO_BYTE = -1;
+// Nobody types faster than this: polling a terminal more often would cost
+// the loop a system call on every pass. Keys from a pipe or a file are looked
+// for on every pass, so that a script's bytes are read at the passes it means.
+constexpr int64_t PERSON_POLL_MICROSECONDS = 1000;
 
 struct Keyboard {
     int lookahead = NO_BYTE;
     bool atEnd = false;
     // The scan code that follows a 0 already returned.
     int queued = NO_BYTE;
+    int64_t polledAt = 0;
 };
 
 Keyboard keyboard;
@@ -183,6 +190,11 @@ int keyWaiting() {
     else
         writeHeldLineWhenDue();
     if (keyboard.queued != NO_BYTE) return 1;
+    if (setup.keysFromPerson && keyboard.lookahead == NO_BYTE && !keyboard.atEnd) {
+        const int64_t now = monotonicMicroseconds();
+        if (now - keyboard.polledAt < PERSON_POLL_MICROSECONDS && now >= keyboard.polledAt) return 0;
+        keyboard.polledAt = now;
+    }
     return byteWithin(0) ? 1 : 0;
 }
 
