@@ -10,7 +10,7 @@ std::string vexoInputText(const std::vector<FQPoint>& points);
 
 struct IniValues {
   std::string inputFile;  // words: vexo reads them as blank-free tokens
-  std::string tempGrFile;
+  std::string tempGrFile = "vexo.gr";
   double dR = 0.05;
   double Rmax = 20;
   double ro0 = 0.02255;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,7 @@ bool hasBlank(const std::string& name) {
 // vexo reads file names from its INI file as blank-free words.
 const CLI::Validator iniWord(
     [](std::string& name) {
-      if (name.empty()) return std::string("an empty name");
+      if (name.empty()) return std::string("the name is empty");
       if (hasBlank(name)) return "\"" + name + "\" has blanks, and vexo reads the names in its INI file as words";
       return std::string();
     },
@@ -40,13 +41,15 @@ const CLI::Validator iniWord(
 
 const CLI::Validator positive(
     [](std::string& text) {
-      double value = 0;
-      bool isNumber = CLI::detail::lexical_cast(text, value);
+      char* end = nullptr;
+      double value = std::strtod(text.c_str(), &end);
+      bool isNumber = !text.empty() && *end == '\0';
       return isNumber && value > 0 && std::isfinite(value) ? std::string() : text + " is not a positive number";
     },
     "");
 
 std::string readWholeFile(const std::string& path) {
+  if (std::filesystem::is_directory(path)) throw ImportFailure(path + " is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ImportFailure("cannot open " + path + ": " + std::strerror(errno));
   std::ostringstream text;
@@ -125,9 +128,9 @@ int main(int argc, char** argv) {
       app.add_option("--ini", iniPath, "also write a ready INI file for vexo: its sample values but the four below")
           ->type_name("FILE");
   IniValues ini;
-  ini.tempGrFile = "vexo.gr";
-  CLI::Option* ro0Option =
-      app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")->type_name("RHO")->check(positive);
+  CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
+                               ->type_name("RHO")
+                               ->check(positive);
   CLI::Option* tempOption =
       app.add_option("--temp-gr", ini.tempGrFile, "temp G(R) file named in the INI file")
           ->type_name("FILE")

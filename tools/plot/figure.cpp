@@ -1,5 +1,7 @@
 #include "figure.h"
 
+#include <utility>
+
 #include "panel.h"
 
 namespace {
@@ -22,9 +24,42 @@ constexpr double STRIP_UNITS = 1;
 
 constexpr double CURVE_MARGIN = 0.05;
 
+const std::string R_LABEL = "R (\u00c5)";
+const std::string Q_LABEL = "Q (\u00c5\u207b\u00b9)";
+const std::string PER_SQUARE_ANGSTROM = " (\u00c5\u207b\u00b2)";
+const std::string PER_ANGSTROM = " (\u00c5\u207b\u00b9)";
+const std::string MINUS = " \u2212 ";
+
+// The R = 0 row of a .gr file is a header that reads as data; its g column is 0, not g(0).
 std::span<const double> withoutHeaderRow(const std::vector<double>& column) {
-  // The R = 0 row of a .gr file is a header that reads as data; its g column is 0, not g(0).
   return std::span<const double>(column).subspan(column.empty() ? 0 : 1);
+}
+
+// Frames stacked from the top of the page down, each below the one before.
+struct Stack {
+  double width;
+  double unit;
+  double top = TOP_MARGIN;
+
+  // The y range follows the curves; xLabel empty means that the next frame shares the x axis.
+  Panel next(double units, Range x, std::string xLabel, std::string yLabel, std::string tag, double baseline,
+             std::vector<Curve> curves) {
+    Panel panel{LEFT_MARGIN, top, width, units * unit, x, {}, std::move(xLabel), std::move(yLabel),
+                std::move(tag), baseline, std::move(curves)};
+    top += panel.height + (panel.xLabel.empty() ? 0 : X_AXIS_ROOM + GROUP_GAP);
+    return panel;
+  }
+};
+
+Range curvesRange(const std::vector<Curve>& curves) {
+  std::vector<std::span<const double>> values;
+  for (const Curve& curve : curves) values.push_back(curve.y);
+  return padded(finiteRange(values), CURVE_MARGIN);
+}
+
+void draw(cairo_t* cr, Panel panel) {
+  panel.y = curvesRange(panel.curves);
+  drawPanel(cr, panel);
 }
 
 }  // namespace
@@ -32,51 +67,25 @@ std::span<const double> withoutHeaderRow(const std::vector<double>& column) {
 void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* reference, double width, double height) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-
-  double frameWidth = width - LEFT_MARGIN - RIGHT_MARGIN;
   double unit = (height - TOP_MARGIN - BOTTOM_MARGIN - 3 * X_AXIS_ROOM - 2 * GROUP_GAP) /
                 (3 * MAIN_UNITS + 2 * STRIP_UNITS);
-  double mainHeight = MAIN_UNITS * unit;
-  double stripHeight = STRIP_UNITS * unit;
+  Stack stack{width - LEFT_MARGIN - RIGHT_MARGIN, unit};
   Range rRange = finiteRange({run.startR, run.finalR});
   Range qRange = finiteRange({run.Q});
-  const std::string rLabel = "R (\u00c5)";
-  const std::string qLabel = "Q (\u00c5\u207b\u00b9)";
 
-  double top = TOP_MARGIN;
-  Panel gr{LEFT_MARGIN, top, frameWidth, mainHeight, rRange, {}, "", "G(R) (\u00c5\u207b\u00b2)", "(a)", 0, {}};
-  gr.curves.push_back({run.startR, run.Gstart, DIRECT, true, "direct transform (start.gr)"});
-  if (reference) gr.curves.push_back({reference->R, reference->G, REFERENCE, true, "reference (" + reference->name + ")"});
-  gr.curves.push_back({run.finalR, run.G, RUN, false, "run (final.gr)"});
-  gr.y = padded(reference ? finiteRange({run.Gstart, run.G, reference->G}) : finiteRange({run.Gstart, run.G}),
-                CURVE_MARGIN);
-  drawPanel(cr, gr);
-  top += mainHeight;
+  std::vector<Curve> gr{{run.startR, run.Gstart, DIRECT, true, "direct transform (start.gr)"}};
+  if (reference) gr.push_back({reference->R, reference->G, REFERENCE, true, "reference (" + reference->name + ")"});
+  gr.push_back({run.finalR, run.G, RUN, false, "run (final.gr)"});
+  draw(cr, stack.next(MAIN_UNITS, rRange, "", "G(R)" + PER_SQUARE_ANGSTROM, "(a)", 0, gr));
+  draw(cr, stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
+                      {{run.finalR, run.GminusGstart, DIFFERENCE, false, "run" + MINUS + "direct transform"}}));
 
-  Panel grDifference{LEFT_MARGIN, top, frameWidth, stripHeight, rRange,
-                     padded(finiteRange({run.GminusGstart}), CURVE_MARGIN), rLabel, "\u0394G (\u00c5\u207b\u00b2)", "", 0, {}};
-  grDifference.curves.push_back({run.finalR, run.GminusGstart, DIFFERENCE, false, "run \u2212 direct transform"});
-  drawPanel(cr, grDifference);
-  top += stripHeight + X_AXIS_ROOM + GROUP_GAP;
+  draw(cr, stack.next(MAIN_UNITS, rRange, R_LABEL, "g(R)", "(b)", 1,
+                      {{withoutHeaderRow(run.startR), withoutHeaderRow(run.gStart), DIRECT, true, "direct transform"},
+                       {withoutHeaderRow(run.finalR), withoutHeaderRow(run.g), RUN, false, "run"}}));
 
-  std::span<const double> gR = withoutHeaderRow(run.finalR);
-  std::span<const double> gStartR = withoutHeaderRow(run.startR);
-  Panel pair{LEFT_MARGIN, top, frameWidth, mainHeight, rRange, {}, rLabel, "g(R)", "(b)", 1, {}};
-  pair.curves.push_back({gStartR, withoutHeaderRow(run.gStart), DIRECT, true, "direct transform"});
-  pair.curves.push_back({gR, withoutHeaderRow(run.g), RUN, false, "run"});
-  pair.y = padded(finiteRange({withoutHeaderRow(run.gStart), withoutHeaderRow(run.g)}), CURVE_MARGIN);
-  drawPanel(cr, pair);
-  top += mainHeight + X_AXIS_ROOM + GROUP_GAP;
-
-  Panel fq{LEFT_MARGIN, top, frameWidth, mainHeight, qRange, padded(finiteRange({run.Fexp, run.Fcalc}), CURVE_MARGIN),
-           "", "F(Q) (\u00c5\u207b\u00b9)", "(c)", 0, {}};
-  fq.curves.push_back({run.Q, run.Fexp, DIRECT, false, "data"});
-  fq.curves.push_back({run.Q, run.Fcalc, RUN, false, "run (final.iff)"});
-  drawPanel(cr, fq);
-  top += mainHeight;
-
-  Panel residual{LEFT_MARGIN, top, frameWidth, stripHeight, qRange,
-                 padded(finiteRange({run.Fresidual}), CURVE_MARGIN), qLabel, "\u0394F (\u00c5\u207b\u00b9)", "", 0, {}};
-  residual.curves.push_back({run.Q, run.Fresidual, DIFFERENCE, false, "run \u2212 data"});
-  drawPanel(cr, residual);
+  draw(cr, stack.next(MAIN_UNITS, qRange, "", "F(Q)" + PER_ANGSTROM, "(c)", 0,
+                      {{run.Q, run.Fexp, DIRECT, false, "data"}, {run.Q, run.Fcalc, RUN, false, "run (final.iff)"}}));
+  draw(cr, stack.next(STRIP_UNITS, qRange, Q_LABEL, "\u0394F" + PER_ANGSTROM, "", 0,
+                      {{run.Q, run.Fresidual, DIFFERENCE, false, "run" + MINUS + "data"}}));
 }

@@ -4,7 +4,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>

@@ -12,6 +12,7 @@ constexpr double LEGEND_FONT = 7.5;
 constexpr double TAG_FONT = 9;
 constexpr double TAG_OFFSET = 44;  // left of the frame, clear of the tick labels
 constexpr double TICK_LENGTH = 3.5;
+constexpr double EDGE_CLEARANCE = 2.5;
 constexpr double FRAME_WIDTH = 0.6;
 constexpr double CURVE_WIDTH = 0.9;
 
@@ -114,7 +115,7 @@ void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
     if (!panel.xLabel.empty()) drawText(cr, x, bottom + 3, tickLabel(tick, xStep), 0.5, 0);
   }
 
-  std::vector<double> yTicks = niceTicks(panel.y, std::max(2, static_cast<int>(panel.height / 28)));
+  std::vector<double> yTicks = niceTicks(panel.y, std::max(3, static_cast<int>(panel.height / 28)));
   double yStep = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : 1;
   for (double tick : yTicks) {
     double y = map.y(tick);
@@ -123,7 +124,10 @@ void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
     cairo_move_to(cr, right, y);
     cairo_rel_line_to(cr, -TICK_LENGTH, 0);
     cairo_stroke(cr);
-    drawText(cr, panel.left - 3, y, tickLabel(tick, yStep), 1, 0.5);
+    // A label on the frame's top or bottom edge would run into the frame stacked next to it.
+    if (y > panel.top + EDGE_CLEARANCE && y < bottom - EDGE_CLEARANCE) {
+      drawText(cr, panel.left - 3, y, tickLabel(tick, yStep), 1, 0.5);
+    }
   }
 
   setFont(cr, LABEL_FONT);

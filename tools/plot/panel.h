@@ -25,7 +25,7 @@ struct Panel {
   Range x, y;
   std::string xLabel;  // empty: a strip below shares the x axis and labels it
   std::string yLabel;
-  std::string tag;          // "(a)" in the top-left corner, or empty
+  std::string tag;          // "(a)" beside the frame's top-left corner, or empty
   double baseline = NAN;    // y of a faint horizontal line (0 for G, 1 for g), if any
   std::vector<Curve> curves;  // drawn in this order, the last on top
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-Range finiteRange(std::initializer_list<std::span<const double>> series) {
+Range finiteRange(const std::vector<std::span<const double>>& series) {
   double low = INFINITY;
   double high = -INFINITY;
   for (std::span<const double> values : series) {

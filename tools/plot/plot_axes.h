@@ -1,6 +1,5 @@
 #pragma once
 // The numbers of an axis: its range from the data and its ticks.
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@ struct Range {
 
 // From the smallest to the largest finite value of all the series; values that are not finite are left out.
 // Without any finite value the range is -1..1, and one that is a single value is widened around it.
-Range finiteRange(std::initializer_list<std::span<const double>> series);
+Range finiteRange(const std::vector<std::span<const double>>& series);
 
 // The range widened by a fraction of its width on both sides, so that curves do not touch the frame.
 Range padded(Range range, double fraction);

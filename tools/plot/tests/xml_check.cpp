@@ -49,7 +49,7 @@ struct Parser {
         bool hex = ref[1] == 'x';
         std::string digits = ref.substr(hex ? 2 : 1);
         known = !digits.empty();
-        for (char c : digits) known = known && (hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)));
+        for (unsigned char c : digits) known = known && (hex ? std::isxdigit(c) : std::isdigit(c));
       }
       if (!known) return fail("unknown entity reference &" + ref + ";");
       i = end;
