@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/ini_layout.h"
 #include "import_failure.h"
 
 namespace {
@@ -25,24 +26,13 @@ std::string vexoInputText(const std::vector<FQPoint>& points) {
 }
 
 std::string iniText(const IniValues& values) {
-  // Keys of up to eight letters are padded to ten columns, the two long ones followed by four blanks, and
-  // the last line has no line end: the layout of the sample that vexo writes.
-  return "Name_of_input_file    " + values.inputFile + "\n\n" +
-         "Name_of_temp_GR_file    " + values.tempGrFile + "\n\n" +
-         "dR        " + number(values.dR) + "\n" +
-         "Rmax      " + number(values.Rmax) + "\n\n" +
-         "lambda    10\n"
-         "miu       1\n"
-         "gamma     1\n"
-         "delta     1\n\n"
-         "kappa     1000\n\n"
-         "NMCS      500000\n\n"
-         "dG_start  0.05\n"
-         "powR      0\n\n"
-         "powS      2\n\n"
-         "Key_to_use_constrain    0\n\n"
-         "Rdown     1.5\n"
-         "ro0       " + number(values.ro0);
+  IniTexts texts = SAMPLE_INI_VALUES;
+  texts[0] = values.inputFile;
+  texts[1] = values.tempGrFile;
+  texts[2] = number(values.dR);
+  texts[3] = number(values.Rmax);
+  texts[15] = number(values.ro0);
+  return iniInSampleLayout(texts);
 }
 
 void writeWholeFile(const std::string& path, const std::string& text) {

@@ -3,6 +3,8 @@
 // INI file of the run.
 #include <CLI/CLI.hpp>
 
+#include "files/ini_layout.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,32 +114,14 @@ void writeTrueGr(const std::filesystem::path& path) {
 
 void writeIni(const std::filesystem::path& path) {
     FILE* file = create(path);
-    std::fputs("Name_of_input_file    model.iff\n"
-               "\n"
-               "Name_of_temp_GR_file    model.gr\n"
-               "\n"
-               "dR        0.05\n"
-               "Rmax      20\n"
-               "\n"
-               "lambda    10\n"
-               "miu       1\n"
-               "gamma     1\n"
-               "delta     1\n"
-               "\n"
-               "kappa     1000\n"
-               "\n"
-               "NMCS      40000\n"
-               "\n"
-               "dG_start  0.05\n"
-               "powR      0\n"
-               "\n"
-               "powS      2\n"
-               "\n"
-               "Key_to_use_constrain    1\n"
-               "\n"
-               "Rdown     2.5\n"
-               "ro0       0.0213",
-               file);
+    IniTexts values = SAMPLE_INI_VALUES;
+    values[0] = "model.iff";
+    values[1] = "model.gr";
+    values[9] = "40000";   // NMCS: a few seconds
+    values[13] = "1";      // the constraint on, below the core
+    values[14] = "2.5";
+    values[15] = "0.0213";
+    std::fputs(iniInSampleLayout(values).c_str(), file);
     finish(file, path);
 }
 

@@ -1,6 +1,9 @@
 #include "scan_ini.h"
 
+#include "files/ini_layout.h"
 #include "text_files.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,17 +24,10 @@ Ini readIni(const std::filesystem::path& path) {
 }
 
 void writeIni(const std::filesystem::path& path, const Ini& ini) {
-    // Empty lines after these pairs, as in the sample file.
-    static const bool blankAfter[iniPairCount] = {true, true, false, true, false, false, false, true,
-                                                  true, true, false, true, true,  true,  false, false};
-    std::string text;
-    for (int i = 0; i < iniPairCount; ++i) {
-        const std::string& key = ini.keys[i];
-        std::string gap = key.size() <= 8 ? std::string(10 - key.size(), ' ') : std::string(4, ' ');
-        text += key + gap + ini.values[i];
-        if (i + 1 < iniPairCount) text += blankAfter[i] ? "\n\n" : "\n";
-    }
-    writeTextFile(path, text);
+    IniTexts keys, values;
+    std::copy(ini.keys.begin(), ini.keys.end(), keys.begin());
+    std::copy(ini.values.begin(), ini.values.end(), values.begin());
+    writeTextFile(path, iniInSampleLayout(values, keys));
 }
 
 double iniNumber(const Ini& ini, IniPair pair) {
