@@ -6,15 +6,33 @@
 #include "model/model_state.h"
 #include "prob/random.h"
 
-void proposeMove() {
+namespace {
+
+// The first draw chooses the point.
+void drawPoint() {
     const int32_t n = model.nG - 2 - model.nLow;
     const int32_t r = nextRandom();
     // In double and truncated: this picks nG - 1 only for r = 32767.
     const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + (model.nLow + 1);
     model.kTrial = static_cast<int32_t>(position);
+}
+
+// The second draw chooses the change; stepFactor is pow(kTrial*dR, powR).
+void drawValue(double stepFactor) {
     const double u = uniform01();
-    const double R = model.kTrial * model.dR;
-    model.Gtrial = ((std::pow(R, model.powR) * model.dG) * (2 * u - 1)) + model.G[model.kTrial];
+    model.Gtrial = ((stepFactor * model.dG) * (2 * u - 1)) + model.G[model.kTrial];
+}
+
+}  // namespace
+
+void proposeMove() {
+    drawPoint();
+    drawValue(std::pow(model.kTrial * model.dR, model.powR));
+}
+
+void proposeMoveWithStepFactors(const double stepFactor[]) {
+    drawPoint();
+    drawValue(stepFactor[model.kTrial]);
 }
 
 int32_t lowRPointCount() {

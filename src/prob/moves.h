@@ -5,6 +5,9 @@
 
 // Sets kTrial and Gtrial from two draws of the generator.
 void proposeMove();
+// The same move with pow(kTrial*dR, powR) taken from stepFactor[kTrial],
+// for a pass that tabulated the step factors once (the same bits).
+void proposeMoveWithStepFactors(const double stepFactor[]);
 // The number of low-R points that the constraint fixes, floor(Rdown/dR) + 1;
 // INT32_MIN when the quotient is not a number or lies outside int32.
 int32_t lowRPointCount();

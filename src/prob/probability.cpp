@@ -60,9 +60,15 @@ double normOfTrial() {
 }
 
 double trialProbability() {
-    double t = model.lambda * chi2Q();
+    chi2Q();
+    sumRuleQ();
+    return trialProbabilityOfFit();
+}
+
+double trialProbabilityOfFit() {
+    double t = model.lambda * model.chi2;
     t = model.miu * trialNoise() + t;
-    t = model.gamma * std::fabs(sumRuleQ() - model.sumQFtarget) + t;
+    t = model.gamma * std::fabs(model.sumQF - model.sumQFtarget) + t;
     const double E = model.delta * std::fabs(normOfTrial() + 1) + t;
     return guardedExp(-E);
 }

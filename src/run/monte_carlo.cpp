@@ -6,11 +6,7 @@
 #include "display/graph_screens.h"
 #include "display/status_screen.h"
 #include "model/model_state.h"
-#include "model/transforms.h"
-#include "prob/moves.h"
-#include "prob/noise.h"
-#include "prob/probability.h"
-#include "prob/random.h"
+#include "run/trial_move.h"
 
 namespace {
 
@@ -36,15 +32,6 @@ void serveKeyboard(int& key) {
     else if (key == KEY_F_SCREEN) showFScreen();
 }
 
-// Metropolis-type test on ratio^kappa. The third draw is made only when the
-// ratio is at most 1; a NaN ratio or power accepts.
-bool acceptTrial(double ratio) {
-    if (!(ratio <= 1)) return true;
-    const double p = std::pow(ratio, model.kappa);
-    const double u = uniform01();
-    return !(u >= p);
-}
-
 void report(LoopCounters& counters) {
     counters.adv = std::log(model.Pcur / counters.PcurReport);
     counters.acceptFraction = static_cast<double>(model.nG) / static_cast<double>(counters.nTrialsSinceReport);
@@ -64,17 +51,8 @@ void report(LoopCounters& counters) {
     }
 }
 
-void installAcceptedTrial(LoopCounters& counters) {
-    for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = (model.Fcalc[i] - model.Fsave[i]) + model.dFacc[i];
-    model.Pcur = model.Ptrial;
-    model.noiseCur = model.noiseTrial;
-    model.normCur = model.normTrial;
-    model.nAccepted = model.nAccepted + 1;
-    const int32_t k = model.kTrial;
-    model.dGlast[k] = model.Gtrial - model.G[k];
-    model.G[k] = model.Gtrial;
-    accumulateAverage();
-    commitNoise();
+// The accepted move is installed; what follows is the loop's own part.
+void showAcceptedTrial(LoopCounters& counters) {
     writeProgressLine(counters.nTrials, counters.acceptFraction, counters.adv);
     if (model.nAccepted % model.nG == 0) report(counters);
 }
@@ -93,13 +71,9 @@ void endThermalisationIfDue() {
 void makePass(int& key, LoopCounters& counters) {
     serveKeyboard(key);
     counters.nTrialsSinceReport = counters.nTrialsSinceReport + 1;
-    proposeMove();
-    applyTrialToFcalc();
-    model.Ptrial = trialProbability();
-    const double ratio = model.Ptrial / model.Pcur;
+    const bool accepted = makeTrial();
     counters.nTrials = counters.nTrials + 1;
-    if (acceptTrial(ratio)) installAcceptedTrial(counters);
-    else restoreFcalc();
+    if (accepted) showAcceptedTrial(counters);
     endThermalisationIfDue();
 }
 
@@ -109,6 +83,7 @@ int runMonteCarlo() {
     int key = '1';
     LoopCounters counters;
     counters.PcurReport = model.Pcur;
+    prepareTrials();
     for (;;) {
         if (key == KEY_QUIT || stopSignal() != 0) break;
         if (model.nAccepted >= model.NMCS) break;

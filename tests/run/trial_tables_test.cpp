@@ -1,0 +1,82 @@
+// The tables of the tabulated trial hold exactly what the literal trial
+// computes, whether the sines are kept in the table or computed on the fly.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/model_state.h"
+#include "model/transforms.h"
+#include "model/trial_tables.h"
+
+namespace {
+
+struct Grid {
+    int32_t nQ;
+    int32_t nG;
+    double dR;
+    double Qmin;
+    double dQ;
+};
+
+// R steps that are not binary fractions, for which another grouping of
+// Qmin*k*dR would differ in its last bits; a Qmin of 0 gives a zero first
+// argument.
+const Grid GRIDS[] = {{290, 400, 0.05, 0.4, 0.04}, {1, 7, 0.1, 0.0, 0.3}, {1000, 60, 0.037, 0.25, 0.0123}};
+
+void setUpGrid(const Grid& grid) {
+    resetModelState();
+    model.nQ = grid.nQ;
+    model.nG = grid.nG;
+    model.dR = grid.dR;
+    model.Qmin = grid.Qmin;
+    model.dQ = grid.dQ;
+    model.Qmax = grid.Qmin + grid.nQ * grid.dQ;
+    model.powR = 1.3;
+}
+
+std::size_t tableBytes(int32_t kFirst, int32_t kLast) {
+    return static_cast<std::size_t>(kLast - kFirst + 1) * static_cast<std::size_t>(model.nQ + 1) * sizeof(double);
+}
+
+// Row k against the literal update of a zero Fcalc, whose terms are A*sin.
+void expectRowsOfTheLiteralUpdate(int32_t kFirst, int32_t kLast) {
+    for (int32_t k = kFirst; k <= kLast; ++k) {
+        for (int32_t i = 0; i <= model.nQ; ++i) model.Fcalc[i] = 0;
+        model.kTrial = k;
+        model.G[k] = 0.25;
+        model.Gtrial = -1.7;
+        const double A = model.dR * (model.Gtrial - model.G[k]);
+        applyTrialToFcalc();
+        const double* row = trialSines(k);
+        for (int32_t i = 0; i <= model.nQ; ++i)
+            ASSERT_EQ(A * row[i], model.Fcalc[i]) << "k " << k << ", i " << i;
+    }
+}
+
+TEST(TrialTables, RowsAreTheSinesOfTheLiteralUpdateInTheTableAndOnTheFly) {
+    for (const Grid& grid : GRIDS) {
+        setUpGrid(grid);
+        const int32_t kFirst = 1;
+        const int32_t kLast = model.nG - 1;
+        for (const std::size_t budget : {tableBytes(kFirst, kLast), tableBytes(kFirst, kLast) - 1}) {
+            setTrialSineBudget(budget);
+            tabulateTrialTables(kFirst, kLast);
+            EXPECT_EQ(trialSinesTabulated(), budget == tableBytes(kFirst, kLast)) << "nQ " << grid.nQ;
+            expectRowsOfTheLiteralUpdate(kFirst, kLast);
+        }
+        for (int32_t k = kFirst; k <= kLast; ++k)
+            ASSERT_EQ(trialStepFactors()[k], std::pow(k * model.dR, model.powR)) << "k " << k;
+    }
+    setTrialSineBudget(DEFAULT_TRIAL_SINE_BUDGET);
+}
+
+TEST(TrialTables, ARowOutsideTheTabulatedPointsIsComputed) {
+    setUpGrid(GRIDS[0]);
+    tabulateTrialTables(52, 399);
+    ASSERT_TRUE(trialSinesTabulated());
+    expectRowsOfTheLiteralUpdate(1, 51);
+}
+
+}  // namespace
