@@ -1,6 +1,7 @@
 #include "files/replacing_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -34,9 +35,19 @@ std::string temporaryNameTemplate(const std::string& fileName) {
 // that is left of it.
 int streamError() { return errno != 0 ? errno : EIO; }
 
-}  // namespace
+// A signal that ends the program at once waits while a file is written, so
+// that a stop leaves neither a half-written temporary file nor the new file
+// unrenamed; it acts as soon as the file is in place.
+sigset_t holdEndingSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+    return previous;
+}
 
-void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents) {
+void writeAndRename(const char* fileName, const std::function<void(FILE*)>& writeContents) {
     // A rename would replace a write-protected file too; it stays protected.
     if (access(fileName, W_OK) != 0 && errno != ENOENT) {
         reportFailure(fileName, errno);
@@ -68,4 +79,12 @@ void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& 
         std::remove(temporaryName.c_str());
         reportFailure(fileName, error);
     }
+}
+
+}  // namespace
+
+void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents) {
+    const sigset_t previous = holdEndingSignals();
+    writeAndRename(fileName, writeContents);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -32,6 +32,13 @@ locale_t cLocale() {
 // A token in a message: a binary file can make it long and unprintable.
 constexpr std::size_t SHOWN_TOKEN_LENGTH = 40;
 
+// Bounds the memory of one token, and ends the reading of a file without
+// white space or of an endless device such as /dev/zero. Far above any name
+// the file system takes.
+constexpr std::size_t MAX_TOKEN_LENGTH = std::size_t{1} << 20;
+
+bool hasRoom(const std::string& text) { return text.size() < MAX_TOKEN_LENGTH; }
+
 std::string shownToken(const std::string& token) {
     std::string shown = token.substr(0, SHOWN_TOKEN_LENGTH);
     for (char& c : shown) {
@@ -82,21 +89,17 @@ void TokenReader::take(std::string& text) {
 
 bool TokenReader::takeDigits(std::string& text, int base) {
     bool any = false;
-    while (isDigitOfBase(current_, base)) {
+    while (isDigitOfBase(current_, base) && hasRoom(text)) {
         take(text);
         any = true;
     }
     return any;
 }
 
+// A failed reader reads nothing more, so the rest of the token is taken
+// only as far as a message shows it.
 ReadStatus TokenReader::fail(Failure failure, std::string text) {
-    while (!atWhiteSpace()) {
-        if (text.size() <= SHOWN_TOKEN_LENGTH) {
-            take(text);
-        } else {
-            advance();
-        }
-    }
+    while (!atWhiteSpace() && text.size() <= SHOWN_TOKEN_LENGTH) take(text);
     if (readErrno_ != 0) return failOnReadError();
     status_ = ReadStatus::failed;
     failure_ = failure;
@@ -128,6 +131,7 @@ ReadStatus TokenReader::read(double& target) {
         digits = takeDigits(text, 10);
     }
     if (readErrno_ != 0) return failOnReadError();
+    if (!hasRoom(text)) return fail(Failure::tooLong, std::move(text));
     if (!digits) return fail(Failure::notNumber, std::move(text));
     // The text is exactly of the decimal form, so strtod takes all of it and
     // rounds it correctly; an underflow to zero or a subnormal is a value.
@@ -159,6 +163,7 @@ ReadStatus TokenReader::read(int32_t& target) {
     std::size_t firstDigit = text.size();
     digits = takeDigits(text, base) || digits;
     if (readErrno_ != 0) return failOnReadError();
+    if (!hasRoom(text)) return fail(Failure::tooLong, std::move(text));
     if (!digits) return fail(Failure::notInteger, std::move(text));
     const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
     uint64_t magnitude = 0;
@@ -173,9 +178,11 @@ ReadStatus TokenReader::read(int32_t& target) {
 ReadStatus TokenReader::read(std::string& target) {
     if (status_ != ReadStatus::ok) return status_;
     if (!skipWhiteSpace()) return readErrno_ != 0 ? failOnReadError() : (status_ = ReadStatus::endOfFile);
+    tokenLine_ = line_;
     std::string text;
-    while (!atWhiteSpace()) take(text);
+    while (!atWhiteSpace() && hasRoom(text)) take(text);
     if (readErrno_ != 0) return failOnReadError();
+    if (!hasRoom(text)) return fail(Failure::tooLong, std::move(text));
     target = std::move(text);
     return ReadStatus::ok;
 }
@@ -189,6 +196,9 @@ std::string TokenReader::failureText() const {
         return line + " holds \"" + failureToken_ + "\", not an integer";
     case Failure::outOfRange:
         return line + " holds \"" + failureToken_ + "\", a number out of range";
+    case Failure::tooLong:
+        return line + " holds \"" + failureToken_ + "\", a token of " + std::to_string(MAX_TOKEN_LENGTH) +
+               " characters or more";
     case Failure::readError:
         return line + " cannot be read: " + std::strerror(readErrno_);
     case Failure::none:

@@ -3,7 +3,8 @@
 // with the behaviour of a C++ input stream: a number is taken from the
 // longest prefix that fits its form, the rest stays for the next read, and a
 // read that fails puts the reader into a failed state in which every later
-// read fails too and leaves its target unchanged.
+// read fails too and leaves its target unchanged. A token of 2^20 characters
+// or more fails.
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +29,7 @@ public:
     // Optional sign, then hexadecimal after 0x or 0X, octal after a leading
     // 0, decimal otherwise; a value outside int32 fails.
     ReadStatus read(int32_t& target);
-    // A run of non-white-space characters of any length.
+    // A run of non-white-space characters.
     ReadStatus read(std::string& target);
 
     // ok until a read has met the end of the file (endOfFile) or a token it
@@ -39,7 +40,7 @@ public:
     std::string failureText() const;
 
 private:
-    enum class Failure { none, notNumber, notInteger, outOfRange, readError };
+    enum class Failure { none, notNumber, notInteger, outOfRange, tooLong, readError };
 
     void advance();
     bool atWhiteSpace() const;

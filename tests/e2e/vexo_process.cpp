@@ -1,11 +1,16 @@
 #include "e2e/vexo_process.h"
 
+// GCC 12 warns falsely inside <regex> when optimising with the sanitizers
+// (std::function in the regex executor "may be used uninitialized").
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -55,18 +60,37 @@ VexoResult runVexo(const VexoRun& run) {
     bool inOpen = !run.input.empty();
     bool outOpen = true, errOpen = true, signalled = false;
     VexoResult result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(run.timeoutSeconds);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(run.timeoutSeconds);
+    const std::regex signalPattern(run.signalWhenMatched);
+    bool matched = false;
+    Clock::time_point signalAt;
     while (outOpen || errOpen) {
         pollfd fds[3];
         int n = 0;
         if (outOpen) fds[n++] = {out[0], POLLIN, 0};
         if (errOpen) fds[n++] = {err[0], POLLIN, 0};
         if (inOpen) fds[n++] = {in[1], POLLOUT, 0};
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             break;
         }
-        poll(fds, n, 100);
+        if (run.signalAfterOutput != 0 && !matched && std::regex_search(result.out, signalPattern)) {
+            matched = true;
+            signalAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(run.signalDelaySeconds));
+        }
+        if (matched && !signalled && Clock::now() >= signalAt) {
+            // Until it is reaped below, the process cannot be mistaken for another one.
+            kill(pid, run.signalAfterOutput);
+            signalled = true;
+        }
+        int waitMilliseconds = 100;
+        if (matched && !signalled) {
+            const auto untilSignal = std::chrono::ceil<std::chrono::milliseconds>(signalAt - Clock::now()).count();
+            waitMilliseconds = static_cast<int>(std::clamp<long long>(untilSignal, 0, waitMilliseconds));
+        }
+        poll(fds, n, waitMilliseconds);
         for (int i = 0; i < n; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == in[1]) {
@@ -83,10 +107,6 @@ VexoResult runVexo(const VexoRun& run) {
             std::string& target = fds[i].fd == out[0] ? result.out : result.err;
             if (r > 0) target.append(buffer, static_cast<size_t>(r));
             else (fds[i].fd == out[0] ? outOpen : errOpen) = false;
-        }
-        if (run.signalAfterOutput != 0 && !signalled && std::regex_search(result.out, std::regex(run.signalWhenMatched))) {
-            kill(pid, run.signalAfterOutput);
-            signalled = true;
         }
     }
     if (inOpen) close(in[1]);

@@ -18,7 +18,8 @@ struct VexoRun {
     std::string input;                // fed on stdin, then stdin is closed
     double timeoutSeconds = 120;
     int signalAfterOutput = 0;        // send this signal once stdout matches...
-    std::string signalWhenMatched;    // ...this regular expression
+    std::string signalWhenMatched;    // ...this regular expression (empty: at the start)...
+    double signalDelaySeconds = 0;    // ...and this much later
 };
 
 VexoResult runVexo(const VexoRun& run);

@@ -11,6 +11,7 @@
 
 #include "files/files_test_support.h"
 #include "files/number_format.h"
+#include "files/replacing_file.h"
 #include "model/model_state.h"
 
 namespace {
@@ -215,6 +216,37 @@ TEST_F(ResultFilesTest, AWriteProtectedFileStaysAsItWas) {
     std::filesystem::permissions("start.gr", std::filesystem::perms::owner_read);
     consoleOfChild([] { writeStartGr("start.gr"); }, "^vexo: cannot write start.gr: Permission denied\n$");
     EXPECT_EQ(readFile("start.gr"), old);
+}
+
+volatile sig_atomic_t signalsTaken = 0;
+volatile sig_atomic_t fileInPlaceAtSignal = 0;
+
+// A stop that comes while a file is written takes effect once the file is in
+// place, so it never leaves a temporary file or a half-written one.
+TEST_F(ResultFilesTest, AnEndingSignalWaitsUntilTheFileIsInPlace) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        signalsTaken = 0;
+        fileInPlaceAtSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            signalsTaken = signalsTaken + 1;
+            fileInPlaceAtSignal = access("out.txt", F_OK) == 0;
+        };
+        struct sigaction previous {};
+        sigaction(signal, &action, &previous);
+        writeFileReplacing("out.txt", [signal](FILE* out) {
+            std::fputs("first half\n", out);
+            raise(signal);
+            EXPECT_EQ(signalsTaken, 0);
+            std::fputs("second half\n", out);
+        });
+        sigaction(signal, &previous, nullptr);
+        EXPECT_EQ(signalsTaken, 1) << signal;
+        EXPECT_EQ(fileInPlaceAtSignal, 1) << signal;
+        EXPECT_EQ(readFile("out.txt"), "first half\nsecond half\n");
+        EXPECT_EQ(directoryEntries(), std::vector<std::string>{"out.txt"});
+        std::remove("out.txt");
+    }
 }
 
 }  // namespace

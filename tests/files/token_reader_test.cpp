@@ -184,6 +184,33 @@ TEST_F(TokenReaderTest, NamesTheLineAndTokenOfAFailure) {
     EXPECT_EQ(in.failureText(), "line 2 holds \"" + longToken.substr(0, 40) + "...\", not a number");
 }
 
+// A file without white space, or a device without end, must not take all
+// memory or time: a token ends the reading at 2^20 characters.
+TEST_F(TokenReaderTest, ATokenOfAMebicharacterOrMoreFails) {
+    const std::size_t bound = std::size_t{1} << 20;
+    const std::string longest(bound - 1, '0');
+    writeFile("tokens.txt", longest + " " + longest + "\n" + std::string(bound, '0'));
+    TokenReader in;
+    ASSERT_TRUE(in.open("tokens.txt"));
+    std::string word;
+    double number = 0;
+    EXPECT_EQ(in.read(word), ReadStatus::ok);
+    EXPECT_EQ(word.size(), bound - 1);
+    EXPECT_EQ(in.read(number), ReadStatus::ok);
+    EXPECT_EQ(in.read(word), ReadStatus::failed);
+    EXPECT_EQ(in.failureText(),
+              "line 2 holds \"" + std::string(40, '0') + "...\", a token of 1048576 characters or more");
+
+    for (int kind = 0; kind < 3; ++kind) {
+        TokenReader endless;
+        ASSERT_TRUE(endless.open("/dev/zero"));
+        int32_t integer = 0;
+        const ReadStatus status =
+            kind == 0 ? endless.read(word) : kind == 1 ? endless.read(number) : endless.read(integer);
+        EXPECT_EQ(status, ReadStatus::failed) << kind;
+    }
+}
+
 TEST_F(TokenReaderTest, DoesNotOpenAnAbsentFileOrADirectory) {
     TokenReader absent;
     EXPECT_FALSE(absent.open("absent.txt"));

@@ -49,15 +49,22 @@ wait_file() {
 }
 
 # The pane script: records the terminal settings, runs vexo with the given
-# arguments, records its status and the settings again.
+# arguments (its process id in vexo.pid), records its status and the
+# settings again.
 write_pane_script() {
     cat > "$WORK/pane.sh" <<PANE
 stty -g > stty.before
-'$VEXO' $*
+bash -c 'echo \$\$ > vexo.pid; exec "\$0" "\$@"' '$VEXO' $*
 echo \$? > status
 stty -g > stty.after
 PANE
 }
+
+# The settings of the pane's terminal now, read from outside the pane.
+pane_stty() { stty -F "$(tmux -L "$SOCKET" display -p -t t '#{pane_tty}')" -g; }
+
+# Ends the pane and its tmux server, so that start_pane can begin anew.
+stop_pane() { tmux -L "$SOCKET" kill-server 2>/dev/null || true; }
 
 expect_terminal_restored() {
     cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"

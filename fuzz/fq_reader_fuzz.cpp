@@ -1,0 +1,14 @@
+// The F(Q) reader on any bytes: it returns with a Q grid of 2 to 15000
+// points, or refuses with a message.
+
+#include "files/input_file.h"
+#include "fuzz_target.h"
+#include "model/model_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* file = writeFuzzInput(data, size);
+    if (readerReturned([file] { readInputFile(file); })) {
+        if (model.nQ < 1 || model.nQ >= MAX_POINTS) propertyBroken("nQ = " + std::to_string(model.nQ));
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The INI reader on any bytes: it returns with an R grid that fits the
+// arrays, or refuses with a message.
+
+#include "files/ini_file.h"
+#include "fuzz_target.h"
+#include "model/model_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* file = writeFuzzInput(data, size);
+    if (readerReturned([file] { readIni(file); })) {
+        if (model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG) + " passed the grid test");
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The temp G(R) reader on any bytes: it returns with an R grid of 2 to 15000
+// points, or refuses with a message. What it returns, written again as the
+// next run's temp G(R) file, reads back whole: the same grid size and the
+// same values to the 6 digits of the file.
+
+#include <cstring>
+#include <vector>
+
+#include "files/number_format.h"
+#include "files/result_files.h"
+#include "fuzz_target.h"
+#include "model/model_state.h"
+
+namespace {
+
+bool sameInTheFile(double a, double b) { return std::strcmp(formatGeneral(a).text, formatGeneral(b).text) == 0; }
+
+void checkRoundTrip() {
+    static const std::string copy = scratchFileName("copy.gr");
+    const int32_t nG = model.nG;
+    const double dG = model.dG;
+    const std::vector<double> G(model.G, model.G + nG + 1);
+    writeTempGr(copy.c_str());
+    bool opened = false;
+    if (!readerReturned([&opened] { opened = readTempGr(copy.c_str()); }) || !opened)
+        propertyBroken("a written temp G(R) file does not read back");
+    if (model.nG != nG) propertyBroken("nG " + std::to_string(nG) + " read back as " + std::to_string(model.nG));
+    if (!sameInTheFile(model.dG, dG)) propertyBroken("dG changed");
+    // The header row of a written file holds G[0] = 0.
+    for (int32_t i = 1; i <= nG; ++i)
+        if (!sameInTheFile(model.G[i], G[i])) propertyBroken("G[" + std::to_string(i) + "] changed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* file = writeFuzzInput(data, size);
+    bool opened = false;
+    if (readerReturned([file, &opened] { opened = readTempGr(file); })) {
+        if (!opened) propertyBroken("an existing file did not open");
+        if (model.nG < 1 || model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG));
+        checkRoundTrip();
+    }
+    return 0;
+}
