@@ -62,8 +62,9 @@ void openConsoleOn(int outFd, int inFd, int errFd, bool terminal) {
 }
 
 void openConsole() {
-    openConsoleOn(STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO, isatty(STDOUT_FILENO));
+    // Handlers first: a signal must not find the keyboard raw and unguarded.
     installConsoleSignalHandlers();
+    openConsoleOn(STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO, isatty(STDOUT_FILENO));
     // A return from main ends the program as endProgram does.
     std::atexit(closeConsole);
 }
@@ -74,6 +75,7 @@ void closeConsole() {
     else
         finishLog();
     releaseKeyboard();
+    finishErrorLines();
     writeHeldDetail();
     setup = ConsoleSetup{};
     resetKeyboard();

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/console_setup.h"
 #include "console/log_output.h"
@@ -16,7 +18,19 @@
 
 namespace {
 
+// A run whose every pass overflows would repeat the same error line millions
+// of times a minute and fill a batch job's disk: a repeat within a second of
+// the line's last writing is only counted, and the count goes out with it.
+constexpr int64_t REPEAT_WINDOW_MICROSECONDS = 1000000;
+
+struct RepeatedLine {
+    std::string text;
+    int64_t writtenAt = 0;
+    long long unwritten = 0;
+};
+
 std::string heldDetail;
+RepeatedLine lastErrorLine;
 
 void writeToStandardError(const std::string& text) {
     // When standard error goes where the log goes, the log's held line
@@ -32,7 +46,18 @@ void writeToStandardError(const std::string& text) {
     }
 }
 
+void writeRepeatCount() {
+    if (lastErrorLine.unwritten == 0) return;
+    writeToStandardError(lastErrorLine.text + " (" + std::to_string(lastErrorLine.unwritten) + " more times)\n");
+    lastErrorLine.unwritten = 0;
+}
+
 }  // namespace
+
+void finishErrorLines() {
+    writeRepeatCount();
+    lastErrorLine = RepeatedLine{};
+}
 
 void writeErrorLine(const char* text) {
     if (setup.errorsOnScreen) {
@@ -42,8 +67,22 @@ void writeErrorLine(const char* text) {
         noteScreenChanged();
         return;
     }
-    writeToStandardError(std::string(text) + '\n');
+    const int64_t now = monotonicMicroseconds();
+    if (text == lastErrorLine.text && now - lastErrorLine.writtenAt < REPEAT_WINDOW_MICROSECONDS) {
+        ++lastErrorLine.unwritten;
+        return;
+    }
+    if (text == lastErrorLine.text) {
+        ++lastErrorLine.unwritten;
+        writeRepeatCount();
+    } else {
+        writeRepeatCount();
+        writeToStandardError(std::string(text) + '\n');
+        lastErrorLine.text = text;
+    }
+    lastErrorLine.writtenAt = now;
 }
+
 
 void reportDetail(const std::string& text) {
     const std::string line = "vexo: " + text + '\n';

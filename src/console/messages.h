@@ -3,3 +3,6 @@
 
 // Writes what reportDetail held back while the screen owned the terminal.
 void writeHeldDetail();
+
+// Writes how often the last error line came again unwritten, and forgets it.
+void finishErrorLines();

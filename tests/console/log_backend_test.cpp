@@ -131,3 +131,24 @@ TEST(ConsoleNeverOpened, WritesToStandardOutputAndReadsStandardInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// An overflow on every pass must not fill a batch job's disk: repeats within
+// a second are counted, and the count is written with the next repeat after
+// it or at the end.
+TEST_F(LogBackend, RepeatedErrorLinesAreCountedNotRepeated) {
+    for (int i = 0; i < 1000; ++i) writeErrorLine("Overflow range error in exp");
+    EXPECT_EQ(err.drain(), "Overflow range error in exp\n");
+    advanceMilliseconds(1500);
+    writeErrorLine("Overflow range error in exp");
+    EXPECT_EQ(err.drain(), "Overflow range error in exp (1000 more times)\n");
+    writeErrorLine("Overflow range error in exp");
+    writeErrorLine("another line");
+    EXPECT_EQ(err.drain(), "Overflow range error in exp (1 more times)\nanother line\n");
+    writeErrorLine("another line");
+    closeConsole();
+    EXPECT_EQ(err.drain(), "another line (1 more times)\n");
+}
+
+}  // namespace

@@ -26,13 +26,13 @@ TEST(GuardedExp, LibraryExponentialInside) {
 
 TEST(GuardedExp, InfinityAboveTheUpperLimitWithOneErrorLine) {
     const double inf = std::numeric_limits<double>::infinity();
-    for (double x : {std::nextafter(EXP_LIMIT, inf), inf}) {
-        testing::internal::CaptureStderr();
-        const double y = guardedExp(x);
-        const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(y, inf);
-        EXPECT_EQ(errors, "Overflow range error in exp\n");
-    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(guardedExp(std::nextafter(EXP_LIMIT, inf)), inf);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Overflow range error in exp\n");
+    // The console counts a repeat that follows at once instead of writing it.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(guardedExp(inf), inf);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
