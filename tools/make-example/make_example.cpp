@@ -117,7 +117,7 @@ void writeIni(const std::filesystem::path& path) {
     IniTexts values = SAMPLE_INI_VALUES;
     values[0] = "model.iff";
     values[1] = "model.gr";
-    values[9] = "40000";   // NMCS: a few seconds
+    values[9] = "200000";  // NMCS: a few seconds, long enough to watch
     values[13] = "1";      // the constraint on, below the core
     values[14] = "2.5";
     values[15] = "0.0213";
