@@ -1,6 +1,9 @@
 #include "display/status_screen.h"
 
 #include <cmath>
+#include <random>
+#include <cstring>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -148,6 +151,41 @@ TEST_F(ProgressLineTest, HugeFixedValuesAreWrittenWholeWithoutOverrunningTheBuff
     // Every later column is pushed to the right; the line wraps onto the next rows.
     EXPECT_EQ(textAt(12, 1, 20), "7       0         10");
     EXPECT_EQ(textAt(12, 1, 80).find_first_not_of("0123456789 ."), std::string::npos);
+}
+
+// The fields are formed without the C library's printf; they must still be
+// its text, ties and huge values included.
+TEST_F(ProgressLineTest, FieldsAreThoseOfTheCLibraryConversions) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    const double ties[] = {0.125, 2.5, -0.5, 1.005, 0.00005, 12.345, 1e15 + 0.5};
+    for (int i = 0; i < 2000; ++i) {
+        const double x = i < 7 ? ties[i] : mantissa(random) * std::pow(10.0, exponent(random));
+        model.chi2 = x;
+        model.noiseCur = x / 3;
+        model.Pcur = std::fabs(x) * 1e-150;
+        model.sumQF = x * DENSITY_DIVISOR;
+        model.normCur = -x;
+        const double acceptFraction = x / 7, adv = x * 1.5;
+        char probability[32];
+        std::snprintf(probability, sizeof probability, "%.1e", model.Pcur);
+        std::string widened = probability;
+        const size_t mark = widened.find('e');
+        if (mark != std::string::npos && widened.size() - (mark + 2) < 3) widened.insert(mark + 2, "0");
+        char expected[2048];
+        std::snprintf(expected, sizeof expected, "%-8i%-10.0f%-11.4f%-11.2f%-12s%-10.4f%-9.2f%-6.1f \r", i,
+                      100 * acceptFraction, model.chi2, model.noiseCur, widened.c_str(), model.sumQF / DENSITY_DIVISOR,
+                      model.normCur, 100 * adv);
+        moveTextCursor(12, 1);
+        eraseScreen();
+        moveTextCursor(12, 1);
+        writeProgressLine(i, acceptFraction, adv);
+        std::string shown;
+        for (int row = 12; row <= 25 && shown.size() + 1 < std::strlen(expected); ++row) shown += textAt(row, 1, 80);
+        const std::string wanted(expected, std::strlen(expected) - 1);  // the CR is no cell
+        ASSERT_EQ(shown.substr(0, wanted.size()), wanted) << "x = " << x;
+    }
 }
 
 }  // namespace
