@@ -2,11 +2,8 @@
 # key back to the status screen.
 source "$(dirname "$0")/lib.sh"
 
-awk 'BEGIN { for (i = 0; i < 96; i++) { q = 0.5 + 0.1 * i;
-    printf "%.6f %.8f\n", q, 2.5 * sin(3.7 * q) * exp(-0.02 * q * q) - 0.8 * exp(-q) } }' > "$WORK/data.iff"
-printf '%s\n' "Name_of_input_file data.iff" "Name_of_temp_GR_file run.gr" "dR 0.1" "Rmax 10" \
-    "lambda 10" "miu 1" "gamma 1" "delta 1" "kappa 1000" "NMCS 100000000" "dG_start 0.05" "powR 0" \
-    "powS 2" "Key_to_use_constrain 0" "Rdown 1.5" "ro0 0.0213" > "$WORK/run.ini"
+write_model_data
+write_ini 100000000
 
 braille=$'\xe2[\xa0-\xa3]'  # the lead bytes of the braille block in UTF-8
 write_pane_script run.ini

@@ -1,26 +1,9 @@
 # The status screen of a running calculation as a person sees it.
 source "$(dirname "$0")/lib.sh"
 
-awk 'BEGIN { for (i = 0; i < 96; i++) { q = 0.5 + 0.1 * i;
-    printf "%.6f %.8f\n", q, 2.5 * sin(3.7 * q) * exp(-0.02 * q * q) - 0.8 * exp(-q) } }' > "$WORK/data.iff"
-cat > "$WORK/run.ini" <<'INI'
-Name_of_input_file data.iff
-Name_of_temp_GR_file run.gr
-dR 0.1
-Rmax 10
-lambda 10
-miu 1
-gamma 1
-delta 1
-kappa 1000
-NMCS 10000000
-dG_start 0.05
-powR 0
-powS 2
-Key_to_use_constrain 0
-Rdown 1.5
-ro0 0.0213
-INI
+write_model_data
+# Thermalisation (1 % of NMCS) lasts far longer than the checks below.
+write_ini 2000000000
 
 write_pane_script run.ini
 start_pane
@@ -36,7 +19,7 @@ expect_row 5 '^Rmax = 10    dR = 0.1    nG = 100 +dG = [0-9.e-]+ *$'
 [ "$(screen_row 5 | cut -c50-54)" = "dG = " ] || fail "dG label not at column 50"
 expect_row 7 '^Qmax = 10    dQ = 0.1    nQ = 95$'
 expect_row 10 '^Steps   Acpt.\(%\)  chi2\(Q\)    Noise\(R\)   Probab.     Density   Norm\(G\)  Adv.$'
-expect_row 15 '^Thermalising \.\.\. 100000 accepted steps\.$'
+expect_row 15 '^Thermalising \.\.\. 20000000 accepted steps\.$'
 expect_row 18 '^Keyboard commands:$'
 expect_row 20 '^<I> Display the Structure Factor\.$'
 expect_row 21 '^<G> Display the Reduced RDF\.$'
@@ -53,14 +36,25 @@ step=$(screen_row 5 | cut -c55-)
 wait_gone "dG = ${step//./\\.} *$" 60
 [ "$(screen_row 5 | cut -c50-54)" = "dG = " ] || fail "dG label moved"
 
-# The notice goes when thermalisation ends.
-wait_gone "^Thermalising" 240
-expect_row 22 '^<Q> Quit the program\.$'
-
 send q
 wait_file status 60
 [ "$(cat "$WORK/status")" = 0 ] || fail "q gave exit status $(cat "$WORK/status")"
 wait_for "addressed to:" 10
 [ -s "$WORK/final.gr" ] && [ -s "$WORK/run.gr" ] || fail "result files missing"
+expect_terminal_restored
+
+# The notice goes when thermalisation ends, the rest of the screen stays.
+stop_pane
+rm -f "$WORK"/status "$WORK"/*.gr "$WORK"/final.iff
+write_ini 1000000
+start_pane
+wait_for "press any key to continue" 30
+send Enter
+wait_for "^Keyboard commands:" 30
+wait_gone "^Thermalising" 240
+expect_row 22 '^<Q> Quit the program\.$'
+expect_row 10 '^Steps '
+send q
+wait_file status 60
 expect_terminal_restored
 echo PASS

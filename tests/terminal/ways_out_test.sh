@@ -5,28 +5,7 @@
 # with its files written.
 source "$(dirname "$0")/lib.sh"
 
-awk 'BEGIN { for (i = 0; i < 96; i++) { q = 0.5 + 0.1 * i;
-    printf "%.6f %.8f\n", q, 2.5 * sin(3.7 * q) * exp(-0.02 * q * q) - 0.8 * exp(-q) } }' > "$WORK/data.iff"
-write_ini() {  # NMCS, data file
-    cat > "$WORK/run.ini" <<INI
-Name_of_input_file $2
-Name_of_temp_GR_file run.gr
-dR 0.1
-Rmax 10
-lambda 10
-miu 1
-gamma 1
-delta 1
-kappa 1000
-NMCS $1
-dG_start 0.05
-powR 0
-powS 2
-Key_to_use_constrain 0
-Rdown 1.5
-ro0 0.0213
-INI
-}
+write_model_data
 LC_ALL=C awk 'BEGIN { srand(7); for (i = 0; i < 4096; i++) printf "%c", int(rand() * 256) }' > "$WORK/binary.iff"
 
 progress='^[0-9]+ +[0-9]+ +-?[0-9]+\.[0-9]{4} '
