@@ -1,5 +1,5 @@
 // Runs the benchmarks and ends with the figures that matter side by side:
-// the tabulated trial's rate over the literal one's on each grid, the two
+// each method's rate and its ratio to the literal one's on each walk, the
 // whole runs of the bundled example, and the start-up's share of a run.
 
 #include <benchmark/benchmark.h>
@@ -50,30 +50,39 @@ private:
     Figures seconds_;
 };
 
+// Each figure with its ratio to the literal method's, all from this run.
 void printSummary(const SummaryReporter& reporter) {
-    std::printf("\n");
-    for (const auto& [nQ, nG] : {std::pair{300, 400}, std::pair{1000, 400}, std::pair{3000, 1000}}) {
-        const double literal = reporter.rate(passBenchmarkName(TrialMethod::literal, nQ, nG));
-        const double tabulated = reporter.rate(passBenchmarkName(TrialMethod::tabulated, nQ, nG));
-        if (literal > 0 && tabulated > 0)
-            std::printf("Passes per second at nQ x nG = %4d x %4d: tabulated %8.0f / literal %7.0f = %5.2f\n", nQ,
-                        nG, tabulated, literal, tabulated / literal);
+    std::printf("\nPasses per second, and the ratio to the literal trial's:\n");
+    for (const BenchWalk& walk : BENCH_WALKS) {
+        const double literal = reporter.rate(passBenchmarkName(TrialMethod::literal, walk));
+        if (literal <= 0) continue;
+        std::printf("  %-20s literal %8.0f", walk.name, literal);
+        for (TrialMethod method : {TrialMethod::tabulated, TrialMethod::lanes}) {
+            const double rate = reporter.rate(passBenchmarkName(method, walk));
+            if (rate > 0) std::printf("  %s %8.0f = %5.2f", methodName(method), rate, rate / literal);
+        }
+        std::printf("\n");
     }
     const double literalRun = reporter.seconds(exampleBenchmarkName(TrialMethod::literal));
-    const double tabulatedRun = reporter.seconds(exampleBenchmarkName(TrialMethod::tabulated));
-    if (literalRun > 0 && tabulatedRun > 0)
-        std::printf("Bundled example, whole batch run: literal %.3f s / tabulated %.3f s = %.2f\n", literalRun,
-                    tabulatedRun, literalRun / tabulatedRun);
+    if (literalRun > 0) {
+        std::printf("Bundled example, whole batch run: literal %.3f s", literalRun);
+        for (TrialMethod method : {TrialMethod::tabulated, TrialMethod::lanes}) {
+            const double run = reporter.seconds(exampleBenchmarkName(method));
+            if (run > 0) std::printf("  %s %.3f s = %.2f", methodName(method), run, literalRun / run);
+        }
+        std::printf("\n");
+    }
     // A run makes the direct transform and F(Q) of the start state, then the
     // tables, and at its end F(Q) of the result.
     const double direct = reporter.seconds(startUpBenchmarkName(StartUpPart::directTransform));
     const double FofG = reporter.seconds(startUpBenchmarkName(StartUpPart::FofG));
     const double tables = reporter.seconds(startUpBenchmarkName(StartUpPart::trialTables));
-    if (direct > 0 && FofG > 0 && tables > 0 && tabulatedRun > 0) {
+    const double lanesRun = reporter.seconds(exampleBenchmarkName(TrialMethod::lanes));
+    if (direct > 0 && FofG > 0 && tables > 0 && lanesRun > 0) {
         const double startUp = direct + FofG + tables;
-        std::printf("Start-up (direct transform %.2f ms, F(Q) %.2f ms, tables %.2f ms): %.2f %% of the tabulated run;\n",
-                    1e3 * direct, 1e3 * FofG, 1e3 * tables, 100 * startUp / tabulatedRun);
-        std::printf("  with F(Q) of the result at the end: %.2f %%\n", 100 * (startUp + FofG) / tabulatedRun);
+        std::printf("Start-up (direct transform %.2f ms, F(Q) %.2f ms, tables %.2f ms): %.2f %% of the run with lanes;\n",
+                    1e3 * direct, 1e3 * FofG, 1e3 * tables, 100 * startUp / lanesRun);
+        std::printf("  with F(Q) of the result at the end: %.2f %%\n", 100 * (startUp + FofG) / lanesRun);
     }
 }
 

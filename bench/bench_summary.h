@@ -2,17 +2,46 @@
 // The names that the benchmarks register under, and what the summary after
 // the run reads from them.
 
+#include <cstdint>
 #include <string>
 
 #include "run/trial_move.h"
 
+// The methods in the order of the figures; the literal one is the yardstick.
+constexpr TrialMethod BENCH_METHODS[] = {TrialMethod::literal, TrialMethod::tabulated, TrialMethod::lanes};
+
 inline const char* methodName(TrialMethod method) {
-    return method == TrialMethod::literal ? "literal" : "tabulated";
+    const char* names[] = {"literal", "tabulated", "lanes"};
+    return names[static_cast<int>(method)];
 }
 
-// "pass/<method>/<nQ>x<nG>": passes per second as items_per_second.
-inline std::string passBenchmarkName(TrialMethod method, int nQ, int nG) {
-    return std::string("pass/") + methodName(method) + "/" + std::to_string(nQ) + "x" + std::to_string(nG);
+// A walk whose passes are timed: a new run on an nQ x nG grid (see
+// sample_walk.h) with the step dG and the exponent kappa from its start.
+struct BenchWalk {
+    int32_t nQ;
+    int32_t nG;
+    double dG;
+    double kappa;
+    // The same number of passes for every method, so that their end states
+    // can be compared; about half a second of the literal trial.
+    int64_t passes;
+    const char* name;
+};
+
+// The sample walk's step and kappa, at which a tenth to a third of the
+// moves are accepted; a very small step, at which 45 per cent are; and a
+// kappa so small that nine moves in ten are.
+const BenchWalk BENCH_WALKS[] = {
+    {300, 400, 0.02, 1000, 80000, "300x400"},
+    {1000, 400, 0.02, 1000, 30000, "1000x400"},
+    {3000, 1000, 0.02, 1000, 10000, "3000x1000"},
+    {1000, 400, 0.0035, 1000, 30000, "1000x400-small-dG"},
+    {1000, 400, 0.02, 1e-9, 30000, "1000x400-tiny-kappa"},
+};
+
+// "pass/<method>/<walk>": passes per second as items_per_second.
+inline std::string passBenchmarkName(TrialMethod method, const BenchWalk& walk) {
+    return std::string("pass/") + methodName(method) + "/" + walk.name;
 }
 
 // "example/<method>": one whole batch run of the bundled example per iteration.

@@ -35,7 +35,7 @@ void runExample(benchmark::State& state, TrialMethod method) {
 }
 
 const bool registered = [] {
-    for (TrialMethod method : {TrialMethod::literal, TrialMethod::tabulated})
+    for (TrialMethod method : BENCH_METHODS)
         benchmark::RegisterBenchmark(exampleBenchmarkName(method).c_str(), runExample, method)
             ->UseManualTime()
             ->Iterations(1)

@@ -1,11 +1,11 @@
-// Passes per second of the literal and the tabulated trial, side by side on
-// the same walks, and the cost of the full transforms and the tables.
+// Passes per second of the three trial methods, side by side on the same
+// walks, and the cost of the full transforms and the tables.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "bench_summary.h"
@@ -15,46 +15,36 @@
 
 namespace {
 
-struct BenchGrid {
-    int32_t nQ;
-    int32_t nG;
-    // The same number of passes for both methods, so that their end states
-    // can be compared; about half a second of the literal trial.
-    int64_t passes;
-};
-
-const BenchGrid GRIDS[] = {{300, 400, 80000}, {1000, 400, 30000}, {3000, 1000, 10000}};
-
-using GridKey = std::pair<int32_t, int32_t>;
-
-// The start state of a new run on each grid, made once.
-const WalkState& startOf(const BenchGrid& grid) {
-    static std::map<GridKey, std::unique_ptr<WalkState>> starts;
-    auto& start = starts[{grid.nQ, grid.nG}];
+// The start state of each walk, made once.
+const WalkState& startOf(const BenchWalk& walk) {
+    static std::map<std::string, std::unique_ptr<WalkState>> starts;
+    auto& start = starts[walk.name];
     if (!start) {
-        setUpWalk({grid.nQ, grid.nG, true, 0});
+        setUpWalk({walk.nQ, walk.nG, true, 0});
+        model.dG = walk.dG;
+        model.kappa = walk.kappa;
         start = saveWalk();
     }
     return *start;
 }
 
-// The end state that the first method to run on a grid reached; every later
-// run on that grid, of either method, must reach it to the bit.
-void checkEndState(const BenchGrid& grid, TrialMethod method) {
-    static std::map<GridKey, std::unique_ptr<WalkState>> ends;
-    auto& end = ends[{grid.nQ, grid.nG}];
+// The end state that the first method to run on a walk reached; every later
+// run of that walk, of any method, must reach it to the bit.
+void checkEndState(const BenchWalk& walk, TrialMethod method) {
+    static std::map<std::string, std::unique_ptr<WalkState>> ends;
+    auto& end = ends[walk.name];
     auto reached = saveWalk();
     if (!end)
         end = std::move(reached);
     else if (!sameWalk(*end, *reached))
-        stopBenchmark(passBenchmarkName(method, grid.nQ, grid.nG) + " ends in another state than the run before it");
+        stopBenchmark(passBenchmarkName(method, walk) + " ends in another state than the run before it");
 }
 
 // One pass is the trial of the loop: proposal, trial F(Q), probability,
 // decision and the installing of an accepted move. The keyboard poll and the
-// progress line are the console's and are the same for both methods.
-void runPasses(benchmark::State& state, TrialMethod method, BenchGrid grid) {
-    restoreWalk(startOf(grid));
+// progress line are the console's and are the same for every method.
+void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
+    restoreWalk(startOf(walk));
     useTrialMethod(method);
     setTrialSineBudget(DEFAULT_TRIAL_SINE_BUDGET);
     prepareTrials();
@@ -62,7 +52,7 @@ void runPasses(benchmark::State& state, TrialMethod method, BenchGrid grid) {
     for (auto _ : state) accepted += makeTrial() ? 1 : 0;
     state.SetItemsProcessed(state.iterations());
     state.counters["accepted_%"] = 100.0 * static_cast<double>(accepted) / static_cast<double>(state.iterations());
-    checkEndState(grid, method);
+    checkEndState(walk, method);
 }
 
 // What a run of the bundled example spends in each full transform (the
@@ -80,10 +70,10 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
 }
 
 const bool registered = [] {
-    for (const BenchGrid& grid : GRIDS)
-        for (TrialMethod method : {TrialMethod::literal, TrialMethod::tabulated})
-            benchmark::RegisterBenchmark(passBenchmarkName(method, grid.nQ, grid.nG).c_str(), runPasses, method, grid)
-                ->Iterations(grid.passes)
+    for (const BenchWalk& walk : BENCH_WALKS)
+        for (TrialMethod method : BENCH_METHODS)
+            benchmark::RegisterBenchmark(passBenchmarkName(method, walk).c_str(), runPasses, method, walk)
+                ->Iterations(walk.passes)
                 ->Unit(benchmark::kMicrosecond);
     for (StartUpPart part : {StartUpPart::directTransform, StartUpPart::FofG, StartUpPart::trialTables})
         benchmark::RegisterBenchmark(startUpBenchmarkName(part).c_str(), runStartUpPart, part)

@@ -5,8 +5,13 @@
 #include "console/console.h"
 
 double guardedExp(double x) {
+    if (x > EXP_LIMIT) writeExpOverflowLine();
+    return guardedExpWithoutLine(x);
+}
+
+double guardedExpWithoutLine(double x) {
+    // Below the limit the C library's exp is finite: +inf means overflow.
     if (x > EXP_LIMIT) {
-        writeErrorLine("Overflow range error in exp");
         return HUGE_VAL;
     }
     // Written as a negated comparison so that a NaN also gives 0.
@@ -15,3 +20,5 @@ double guardedExp(double x) {
     }
     return std::exp(x);
 }
+
+void writeExpOverflowLine() { writeErrorLine("Overflow range error in exp"); }

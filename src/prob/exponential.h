@@ -8,3 +8,9 @@
 constexpr double EXP_LIMIT = 709.7827128933839;
 
 double guardedExp(double x);
+
+// guardedExp without the line, for a value made ahead of its use: +inf
+// exactly where guardedExp writes the line, so that the use can write it.
+double guardedExpWithoutLine(double x);
+// The line that guardedExp writes for an argument above EXP_LIMIT.
+void writeExpOverflowLine();

@@ -66,8 +66,13 @@ double trialProbability() {
 }
 
 double trialProbabilityOfFit() {
+    trialNoise();
+    return trialProbabilityOfFitAndNoise();
+}
+
+double trialProbabilityOfFitAndNoise() {
     double t = model.lambda * model.chi2;
-    t = model.miu * trialNoise() + t;
+    t = model.miu * model.noiseTrial + t;
     t = model.gamma * std::fabs(model.sumQF - model.sumQFtarget) + t;
     const double E = model.delta * std::fabs(normOfTrial() + 1) + t;
     return guardedExp(-E);

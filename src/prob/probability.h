@@ -15,6 +15,9 @@ double trialProbability();
 // trialProbability for a trial whose chi2 and sumQF are already in `model`
 // (a pass that forms them in its own sweep over the Q points).
 double trialProbabilityOfFit();
+// trialProbabilityOfFit for a trial whose noise is in `model` as well
+// (noiseTrial, from trialNoiseOfPairWeights).
+double trialProbabilityOfFitAndNoise();
 // The start state's energy with the weights as they stand (fills chi2,
 // noiseTerm, noiseTrial, sumQF and normCur on the way).
 double startEnergy();

@@ -28,8 +28,13 @@ void serveKeyboard(int& key) {
     if (!keyWaiting()) return;
     key = readKey();
     // A graph screen consumes the key that closes it; `key` keeps g or i.
-    if (key == KEY_G_SCREEN) showGScreen();
-    else if (key == KEY_F_SCREEN) showFScreen();
+    // It may change the state (the S(Q) screen rebuilds Fcalc), so the
+    // trials swept ahead against the old one must go.
+    if (key == KEY_G_SCREEN || key == KEY_F_SCREEN) {
+        if (key == KEY_G_SCREEN) showGScreen();
+        else showFScreen();
+        dropTrialsAhead();
+    }
 }
 
 void report(LoopCounters& counters) {

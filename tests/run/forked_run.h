@@ -1,8 +1,8 @@
 #pragma once
 // Whole invocations of the program, each in a child process of its own (the
 // program ends with exit() and keeps its state in globals), with a chosen
-// trial method and sine budget, in a scratch directory, for comparing the
-// files that the methods write.
+// trial method, sine budget and lane instructions, in a scratch directory,
+// for comparing the files that the methods write.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -25,17 +25,22 @@
 #include "model/model_state.h"
 #include "model/trial_tables.h"
 #include "prob/random.h"
+#include "run/lane_sweep.h"
 #include "run/program.h"
 #include "run/trial_move.h"
 
 struct ForkedRun {
-    TrialMethod method = TrialMethod::tabulated;
+    TrialMethod method = TrialMethod::lanes;
     std::size_t sineBudget = DEFAULT_TRIAL_SINE_BUDGET;
     std::string keys;  // standard input: the banner's key, then one per pass
+    LaneInstructions instructions = avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable;
+    // Standard error goes here (by default nowhere), outside dir so that it
+    // is not taken for a result file.
+    std::filesystem::path errorFile = "/dev/null";
 };
 
-// Runs "vexo iniName" in dir with stdout and stderr on /dev/null. Returns the
-// exit status, or 128 + the signal that killed the child.
+// Runs "vexo iniName" in dir with stdout on /dev/null. Returns the exit
+// status, or 128 + the signal that killed the child.
 inline int runInChild(const std::filesystem::path& dir, const std::string& iniName, const ForkedRun& run) {
     std::fflush(nullptr);
     std::cout.flush();
@@ -47,14 +52,17 @@ inline int runInChild(const std::filesystem::path& dir, const std::string& iniNa
             lseek(keys, 0, SEEK_SET) != 0 || chdir(dir.c_str()) != 0)
             _exit(99);
         const int sink = open("/dev/null", O_WRONLY);
+        const int errors = open(run.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (sink < 0 || errors < 0) _exit(99);
         dup2(keys, STDIN_FILENO);
         dup2(sink, STDOUT_FILENO);
-        dup2(sink, STDERR_FILENO);
+        dup2(errors, STDERR_FILENO);
         // The parent process may have left state behind; a program starts
         // from zero.
         resetModelState();
         randomState = 1;
         useTrialMethod(run.method);
+        useLaneInstructions(run.instructions);
         setTrialSineBudget(run.sineBudget);
         std::string program = "vexo";
         std::string ini = iniName;

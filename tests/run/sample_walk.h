@@ -84,7 +84,7 @@ inline void restoreWalk(const WalkState& state) {
 }
 
 // Whether two walks are in the same state to the bit. Fsave is left out: it
-// is the literal trial's scratch copy, which the tabulated trial does not need.
+// is the literal trial's scratch copy, which the other methods do not need.
 inline bool sameWalk(const WalkState& a, const WalkState& b) {
     const ModelState& x = a.model;
     const ModelState& y = b.model;
@@ -95,5 +95,5 @@ inline bool sameWalk(const WalkState& a, const WalkState& b) {
            same(x.Ptrial, y.Ptrial) && same(x.chi2, y.chi2) && same(x.noiseCur, y.noiseCur) &&
            same(x.noiseTrial, y.noiseTrial) && same(x.sumQF, y.sumQF) && same(x.normCur, y.normCur) &&
            same(x.normTrial, y.normTrial) && same(x.Wsum, y.Wsum) && same(x.nAccepted, y.nAccepted) &&
-           same(x.dG, y.dG);
+           same(x.dG, y.dG) && same(x.thermalising, y.thermalising);
 }

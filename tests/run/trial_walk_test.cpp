@@ -1,57 +1,144 @@
-// Trial by trial, in the process: a walk made with the tabulated trial ends
-// in the state of the walk made with the literal one, including what no
-// result file shows (dFacc, the window noise terms, the generator).
+// Trial by trial, in the process: a walk made with the tabulated trial or
+// the lanes decides every trial as the walk made with the literal one does,
+// leaves the generator where it leaves it and writes the same overflow
+// lines, and ends in its state, including what no result file shows
+// (dFacc, the window noise terms, the generator).
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "model/trial_tables.h"
+#include "run/loop_console.h"
 #include "run/sample_walk.h"
-#include "run/trial_move.h"
+#include "run/trial_methods.h"
 
 namespace {
 
 struct WalkCase {
+    const char* name;
     WalkGrid grid;
-    std::size_t sineBudget;
+    std::size_t sineBudget = DEFAULT_TRIAL_SINE_BUDGET;
+    // Applied to the start state: the step, kappa, the weights.
+    void (*adjust)(ModelState&) = [](ModelState&) {};
 };
 
 const WalkCase CASES[] = {
-    {{290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET},
-    {{290, 400, true, 0}, 0},  // the sines computed on the fly
-    {{120, 80, false, 1}, DEFAULT_TRIAL_SINE_BUDGET},
-    {{1, 12, false, 0}, DEFAULT_TRIAL_SINE_BUDGET},  // only the two end points of the Q grid
+    {"sample grid", {290, 400, true, 0}},
+    {"sines on the fly", {290, 400, true, 0}, 0},
+    {"powR 1", {120, 80, false, 1}},
+    // Only the two end points of the Q grid, and interiors of 1 to 5
+    // points, shorter than a block of lanes and with every remainder.
+    {"nQ 1", {1, 12, false, 0}},
+    {"nQ 2", {2, 12, false, 0}},
+    {"nQ 4", {4, 12, false, 0}},
+    {"nQ 5", {5, 12, false, 0}},
+    {"nQ 6", {6, 12, false, 0}},
     // A point at Q = 0 exactly, which chi2 leaves out: the first one, and
-    // the running sums -0.5 + 0.5 and -1 + 0.5 + 0.5.
-    {{29, 40, false, 0, 0.0}, DEFAULT_TRIAL_SINE_BUDGET},
-    {{25, 40, false, 0, -0.5}, DEFAULT_TRIAL_SINE_BUDGET},
-    {{26, 40, false, 0, -1.0}, DEFAULT_TRIAL_SINE_BUDGET},
+    // the running sums -0.5 + 0.5 and -1 + 0.5 + 0.5 inside the grid.
+    {"Q = 0 first", {29, 40, false, 0, 0.0}},
+    {"Q = 0 inside", {25, 40, false, 0, -0.5}},
+    {"Q = 0 inside, later", {26, 40, false, 0, -1.0}},
+    // About half of the moves accepted.
+    {"tiny step", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.dG = 0.0005; }},
+    // ratio^0 = 1: every move is accepted unless its third draw is exactly 1.
+    {"kappa 0", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.kappa = 0; }},
+    // Huge steps: trial energies beyond the limit, a probability of 0.
+    {"huge step", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.dG = 5; }},
+    // A steep noise weight: window exponentials overflow, each with its line.
+    {"steep noise weight", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.powS = 400; }},
+    // Falling energies: probabilities overflow to +inf, with the line, and
+    // ratios above 1 or not a number accept with two draws.
+    {"negative weights", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET,
+     [](ModelState& m) {
+         m.lambda = -m.lambda;
+         m.dG = 0.2;
+     }},
 };
 
 constexpr int TRIALS = 20000;
 
-void walk(TrialMethod method, std::size_t sineBudget) {
-    useTrialMethod(method);
+// What a trial decided, the bits of its probability, and where it left the
+// generator and the error console.
+struct TrialRecord {
+    bool accepted;
+    uint64_t Ptrial;
+    uint32_t randomState;
+    int64_t errorBytes;
+    bool operator==(const TrialRecord&) const = default;
+};
+
+std::vector<TrialRecord> walk(std::size_t sineBudget) {
+    LoopConsole console;
     setTrialSineBudget(sineBudget);
     prepareTrials();
-    for (int n = 0; n < TRIALS; ++n) makeTrial();
+    std::vector<TrialRecord> records;
+    for (int n = 0; n < TRIALS; ++n) {
+        const bool accepted = makeTrial();
+        records.push_back({accepted, std::bit_cast<uint64_t>(model.Ptrial), randomState, console.errorBytes()});
+    }
+    return records;
 }
 
-TEST(TrialWalk, TabulatedTrialsLeadToTheStateOfLiteralTrials) {
+int acceptedCount(const std::vector<TrialRecord>& records) {
+    int count = 0;
+    for (const TrialRecord& record : records) count += record.accepted ? 1 : 0;
+    return count;
+}
+
+int zeroProbabilityCount(const std::vector<TrialRecord>& records) {
+    int count = 0;
+    for (const TrialRecord& record : records) count += record.Ptrial == 0 ? 1 : 0;
+    return count;
+}
+
+TEST(TrialWalk, EveryMethodDecidesEveryTrialAsTheLiteralTrialDoes) {
     for (const WalkCase& c : CASES) {
         setUpWalk(c.grid);
+        c.adjust(model);
         const auto start = saveWalk();
-        walk(TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET);
-        const auto literal = saveWalk();
-        restoreWalk(*start);
-        walk(TrialMethod::tabulated, c.sineBudget);
-        EXPECT_EQ(trialSinesTabulated(), c.sineBudget > 0);
-        // Enough accepted moves to exercise the install, and not all.
-        EXPECT_GT(literal->model.nAccepted, TRIALS / 100) << "nQ " << c.grid.nQ;
-        EXPECT_LT(literal->model.nAccepted, TRIALS) << "nQ " << c.grid.nQ;
-        EXPECT_TRUE(sameWalk(*literal, *saveWalk())) << "nQ " << c.grid.nQ << ", budget " << c.sineBudget;
+        useTrialMethod(TrialMethod::literal);
+        const std::vector<TrialRecord> literal = walk(DEFAULT_TRIAL_SINE_BUDGET);
+        const auto literalEnd = saveWalk();
+        // Enough accepted moves to exercise the install.
+        EXPECT_GT(acceptedCount(literal), 50) << c.name;
+        for (const MethodUnderTest& method : methodsBesideTheLiteral()) {
+            restoreWalk(*start);
+            useMethod(method);
+            const std::vector<TrialRecord> records = walk(c.sineBudget);
+            EXPECT_EQ(trialSinesTabulated(), c.sineBudget > 0) << c.name;
+            int first = 0;
+            while (first < TRIALS && records[first] == literal[first]) ++first;
+            EXPECT_EQ(first, TRIALS) << c.name << ", " << method.name << ": trial " << first << " differs";
+            EXPECT_TRUE(sameWalk(*literalEnd, *saveWalk())) << c.name << ", " << method.name;
+        }
     }
-    useTrialMethod(TrialMethod::tabulated);
+    useDefaultMethod();
     setTrialSineBudget(DEFAULT_TRIAL_SINE_BUDGET);
+}
+
+// The cases that must show their kind of trial do show it.
+TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
+    const auto walkOf = [](const char* name) {
+        for (const WalkCase& c : CASES) {
+            if (std::string(c.name) != name) continue;
+            setUpWalk(c.grid);
+            c.adjust(model);
+            useTrialMethod(TrialMethod::tabulated);
+            return walk(c.sineBudget);
+        }
+        return std::vector<TrialRecord>{};
+    };
+    EXPECT_GT(acceptedCount(walkOf("tiny step")), TRIALS * 4 / 10);
+    EXPECT_GT(acceptedCount(walkOf("kappa 0")), TRIALS - 5);
+    EXPECT_GT(zeroProbabilityCount(walkOf("huge step")), TRIALS / 2);
+    EXPECT_GT(walkOf("steep noise weight").back().errorBytes, 0);
+    EXPECT_GT(walkOf("negative weights").back().errorBytes, 0);
+    useDefaultMethod();
 }
 
 }  // namespace

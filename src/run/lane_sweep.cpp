@@ -1,0 +1,248 @@
+#include "run/lane_sweep.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/model_state.h"
+#include "model/trial_tables.h"
+
+namespace {
+
+// The SSE2 and the AVX2 register of doubles, and their shuffle indices.
+using Double2 = double __attribute__((vector_size(2 * sizeof(double))));
+using Double4 = double __attribute__((vector_size(4 * sizeof(double))));
+using Index2 = int64_t __attribute__((vector_size(2 * sizeof(int64_t))));
+using Index4 = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
+
+// Whether an interior Q point is 0, which the misfit leaves out; the two
+// end points are always tested.
+bool zeroQInside = false;
+
+// The interior sweep below is written once for both instruction sets: the
+// caller's target decides the instructions. Vectors go by reference only,
+// so that no call depends on the register width.
+
+// sines[j] = the sines of point i + j of the WIDTH lanes whose rows these
+// are: a WIDTH x WIDTH transposition of WIDTH consecutive points per row,
+// cheaper than assembling each point from the rows.
+template <class Vec>
+[[gnu::always_inline]] inline void transposeRows(const double* const rows[], int32_t i, Vec sines[]) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    Vec x[WIDTH];
+#pragma GCC unroll 4
+    for (int l = 0; l < WIDTH; ++l) std::memcpy(&x[l], rows[l] + i, sizeof(Vec));
+    if constexpr (WIDTH == 4) {
+        const Vec low01 = __builtin_shuffle(x[0], x[1], Index4{0, 4, 2, 6});
+        const Vec high01 = __builtin_shuffle(x[0], x[1], Index4{1, 5, 3, 7});
+        const Vec low23 = __builtin_shuffle(x[2], x[3], Index4{0, 4, 2, 6});
+        const Vec high23 = __builtin_shuffle(x[2], x[3], Index4{1, 5, 3, 7});
+        sines[0] = __builtin_shuffle(low01, low23, Index4{0, 1, 4, 5});
+        sines[1] = __builtin_shuffle(high01, high23, Index4{0, 1, 4, 5});
+        sines[2] = __builtin_shuffle(low01, low23, Index4{2, 3, 6, 7});
+        sines[3] = __builtin_shuffle(high01, high23, Index4{2, 3, 6, 7});
+    } else {
+        sines[0] = __builtin_shuffle(x[0], x[1], Index2{0, 2});
+        sines[1] = __builtin_shuffle(x[0], x[1], Index2{1, 3});
+    }
+}
+
+// The sines of point i of the WIDTH lanes whose rows these are.
+template <class Vec>
+[[gnu::always_inline]] inline void gatherRows(const double* const rows[], int32_t i, Vec& sines) {
+    if constexpr (sizeof(Vec) == 4 * sizeof(double))
+        sines = Vec{rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
+    else
+        sines = Vec{rows[0][i], rows[1][i]};
+}
+
+struct PointArrays {
+    const double* Fcalc;
+    const double* Fexp;
+    const double* Q;
+};
+
+// chi2 + d*d with d = (Fexp - F)/Q at point i, or chi2 where Q = 0: the
+// point carries no information. CHECK_ZERO_Q = false when Q cannot be 0.
+template <class Vec, bool CHECK_ZERO_Q>
+[[gnu::always_inline]] inline void addMisfit(const PointArrays& arrays, int32_t i, const Vec& F, Vec& chi2) {
+    const double Q = arrays.Q[i];
+    if (!CHECK_ZERO_Q || Q != 0) {
+        const Vec d = (arrays.Fexp[i] - F) / Q;
+        chi2 = chi2 + d * d;
+    }
+}
+
+// Interior point i of some lanes: each sum one step further in its order.
+template <class Vec, bool CHECK_ZERO_Q>
+[[gnu::always_inline]] inline void addPoint(const PointArrays& arrays, int32_t i, const Vec& sines, const Vec& A,
+                                            Vec& chi2, Vec& s) {
+    const Vec F = arrays.Fcalc[i] + A * sines;
+    s = s + arrays.Q[i] * F;
+    addMisfit<Vec, CHECK_ZERO_Q>(arrays, i, F, chi2);
+}
+
+// The sweep of the tabulated trial, several lanes side by side: the misfit
+// from point 0 and the sum rule from its two end terms first, then the
+// interior points 1..nQ-1 in increasing i (blocks of WIDTH points, then the
+// rest point by point), then the misfit of point nQ. Every operation is the
+// scalar sweep's on each element, scalar operands broadcast.
+template <class Vec, bool CHECK_ZERO_Q>
+[[gnu::always_inline]] inline void sweepLanesWith(LaneSweep& lanes) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    constexpr int GROUPS = TRIAL_LANES / WIDTH;
+    static_assert(GROUPS * WIDTH == TRIAL_LANES);
+    const PointArrays arrays = {model.Fcalc, model.Fexp, runningQ()};
+    const int32_t nQ = model.nQ;
+    Vec A[GROUPS];
+    Vec chi2[GROUPS];
+    Vec s[GROUPS];
+    Vec Flast[GROUPS];
+    for (int g = 0; g < GROUPS; ++g) {
+        std::memcpy(&A[g], &lanes.A[g * WIDTH], sizeof(Vec));
+        Vec sines;
+        gatherRows(&lanes.sines[g * WIDTH], 0, sines);
+        const Vec F0 = arrays.Fcalc[0] + A[g] * sines;
+        gatherRows(&lanes.sines[g * WIDTH], nQ, sines);
+        Flast[g] = arrays.Fcalc[nQ] + A[g] * sines;
+        chi2[g] = Vec{};
+        addMisfit<Vec, true>(arrays, 0, F0, chi2[g]);
+        s[g] = 0.5 * (model.Qmax * Flast[g] + model.Qmin * F0);
+    }
+    int32_t i = 1;
+    for (; i + WIDTH <= nQ; i += WIDTH) {
+        Vec sines[GROUPS][WIDTH];
+#pragma GCC unroll 4
+        for (int g = 0; g < GROUPS; ++g) transposeRows(&lanes.sines[g * WIDTH], i, sines[g]);
+#pragma GCC unroll 4
+        for (int j = 0; j < WIDTH; ++j)
+#pragma GCC unroll 4
+            for (int g = 0; g < GROUPS; ++g) addPoint<Vec, CHECK_ZERO_Q>(arrays, i + j, sines[g][j], A[g], chi2[g], s[g]);
+    }
+    for (; i < nQ; ++i) {
+        for (int g = 0; g < GROUPS; ++g) {
+            Vec sines;
+            gatherRows(&lanes.sines[g * WIDTH], i, sines);
+            addPoint<Vec, CHECK_ZERO_Q>(arrays, i, sines, A[g], chi2[g], s[g]);
+        }
+    }
+    for (int g = 0; g < GROUPS; ++g) {
+        if (nQ > 0) addMisfit<Vec, true>(arrays, nQ, Flast[g], chi2[g]);
+        s[g] = s[g] * model.dQ;
+        std::memcpy(&lanes.chi2[g * WIDTH], &chi2[g], sizeof(Vec));
+        std::memcpy(&lanes.sumQF[g * WIDTH], &s[g], sizeof(Vec));
+    }
+}
+
+// Fcalc[i] + A*sines[i], the accepted lane's F(Q) as its sweep formed it,
+// into Fcalc, and the change into dFacc as the literal trial forms it,
+// (F - Fcalc) + dFacc. Element by element, WIDTH points at a time.
+template <class Vec>
+[[gnu::always_inline]] inline void installFcalc(const double sines[], double A) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    double* Fcalc = model.Fcalc;
+    double* dFacc = model.dFacc;
+    const int32_t end = model.nQ + 1;
+    int32_t i = 0;
+    for (; i + WIDTH <= end; i += WIDTH) {
+        Vec F;
+        Vec S;
+        Vec D;
+        std::memcpy(&F, &Fcalc[i], sizeof(Vec));
+        std::memcpy(&S, &sines[i], sizeof(Vec));
+        std::memcpy(&D, &dFacc[i], sizeof(Vec));
+        const Vec trial = F + A * S;
+        D = (trial - F) + D;
+        std::memcpy(&dFacc[i], &D, sizeof(Vec));
+        std::memcpy(&Fcalc[i], &trial, sizeof(Vec));
+    }
+    for (; i < end; ++i) {
+        const double trial = Fcalc[i] + A * sines[i];
+        dFacc[i] = (trial - Fcalc[i]) + dFacc[i];
+        Fcalc[i] = trial;
+    }
+}
+
+// Gsum[i] = Pcur*G[i] + Gsum[i], WIDTH points at a time, then Wsum.
+template <class Vec>
+[[gnu::always_inline]] inline void accumulateAverageWith() {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    const double P = model.Pcur;
+    double* Gsum = model.Gsum;
+    const double* G = model.G;
+    const int32_t end = model.nG + 1;
+    int32_t i = 0;
+    for (; i + WIDTH <= end; i += WIDTH) {
+        Vec g;
+        Vec sum;
+        std::memcpy(&g, &G[i], sizeof(Vec));
+        std::memcpy(&sum, &Gsum[i], sizeof(Vec));
+        sum = P * g + sum;
+        std::memcpy(&Gsum[i], &sum, sizeof(Vec));
+    }
+    for (; i < end; ++i) Gsum[i] = P * G[i] + Gsum[i];
+    model.Wsum = P + model.Wsum;
+}
+
+// Without FMA: a fused multiply-add would round once where the scalar sweep
+// rounds twice.
+[[gnu::target("avx2")]] void sweepLanesAvx2(LaneSweep& lanes) {
+    if (zeroQInside)
+        sweepLanesWith<Double4, true>(lanes);
+    else
+        sweepLanesWith<Double4, false>(lanes);
+}
+
+void sweepLanesPortable(LaneSweep& lanes) {
+    if (zeroQInside)
+        sweepLanesWith<Double2, true>(lanes);
+    else
+        sweepLanesWith<Double2, false>(lanes);
+}
+
+[[gnu::target("avx2")]] void installFcalcAvx2(const double sines[], double A) { installFcalc<Double4>(sines, A); }
+
+void installFcalcPortable(const double sines[], double A) { installFcalc<Double2>(sines, A); }
+
+[[gnu::target("avx2")]] void accumulateAverageAvx2() { accumulateAverageWith<Double4>(); }
+
+void accumulateAveragePortable() { accumulateAverageWith<Double2>(); }
+
+LaneInstructions instructions = avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable;
+
+}  // namespace
+
+bool avx2Available() {
+    // Also right when called before the static constructors have run.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+void useLaneInstructions(LaneInstructions chosen) { instructions = chosen; }
+
+void prepareLaneSweeps() {
+    const double* Q = runningQ();
+    zeroQInside = false;
+    for (int32_t i = 1; i < model.nQ; ++i)
+        if (Q[i] == 0) zeroQInside = true;
+}
+
+void sweepLanes(LaneSweep& lanes) {
+    if (instructions == LaneInstructions::avx2)
+        sweepLanesAvx2(lanes);
+    else
+        sweepLanesPortable(lanes);
+}
+
+void installLaneFcalc(const LaneSweep& lanes, int lane) {
+    if (instructions == LaneInstructions::avx2)
+        installFcalcAvx2(lanes.sines[lane], lanes.A[lane]);
+    else
+        installFcalcPortable(lanes.sines[lane], lanes.A[lane]);
+}
+
+void accumulateLaneAverage() {
+    if (instructions == LaneInstructions::avx2)
+        accumulateAverageAvx2();
+    else
+        accumulateAveragePortable();
+}

@@ -1,0 +1,110 @@
+// Each lane of a sweep has the chi2(Q) and the Q sum rule that chi2Q and
+// sumRuleQ give for its own trial F(Q), to the bit, with either instruction
+// set, on grids whose interiors end on every remainder of a block of lanes,
+// with a Q = 0 inside, and with amplitudes that are not finite.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "model/trial_tables.h"
+#include "prob/probability.h"
+#include "run/lane_sweep.h"
+#include "run/sample_walk.h"
+
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::vector<LaneInstructions> instructionSets() {
+    std::vector<LaneInstructions> sets = {LaneInstructions::portable};
+    if (avx2Available()) sets.push_back(LaneInstructions::avx2);
+    return sets;
+}
+
+// chi2Q and sumRuleQ of Fcalc + A*sines, with Fcalc put back.
+void literalSums(const double sines[], double A, double& chi2, double& sumQF) {
+    std::vector<double> current(model.Fcalc, model.Fcalc + model.nQ + 1);
+    for (int32_t i = 0; i <= model.nQ; ++i) model.Fcalc[i] = current[i] + A * sines[i];
+    chi2 = chi2Q();
+    sumQF = sumRuleQ();
+    for (int32_t i = 0; i <= model.nQ; ++i) model.Fcalc[i] = current[i];
+}
+
+TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Grid {
+        int32_t nQ;
+        double Qmin;
+    };
+    std::vector<Grid> grids;
+    for (int32_t nQ = 1; nQ <= 10; ++nQ) grids.push_back({nQ, 0.4});
+    grids.push_back({290, 0.4});
+    grids.push_back({25, -0.5});  // Q = 0 at point 1 of the running sum
+    grids.push_back({29, 0.0});   // Q = 0 at the first point
+    for (const Grid& grid : grids) {
+        setUpWalk({grid.nQ, 40, false, 0, grid.Qmin});
+        tabulateTrialTables(1, model.nG - 1);
+        prepareLaneSweeps();
+        const int32_t points[] = {1, 17, 39, 17, 5, 23, 8, 30};
+        const double amplitudes[] = {0.0013, -0.02, 0, 7.5e-4, inf, -inf, 1e-300, -3.25};
+        for (int first = 0; first + TRIAL_LANES <= 8; first += TRIAL_LANES) {
+            LaneSweep lanes{};
+            for (int l = 0; l < TRIAL_LANES; ++l) {
+                lanes.sines[l] = trialSines(points[first + l]);
+                lanes.A[l] = amplitudes[first + l];
+            }
+            for (LaneInstructions instructions : instructionSets()) {
+                useLaneInstructions(instructions);
+                LaneSweep swept = lanes;
+                sweepLanes(swept);
+                for (int l = 0; l < TRIAL_LANES; ++l) {
+                    double chi2 = 0;
+                    double sumQF = 0;
+                    literalSums(lanes.sines[l], lanes.A[l], chi2, sumQF);
+                    EXPECT_TRUE(sameBits(swept.chi2[l], chi2))
+                        << "nQ " << grid.nQ << ", Qmin " << grid.Qmin << ", lane " << first + l << ": "
+                        << swept.chi2[l] << " vs " << chi2;
+                    EXPECT_TRUE(sameBits(swept.sumQF[l], sumQF))
+                        << "nQ " << grid.nQ << ", Qmin " << grid.Qmin << ", lane " << first + l << ": "
+                        << swept.sumQF[l] << " vs " << sumQF;
+                }
+            }
+        }
+    }
+    useLaneInstructions(avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable);
+}
+
+// The installed lane's F(Q) is the one its sweep formed, and dFacc gains the
+// change as the literal trial forms it.
+TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
+    for (const int32_t nQ : {1, 2, 5, 290}) {
+        setUpWalk({nQ, 40, false, 0});
+        tabulateTrialTables(1, model.nG - 1);
+        for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = 1e-3 * std::sin(1.7 * i);
+        const auto start = saveWalk();
+        model.kTrial = 23;
+        model.Gtrial = model.G[23] + 0.0173;
+        applyTrialToFcalc();
+        for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = (model.Fcalc[i] - model.Fsave[i]) + model.dFacc[i];
+        const auto literal = saveWalk();
+        for (LaneInstructions instructions : instructionSets()) {
+            restoreWalk(*start);
+            useLaneInstructions(instructions);
+            LaneSweep lanes{};
+            for (int l = 0; l < TRIAL_LANES; ++l) lanes.sines[l] = trialSines(l + 1);
+            lanes.sines[2] = trialSines(23);
+            lanes.A[2] = model.dR * (literal->model.Gtrial - model.G[23]);
+            installLaneFcalc(lanes, 2);
+            EXPECT_EQ(std::memcmp(model.Fcalc, literal->model.Fcalc, sizeof model.Fcalc), 0) << "nQ " << nQ;
+            EXPECT_EQ(std::memcmp(model.dFacc, literal->model.dFacc, sizeof model.dFacc), 0) << "nQ " << nQ;
+        }
+    }
+    useLaneInstructions(avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable);
+}
+
+}  // namespace

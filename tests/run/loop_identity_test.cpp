@@ -1,0 +1,101 @@
+// The whole Monte Carlo loop, in the process, with keys read at given
+// passes: with the tabulated trial or the lanes it ends in the literal
+// trial's state to the bit, after the same key, with the same overflow
+// lines. Keys, graph screens, reports and the end of thermalisation happen
+// per pass, so lanes swept ahead of a screen that rebuilds F(Q) must be
+// dropped, and a q or r must end the loop at its own pass.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "prob/exponential.h"
+#include "prob/probability.h"
+#include "run/loop_console.h"
+#include "run/monte_carlo.h"
+#include "run/sample_walk.h"
+#include "run/trial_methods.h"
+
+namespace {
+
+struct LoopCase {
+    const char* name;
+    std::string keys;  // one per pass; a graph screen reads the key that closes it
+    int lastKey;
+    // Applied to the start state.
+    void (*adjust)() = [] {};
+};
+
+// A key after n others is read at pass n + 1.
+std::string passesThen(int passes, const std::string& keys) { return std::string(passes, 'x') + keys; }
+
+// S(Q) and G(R) screens every few passes from a given one on, also on
+// passes that follow each other, then q right after an S(Q) screen: the
+// trial of the last pass, which the state at the end shows, is one that
+// lanes would have swept before the screen.
+std::string screensFrom(int pass) {
+    std::string keys = passesThen(pass, "");
+    for (int n = 0; n < 100; ++n) keys += passesThen(n % 7, n % 5 == 0 ? "g\n" : "i\n");
+    return keys + "i\nq";
+}
+
+// The S(Q) screen rebuilds Fcalc from G in full, which removes the drift of
+// the incremental updates: a lane swept before it would decide with the
+// chi2 of the drifting F(Q). With the misfit alone in the energy, a change
+// in its last bits reaches the probability's.
+void misfitOnly() {
+    model.miu = 0;
+    model.gamma = 0;
+    model.delta = 0;
+    model.Pcur = guardedExp(-(model.lambda * chi2Q()));
+    model.Wsum = model.Pcur;
+    for (int32_t i = 0; i <= model.nG; ++i) model.Gsum[i] = model.Pcur * model.G[i];
+}
+
+const LoopCase CASES[] = {
+    {"no key", "", '1'},
+    {"screens from pass 1000", screensFrom(1000), 'q', misfitOnly},
+    {"screens from pass 1501", screensFrom(1501), 'q', misfitOnly},
+    {"screens from pass 2002", screensFrom(2002), 'q', misfitOnly},
+    {"q at a given pass", passesThen(2345, "q"), 'q'},
+    {"r at a given pass", passesThen(1234, "r"), 'r'},
+    {"q on a screen only closes it", passesThen(50, "iq") + passesThen(20, "gq"), 'g'},
+};
+
+// A new run of 2000 accepted moves whose thermalisation ends on its 19th.
+void setUpLoop() {
+    setUpWalk({290, 400, true, 0});
+    model.NMCS = 2000;
+    model.nTherm = 20;
+}
+
+int runLoop(const std::string& keys, std::string& errors) {
+    LoopConsole console(keys);
+    const int lastKey = runMonteCarlo();
+    errors = console.errorText();
+    return lastKey;
+}
+
+TEST(LoopIdentity, EveryMethodEndsTheLoopInTheLiteralTrialsState) {
+    for (const LoopCase& c : CASES) {
+        setUpLoop();
+        c.adjust();
+        const auto start = saveWalk();
+        useTrialMethod(TrialMethod::literal);
+        std::string literalErrors;
+        EXPECT_EQ(runLoop(c.keys, literalErrors), c.lastKey) << c.name;
+        const auto literal = saveWalk();
+        for (const MethodUnderTest& method : methodsBesideTheLiteral()) {
+            restoreWalk(*start);
+            useMethod(method);
+            std::string errors;
+            EXPECT_EQ(runLoop(c.keys, errors), c.lastKey) << c.name << ", " << method.name;
+            EXPECT_TRUE(sameWalk(*literal, *saveWalk())) << c.name << ", " << method.name;
+            EXPECT_EQ(errors, literalErrors) << c.name << ", " << method.name;
+        }
+    }
+    useDefaultMethod();
+}
+
+}  // namespace
