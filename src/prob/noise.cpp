@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "model/model_state.h"
 #include "prob/exponential.h"
@@ -52,15 +53,20 @@ struct Neighbourhood {
 
 [[gnu::always_inline]] inline void fillNeighbourhood(const double weights[], Neighbourhood& n) {
     const int32_t k = model.kTrial;
-    for (int32_t q = 0; q < 9; ++q) {
-        const int32_t i = k - 4 + q;
-        n.p[q] = i >= 0 && i <= model.nG ? model.G[i] : 0;
+    if (k >= 4 && k + 4 <= model.nG) {
+        std::memcpy(n.p, &model.G[k - 4], sizeof n.p);
+        std::memcpy(n.w, &weights[k - 4], sizeof n.w);
+    } else {
+        for (int32_t q = 0; q < 9; ++q) {
+            const int32_t i = k - 4 + q;
+            n.p[q] = i >= 0 && i <= model.nG ? model.G[i] : 0;
+        }
+        for (int32_t r = 0; r < 7; ++r) {
+            const int32_t a = k - 4 + r;
+            n.w[r] = a >= 0 && a + 2 <= model.nG ? weights[a] : 0;
+        }
     }
     n.p[4] = model.Gtrial;
-    for (int32_t r = 0; r < 7; ++r) {
-        const int32_t a = k - 4 + r;
-        n.w[r] = a >= 0 && a + 2 <= model.nG ? weights[a] : 0;
-    }
 }
 
 // The window centred at kTrial - 2 + q: its points are p[q..q+4], its e1

@@ -18,7 +18,7 @@ using Index4 = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
 // end points are always tested.
 bool zeroQInside = false;
 
-// The interior sweep below is written once for both instruction sets: the
+// The arithmetic below is written once for both instruction sets: the
 // caller's target decides the instructions. Vectors go by reference only,
 // so that no call depends on the register width.
 
@@ -116,7 +116,8 @@ template <class Vec, bool CHECK_ZERO_Q>
 #pragma GCC unroll 4
         for (int j = 0; j < WIDTH; ++j)
 #pragma GCC unroll 4
-            for (int g = 0; g < GROUPS; ++g) addPoint<Vec, CHECK_ZERO_Q>(arrays, i + j, sines[g][j], A[g], chi2[g], s[g]);
+            for (int g = 0; g < GROUPS; ++g)
+                addPoint<Vec, CHECK_ZERO_Q>(arrays, i + j, sines[g][j], A[g], chi2[g], s[g]);
     }
     for (; i < nQ; ++i) {
         for (int g = 0; g < GROUPS; ++g) {
@@ -183,8 +184,8 @@ template <class Vec>
     model.Wsum = P + model.Wsum;
 }
 
-// Without FMA: a fused multiply-add would round once where the scalar sweep
-// rounds twice.
+// AVX2 without FMA: a fused multiply-add would round once where the scalar
+// sweep rounds twice.
 [[gnu::target("avx2")]] void sweepLanesAvx2(LaneSweep& lanes) {
     if (zeroQInside)
         sweepLanesWith<Double4, true>(lanes);

@@ -24,8 +24,8 @@ public:
         keys_ = memfd_create("keys", 0);
         errors_ = memfd_create("errors", 0);
         if (output_ < 0 || keys_ < 0 || errors_ < 0) std::abort();
-        if (write(keys_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()) || lseek(keys_, 0, SEEK_SET) != 0)
-            std::abort();
+        const auto written = write(keys_, keys.data(), keys.size());
+        if (written != static_cast<ssize_t>(keys.size()) || lseek(keys_, 0, SEEK_SET) != 0) std::abort();
         setConsoleClock([] { return now += 2000000; });
         openConsoleOn(output_, keys_, errors_, false);
     }
