@@ -1,9 +1,9 @@
 #include "e2e/fixtures.h"
 
+#include "ini_text.h"
+
 #include <cmath>
 #include <cstdio>
-#include <utility>
-#include <vector>
 
 std::string modelFofQ() {
     std::string text;
@@ -18,16 +18,7 @@ std::string modelFofQ() {
 }
 
 std::string iniText(const std::map<std::string, std::string>& changes) {
-    const std::vector<std::pair<std::string, std::string>> pairs = {
-        {"Name_of_input_file", "data.iff"}, {"Name_of_temp_GR_file", "run.gr"},
-        {"dR", "0.1"}, {"Rmax", "10"},
-        {"lambda", "10"}, {"miu", "1"}, {"gamma", "1"}, {"delta", "1"}, {"kappa", "1000"},
-        {"NMCS", "2000"}, {"dG_start", "0.05"}, {"powR", "0"}, {"powS", "2"},
-        {"Key_to_use_constrain", "0"}, {"Rdown", "1.5"}, {"ro0", "0.0213"}};
-    std::string text;
-    for (const auto& [key, value] : pairs) {
-        const auto change = changes.find(key);
-        text += key + "  " + (change == changes.end() ? value : change->second) + "\n";
-    }
-    return text;
+    return iniWith({{"Name_of_input_file", "data.iff"}, {"Name_of_temp_GR_file", "run.gr"}, {"dR", "0.1"},
+                    {"Rmax", "10"}, {"NMCS", "2000"}, {"ro0", "0.0213"}},
+                   changes);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "ini_text.h"
 #include "model/model_state.h"
 #include "model/trial_tables.h"
 #include "prob/random.h"
@@ -132,16 +133,7 @@ inline std::string rippledFofQ() {
 // The 16 pairs: data "data.iff", temp file "run.gr", a 0.05 / 10 grid,
 // NMCS 3000, otherwise the sample values; `changes` replaces values by key.
 inline std::string runIni(const std::map<std::string, std::string>& changes = {}) {
-    const std::vector<std::pair<std::string, std::string>> pairs = {
-        {"Name_of_input_file", "data.iff"}, {"Name_of_temp_GR_file", "run.gr"},
-        {"dR", "0.05"}, {"Rmax", "10"},
-        {"lambda", "10"}, {"miu", "1"}, {"gamma", "1"}, {"delta", "1"}, {"kappa", "1000"},
-        {"NMCS", "3000"}, {"dG_start", "0.05"}, {"powR", "0"}, {"powS", "2"},
-        {"Key_to_use_constrain", "0"}, {"Rdown", "1.5"}, {"ro0", "0.0213"}};
-    std::string text;
-    for (const auto& [key, value] : pairs) {
-        const auto change = changes.find(key);
-        text += key + "  " + (change == changes.end() ? value : change->second) + "\n";
-    }
-    return text;
+    return iniWith({{"Name_of_input_file", "data.iff"}, {"Name_of_temp_GR_file", "run.gr"}, {"Rmax", "10"},
+                    {"NMCS", "3000"}, {"ro0", "0.0213"}},
+                   changes);
 }
