@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "run/trial_move.h"
+#include "run/pass_cache.h"
 
 // The methods in the order of the figures; the literal one is the yardstick.
-constexpr TrialMethod BENCH_METHODS[] = {TrialMethod::literal, TrialMethod::tabulated, TrialMethod::lanes};
+constexpr TrialMethod BENCH_METHODS[] = {TrialMethod::literal, TrialMethod::oneLane, TrialMethod::lanes};
 
 inline const char* methodName(TrialMethod method) {
-    const char* names[] = {"literal", "tabulated", "lanes"};
+    const char* names[] = {"literal", "one-lane", "lanes"};
     return names[static_cast<int>(method)];
 }
 

@@ -1,6 +1,6 @@
 // The bundled example as a batch job (standard input empty, standard output
-// a log on /dev/null), one whole invocation per iteration in a child process,
-// with each trial method; both must write the same files.
+// a log on /dev/null), one whole invocation per iteration, with each trial
+// method; all must write the same files.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_summary.h"
-#include "run/forked_run.h"
+#include "run/in_process_run.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void runExample(benchmark::State& state, TrialMethod method) {
         for (const char* name : {"model.ini", "model.iff"})
             std::filesystem::copy_file(example / name, dir.path() / name);
         const auto start = std::chrono::steady_clock::now();
-        const int status = runInChild(dir.path(), "model.ini", {method, DEFAULT_TRIAL_SINE_BUDGET, ""});
+        const int status = runInProcess(dir.path(), "model.ini", {method, DEFAULT_TRIAL_SINE_BUDGET, ""}).status;
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (status != 1)

@@ -12,6 +12,7 @@
 #include "model/transforms.h"
 #include "model/trial_tables.h"
 #include "run/sample_walk.h"
+#include "run/trial_move.h"
 
 namespace {
 
@@ -23,17 +24,17 @@ const WalkState& startOf(const BenchWalk& walk) {
         setUpWalk({walk.nQ, walk.nG, true, 0});
         model.dG = walk.dG;
         model.kappa = walk.kappa;
-        start = saveWalk();
+        start = saveWalk(*passCacheFor(TrialMethod::literal));
     }
     return *start;
 }
 
 // The end state that the first method to run on a walk reached; every later
 // run of that walk, of any method, must reach it to the bit.
-void checkEndState(const BenchWalk& walk, TrialMethod method) {
+void checkEndState(const BenchWalk& walk, TrialMethod method, const PassCache& cache) {
     static std::map<std::string, std::unique_ptr<WalkState>> ends;
     auto& end = ends[walk.name];
-    auto reached = saveWalk();
+    auto reached = saveWalk(cache);
     if (!end)
         end = std::move(reached);
     else if (!sameWalk(*end, *reached))
@@ -44,15 +45,14 @@ void checkEndState(const BenchWalk& walk, TrialMethod method) {
 // decision and the installing of an accepted move. The keyboard poll and the
 // progress line are the console's and are the same for every method.
 void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
-    restoreWalk(startOf(walk));
-    useTrialMethod(method);
-    setTrialSineBudget(DEFAULT_TRIAL_SINE_BUDGET);
-    prepareTrials();
+    auto cache = passCacheFor(method);
+    restoreWalk(startOf(walk), *cache);
+    prepareTrials(*cache);
     int64_t accepted = 0;
-    for (auto _ : state) accepted += makeTrial() ? 1 : 0;
+    for (auto _ : state) accepted += makeTrial(*cache) ? 1 : 0;
     state.SetItemsProcessed(state.iterations());
     state.counters["accepted_%"] = 100.0 * static_cast<double>(accepted) / static_cast<double>(state.iterations());
-    checkEndState(walk, method);
+    checkEndState(walk, method, *cache);
 }
 
 // What a run of the bundled example spends in each full transform (the
@@ -60,11 +60,12 @@ void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
 // and in tabulating the trials, on its grid.
 void runStartUpPart(benchmark::State& state, StartUpPart part) {
     setUpWalk({290, 400, true, 0});
+    auto tables = std::make_unique<TrialTables>();
     for (auto _ : state) {
         switch (part) {
             case StartUpPart::directTransform: transformFexpToGstart(); break;
             case StartUpPart::FofG: computeFcalc(); break;
-            case StartUpPart::trialTables: tabulateTrialTables(model.nLow + 1, model.nG - 1); break;
+            case StartUpPart::trialTables: tabulateTrialTables(*tables, model.nLow + 1, model.nG - 1); break;
         }
     }
 }

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* file = writeFuzzInput(data, size);
-    if (readerReturned([file] { readInputFile(file); })) {
+    if (readerWentOn([file] { return readInputFile(file); })) {
         if (model.nQ < 1 || model.nQ >= MAX_POINTS) propertyBroken("nQ = " + std::to_string(model.nQ));
     }
     return 0;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "fuzz_console.h"
 #include "model/model_state.h"
 
 namespace {
@@ -50,18 +49,16 @@ const char* writeFuzzInput(const uint8_t* data, size_t size) {
     return name.c_str();
 }
 
-bool readerReturned(const std::function<void()>& read) {
+bool readerWentOn(const std::function<Report()>& read) {
     resetModelState();
-    clearFuzzConsole();
-    try {
-        read();
-        return true;
-    } catch (const ProgramEnded& ended) {
-        if (ended.status != 0) propertyBroken("a refusal with status " + std::to_string(ended.status));
-        const std::string& message = fuzzConsoleText();
-        if (message.empty() || message.back() != '\n') propertyBroken("a refusal without a message: " + message);
-        return false;
-    }
+    const Report report = read();
+    // A detail is one line of standard error: a line end inside it would
+    // break the "vexo: " convention.
+    for (const std::string& detail : report.details)
+        if (detail.find_first_of("\n\r") != std::string::npos) propertyBroken("a detail with a line end: " + detail);
+    if (!report.refused()) return true;
+    if (report.refusal.front().empty()) propertyBroken("a refusal without a message");
+    return false;
 }
 
 void propertyBroken(const std::string& what) {

@@ -1,11 +1,13 @@
 #pragma once
 // What the three fuzz targets share: the input as a file (the readers open
-// files by name), a reader run that must either return or refuse with a
+// files by name), a reader run that must either go on or refuse with a
 // message, and the failure of a checked property.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+
+#include "model/report.h"
 #include <string>
 
 // Writes the input to a file in this process's scratch directory and
@@ -15,10 +17,9 @@ const char* writeFuzzInput(const uint8_t* data, size_t size);
 // Another file name in the scratch directory.
 std::string scratchFileName(const char* name);
 
-// Runs a reader on a fresh model. True when it returned; false when it
-// refused, which must have written a message ending in a line end to the
-// console and ended the program with status 0.
-bool readerReturned(const std::function<void()>& read);
+// Runs a reader on a fresh model. True when it goes on; false when it
+// refused, which must come with a message. Every detail must be one line.
+bool readerWentOn(const std::function<Report()>& read);
 
 // Reports a broken property and aborts, which libFuzzer records as a crash.
 [[noreturn]] void propertyBroken(const std::string& what);

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* file = writeFuzzInput(data, size);
-    if (readerReturned([file] { readIni(file); })) {
+    if (readerWentOn([file] { return readIni(file); })) {
         if (model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG) + " passed the grid test");
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include "files/number_format.h"
 #include "files/result_files.h"
+#include "files/temp_gr_reader.h"
 #include "fuzz_target.h"
 #include "model/model_state.h"
 
@@ -20,10 +21,14 @@ void checkRoundTrip() {
     const int32_t nG = model.nG;
     const double dG = model.dG;
     const std::vector<double> G(model.G, model.G + nG + 1);
-    writeTempGr(copy.c_str());
+    if (!writeTempGr(copy.c_str()).details.empty()) propertyBroken("the temp G(R) file cannot be written");
     bool opened = false;
-    if (!readerReturned([&opened] { opened = readTempGr(copy.c_str()); }) || !opened)
-        propertyBroken("a written temp G(R) file does not read back");
+    const auto readCopy = [&opened] {
+        const TempGrReading reading = readTempGr(copy.c_str());
+        opened = reading.found;
+        return reading.report;
+    };
+    if (!readerWentOn(readCopy) || !opened) propertyBroken("a written temp G(R) file does not read back");
     if (model.nG != nG) propertyBroken("nG " + std::to_string(nG) + " read back as " + std::to_string(model.nG));
     if (!sameInTheFile(model.dG, dG)) propertyBroken("dG changed");
     // The header row of a written file holds G[0] = 0.
@@ -36,7 +41,12 @@ void checkRoundTrip() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* file = writeFuzzInput(data, size);
     bool opened = false;
-    if (readerReturned([file, &opened] { opened = readTempGr(file); })) {
+    const auto read = [file, &opened] {
+        const TempGrReading reading = readTempGr(file);
+        opened = reading.found;
+        return reading.report;
+    };
+    if (readerWentOn(read)) {
         if (!opened) propertyBroken("an existing file did not open");
         if (model.nG < 1 || model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG));
         checkRoundTrip();

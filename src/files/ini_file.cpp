@@ -5,8 +5,6 @@
 #include <string>
 #include <variant>
 
-#include "console/console.h"
-#include "files/console_lines.h"
 #include "files/ini_layout.h"
 #include "files/replacing_file.h"
 #include "files/token_reader.h"
@@ -42,60 +40,54 @@ std::string pairName(int index) {
     return "pair " + std::to_string(index + 1) + " `" + INI_KEYS[index] + "`";
 }
 
-void reportUnreadPair(const TokenReader& in, const char* fileName, int index, ReadStatus keyStatus) {
+std::string unreadPairDetail(const TokenReader& in, const char* fileName, int index, ReadStatus keyStatus) {
     std::string file = std::string("ini file ") + fileName;
-    if (in.status() == ReadStatus::failed) {
-        reportDetail(file + ": " + pairName(index) + ": " + in.failureText() +
-                     "; this value and all later ones keep 0");
-    } else if (keyStatus == ReadStatus::endOfFile) {
-        reportDetail(file + " ends after pair " + std::to_string(index) + " of " + std::to_string(INI_PAIR_COUNT) +
-                     "; the remaining values keep 0");
-    } else {
-        reportDetail(file + " ends before the value of " + pairName(index) +
-                     "; this value and all later ones keep 0");
-    }
+    if (in.status() == ReadStatus::failed)
+        return file + ": " + pairName(index) + ": " + in.failureText() + "; this value and all later ones keep 0";
+    if (keyStatus == ReadStatus::endOfFile)
+        return file + " ends after pair " + std::to_string(index) + " of " + std::to_string(INI_PAIR_COUNT) +
+               "; the remaining values keep 0";
+    return file + " ends before the value of " + pairName(index) + "; this value and all later ones keep 0";
 }
 
 // Once a read has failed or met the end of the file, the reader reads
 // nothing more, so the first unread pair is the only one reported.
-void readPairs(TokenReader& in, const char* fileName, int first, int end) {
+void readPairs(TokenReader& in, const char* fileName, int first, int end, Report& report) {
     for (int index = first; index < end && in.status() == ReadStatus::ok; ++index) {
         std::string key;
         ReadStatus keyStatus = in.read(key);
         std::visit([&in](auto field) { in.read(model.*field); }, INI_FIELDS[index]);
-        if (in.status() != ReadStatus::ok) reportUnreadPair(in, fileName, index, keyStatus);
+        if (in.status() != ReadStatus::ok) report.details.push_back(unreadPairDetail(in, fileName, index, keyStatus));
     }
 }
 
-void setRGridSize() {
+// False when the grid does not fit the arrays.
+bool setRGridSize() {
     double lastIndex = std::floor(model.Rmax / model.dR);
     // The bound guards every R array; it also refuses +inf (dR = 0).
-    if (lastIndex >= MAX_POINTS) {
-        writeConsoleLineThenEmptyLine("Too much points for G(R) !");
-        writeConsoleLine("Adjust Rmax or dR in the INI file.");
-        endProgram(0);
-    }
+    if (lastIndex >= MAX_POINTS) return false;
     // A quotient with no int32 value gives a grid that the run refuses.
     model.nG = std::isnan(lastIndex) || lastIndex < INT32_MIN ? -1 : static_cast<int32_t>(lastIndex);
+    return true;
 }
 
 }  // namespace
 
-void readIni(const char* fileName) {
+Report readIni(const char* fileName) {
     TokenReader in;
-    if (!in.open(fileName)) {
-        writeConsoleLine(std::string("Could not find ini file: ") + fileName);
-        endProgram(0);
+    if (!in.open(fileName)) return refusalOf({std::string("Could not find ini file: ") + fileName});
+    Report report;
+    readPairs(in, fileName, 0, GRID_PAIR_COUNT, report);
+    if (!setRGridSize()) {
+        report.add(refusalOf({"Too much points for G(R) !", "", "Adjust Rmax or dR in the INI file."}));
+        return report;
     }
-    readPairs(in, fileName, 0, GRID_PAIR_COUNT);
-    setRGridSize();
-    readPairs(in, fileName, GRID_PAIR_COUNT, INI_PAIR_COUNT);
+    readPairs(in, fileName, GRID_PAIR_COUNT, INI_PAIR_COUNT, report);
     model.sumQFtarget = ((PI * -2) * PI) * model.ro0;
+    return report;
 }
 
-void writeSampleIni() {
-    writeFileReplacing("vexo.ini", [](FILE* out) { std::fputs(iniInSampleLayout(SAMPLE_INI_VALUES).c_str(), out); });
-    writeConsoleLineThenEmptyLine("Usage: vexo <INIfile>");
-    writeConsoleLine("A sample INI file has been created: vexo.ini");
-    endProgram(0);
+Report writeSampleIni(const char* fileName) {
+    return writeFileReplacing(fileName,
+                              [](FILE* out) { std::fputs(iniInSampleLayout(SAMPLE_INI_VALUES).c_str(), out); });
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The INI file: 16 key/value pairs in a fixed order, keys never compared.
 
-// Reads the pairs into `model`, checks the size of the R grid and derives nG
-// and sumQFtarget. Ends the program (status 0) with a message when the file
-// cannot be opened or the grid has 15000 points or more.
-void readIni(const char* fileName);
+#include "model/report.h"
 
-// Writes the sample file "vexo.ini", prints the usage note and ends the
-// program with status 0.
-[[noreturn]] void writeSampleIni();
+// Reads the pairs into `model`, checks the size of the R grid and derives nG
+// and sumQFtarget. Refuses a file that cannot be opened or a grid of 15000
+// points or more; a value that cannot be read is a detail, and it and every
+// later value keep 0.
+Report readIni(const char* fileName);
+
+// Writes the sample INI file.
+Report writeSampleIni(const char* fileName);

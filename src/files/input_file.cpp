@@ -2,17 +2,12 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "files/console_lines.h"
 #include "files/token_reader.h"
 #include "model/model_state.h"
 
-void readInputFile(const char* fileName) {
+Report readInputFile(const char* fileName) {
     TokenReader in;
-    if (!in.open(fileName)) {
-        writeConsoleLine(std::string("Could not find input file: ") + fileName);
-        endProgram(0);
-    }
+    if (!in.open(fileName)) return refusalOf({std::string("Could not find input file: ") + fileName});
     model.nQ = 0;
     in.read(model.Qmin);
     in.read(model.Fexp[0]);
@@ -22,20 +17,17 @@ void readInputFile(const char* fileName) {
     while (in.read(model.Qmax) != ReadStatus::endOfFile) {
         model.nQ += 1;
         if (model.nQ == MAX_POINTS) {
-            writeConsoleLineThenEmptyLine(std::string("Too much points in the file: ") + fileName + " !");
-            // The message above is all a user with a header line would see.
-            if (in.status() == ReadStatus::failed) {
-                reportDetail(std::string("input file ") + fileName + ": " + in.failureText());
-            }
-            endProgram(0);
+            // The message is all a user with a header line would see.
+            const std::string detail = in.status() == ReadStatus::failed
+                                           ? std::string("input file ") + fileName + ": " + in.failureText()
+                                           : std::string();
+            return refusalOf({std::string("Too much points in the file: ") + fileName + " !", ""}, detail);
         }
         in.read(model.Fexp[model.nQ]);
     }
     // dQ needs two points.
-    if (model.nQ < 1) {
-        writeConsoleLineThenEmptyLine(std::string("The input file ") + fileName +
-                                      " holds fewer than two (Q, F) pairs !");
-        endProgram(0);
-    }
+    if (model.nQ < 1)
+        return refusalOf({std::string("The input file ") + fileName + " holds fewer than two (Q, F) pairs !", ""});
     model.dQ = (model.Qmax - model.Qmin) / model.nQ;
+    return {};
 }

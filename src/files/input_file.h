@@ -1,7 +1,8 @@
 #pragma once
 // The F(Q) input file: whitespace-separated (Q, F) pairs.
 
-// Fills Fexp, nQ, Qmin, Qmax and dQ. Ends the program (status 0) with a
-// message when the file cannot be opened, holds more than 15000 pairs, or
-// fewer than two.
-void readInputFile(const char* fileName);
+#include "model/report.h"
+
+// Fills Fexp, nQ, Qmin, Qmax and dQ. Refuses a file that cannot be opened,
+// holds more than 15000 pairs, or fewer than two.
+Report readInputFile(const char* fileName);

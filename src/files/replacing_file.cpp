@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-void reportFailure(const char* fileName, int error) {
-    reportDetail(std::string("cannot write ") + fileName + ": " + std::strerror(error));
+std::string failureDetail(const char* fileName, int error) {
+    return std::string("cannot write ") + fileName + ": " + std::strerror(error);
 }
 
 // In the target's directory, so that the rename stays within one file
@@ -47,17 +46,15 @@ sigset_t holdEndingSignals() {
     return previous;
 }
 
-void writeAndRename(const char* fileName, const std::function<void(FILE*)>& writeContents) {
+Report writeAndRename(const char* fileName, const std::function<void(FILE*)>& writeContents) {
     // A rename would replace a write-protected file too; it stays protected.
     if (access(fileName, W_OK) != 0 && errno != ENOENT) {
-        reportFailure(fileName, errno);
-        return;
+        return detailOf(failureDetail(fileName, errno));
     }
     std::string temporaryName = temporaryNameTemplate(fileName);
     int descriptor = mkstemp(temporaryName.data());
     if (descriptor < 0) {
-        reportFailure(fileName, errno);
-        return;
+        return detailOf(failureDetail(fileName, errno));
     }
     int error = 0;
     FILE* out = fdopen(descriptor, "w");
@@ -75,16 +72,16 @@ void writeAndRename(const char* fileName, const std::function<void(FILE*)>& writ
         if (std::fclose(out) != 0 && error == 0) error = errno;
     }
     if (error == 0 && std::rename(temporaryName.c_str(), fileName) != 0) error = errno;
-    if (error != 0) {
-        std::remove(temporaryName.c_str());
-        reportFailure(fileName, error);
-    }
+    if (error == 0) return {};
+    std::remove(temporaryName.c_str());
+    return detailOf(failureDetail(fileName, error));
 }
 
 }  // namespace
 
-void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents) {
+Report writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents) {
     const sigset_t previous = holdEndingSignals();
-    writeAndRename(fileName, writeContents);
+    Report report = writeAndRename(fileName, writeContents);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return report;
 }

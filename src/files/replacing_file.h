@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "model/report.h"
+
 // Calls writeContents with a stdio stream on the new file. On any failure the
-// new file is removed, fileName stays as it was, and one detail line names
-// the file and the reason; the caller goes on either way. SIGINT, SIGTERM,
+// new file is removed, fileName stays as it was, and the report's one detail
+// names the file and the reason; the caller goes on either way. SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT wait until the file is in place.
-void writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents);
+Report writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents);

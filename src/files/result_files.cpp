@@ -19,8 +19,8 @@ double pairDistribution(double G, int32_t i) { return G / (((FOUR_PI * model.ro0
 
 }  // namespace
 
-void writeStartGr(const char* fileName) {
-    writeFileReplacing(fileName, [](FILE* out) {
+Report writeStartGr(const char* fileName) {
+    return writeFileReplacing(fileName, [](FILE* out) {
         std::fputs("0     0     0\n", out);
         for (int32_t i = 1; i <= model.nG; ++i) {
             std::fprintf(out, "%s     %s     %s\n", formatGeneral(gridR(i)).text,
@@ -30,8 +30,8 @@ void writeStartGr(const char* fileName) {
     });
 }
 
-void writeFinalGr(const char* fileName) {
-    writeFileReplacing(fileName, [](FILE* out) {
+Report writeFinalGr(const char* fileName) {
+    return writeFileReplacing(fileName, [](FILE* out) {
         std::fputs("0     0     0      0\n", out);
         for (int32_t i = 1; i <= model.nG; ++i) {
             std::fprintf(out, "%s     %s     %s      %s\n", formatGeneral(gridR(i)).text,
@@ -41,8 +41,8 @@ void writeFinalGr(const char* fileName) {
     });
 }
 
-void writeFinalIff(const char* fileName) {
-    writeFileReplacing(fileName, [](FILE* out) {
+Report writeFinalIff(const char* fileName) {
+    return writeFileReplacing(fileName, [](FILE* out) {
         for (int32_t j = 0; j <= model.nQ; ++j) {
             std::fprintf(out, "%s     %s     %s\n", formatGeneral(j * model.dQ + model.Qmin).text,
                          formatGeneral(model.Fcalc[j]).text, formatGeneral(model.Fcalc[j] - model.Fexp[j]).text);
@@ -50,8 +50,8 @@ void writeFinalIff(const char* fileName) {
     });
 }
 
-void writeTempGr(const char* fileName) {
-    writeFileReplacing(fileName, [](FILE* out) {
+Report writeTempGr(const char* fileName) {
+    return writeFileReplacing(fileName, [](FILE* out) {
         std::fprintf(out, "%s\n\n0     0\n", formatGeneral(model.dG).text);
         for (int32_t i = 1; i <= model.nG; ++i) {
             std::fprintf(out, "%s     %s\n", formatGeneral(gridR(i)).text, formatGeneral(model.G[i]).text);

@@ -1,38 +1,35 @@
+#include "files/temp_gr_reader.h"
+
 #include <string>
 
-#include "console/console.h"
-#include "files/console_lines.h"
-#include "files/result_files.h"
 #include "files/token_reader.h"
 #include "model/model_state.h"
 
 namespace {
 
-[[noreturn]] void refuseTempGr(const char* fileName, const std::string& reason) {
-    writeConsoleLineThenEmptyLine(std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason +
-                                  " !");
-    endProgram(0);
+TempGrReading refusal(const char* fileName, const std::string& reason) {
+    return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""})};
 }
 
 }  // namespace
 
-bool readTempGr(const char* fileName) {
+TempGrReading readTempGr(const char* fileName) {
     TokenReader in;
-    if (!in.open(fileName)) return false;
+    if (!in.open(fileName)) return {};
     model.nG = -1;
     in.read(model.dG);
     // Only the read of an R value looks for the end of the file; a failed
     // read of dG or of a G shows at the next R.
     while (in.read(model.Rmax) != ReadStatus::endOfFile) {
-        if (in.status() == ReadStatus::failed) refuseTempGr(fileName, in.failureText());
+        if (in.status() == ReadStatus::failed) return refusal(fileName, in.failureText());
         model.nG += 1;
         if (model.nG == MAX_POINTS) {
-            refuseTempGr(fileName, "it holds more than " + std::to_string(MAX_POINTS) + " (R, G) pairs");
+            return refusal(fileName, "it holds more than " + std::to_string(MAX_POINTS) + " (R, G) pairs");
         }
         in.read(model.G[model.nG]);
     }
     // dR = Rmax / nG needs two points.
-    if (model.nG < 1) refuseTempGr(fileName, "it holds fewer than two (R, G) pairs");
+    if (model.nG < 1) return refusal(fileName, "it holds fewer than two (R, G) pairs");
     model.dR = model.Rmax / model.nG;
-    return true;
+    return {true, {}};
 }

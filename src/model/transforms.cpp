@@ -86,19 +86,17 @@ void computeFcalcOfGavg() {
     transformToFcalc(model.Gavg);
 }
 
+void trialSineRow(int32_t k, double row[]) {
+    forEachTrialSine(k, [row](int32_t i, double sine) { row[i] = sine; });
+}
+
 void applyTrialToFcalc() {
     const int32_t k = model.kTrial;
     const double A = model.dR * (model.Gtrial - model.G[k]);
-    // R_k = k*dR is formed first in both products; the grouping is part of
-    // the results.
-    const double Rk = k * model.dR;
-    const double sigma = Rk * model.dQ;
-    double phi = model.Qmin * Rk;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+    forEachTrialSine(k, [A](int32_t i, double sine) {
         model.Fsave[i] = model.Fcalc[i];
-        model.Fcalc[i] = model.Fcalc[i] + A * std::sin(phi);
-        phi = phi + sigma;
-    }
+        model.Fcalc[i] = model.Fcalc[i] + A * sine;
+    });
 }
 
 void restoreFcalc() {

@@ -2,6 +2,11 @@
 // Sine transforms between G(R) and F(Q) on the grids of `model`. Every sine
 // argument is a running sum; the orders of the sums are part of the results.
 
+#include <cmath>
+#include <cstdint>
+
+#include "model/model_state.h"
+
 // Gstart[0..nG] from Fexp (trapezoid rule over the Q grid, scale 2*dQ/pi).
 void transformFexpToGstart();
 // Gstart[0..nG] and G[0..nG] from Fcalc, the same values in both.
@@ -10,6 +15,22 @@ void transformFcalcToG();
 void computeFcalc();
 // Fcalc[0..nQ] from Gavg[1..nG-1].
 void computeFcalcOfGavg();
+// Calls visit(i, sine) for i = 0..nQ with the sines that a change of G[k]
+// adds to F(Q): phi_0 = Qmin*(k*dR), phi_i = phi_{i-1} + (k*dR)*dQ. R_k =
+// k*dR is formed first in both products; the grouping is part of the
+// results, and every user of these sines takes them from here.
+template <class Visit>
+inline void forEachTrialSine(int32_t k, Visit visit) {
+    const double Rk = k * model.dR;
+    const double sigma = Rk * model.dQ;
+    double phi = model.Qmin * Rk;
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        visit(i, std::sin(phi));
+        phi = phi + sigma;
+    }
+}
+// Row k of those sines, elements 0..nQ.
+void trialSineRow(int32_t k, double row[]);
 // Saves Fcalc into Fsave and adds the change of G[kTrial] to Gtrial.
 void applyTrialToFcalc();
 // Copies Fsave back into Fcalc.

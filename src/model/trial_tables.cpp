@@ -2,45 +2,19 @@
 
 #include <cmath>
 #include <new>
-#include <vector>
 
-#include "model/model_state.h"
+#include "model/transforms.h"
 
 namespace {
-
-struct TrialTables {
-    std::size_t budget = DEFAULT_TRIAL_SINE_BUDGET;
-    int32_t kFirst = 0;
-    int32_t kLast = -1;
-    std::size_t rowLength = 0;
-    // Empty when the rows are computed as they are needed.
-    std::vector<double> sines;
-    double scratchRow[MAX_POINTS] = {};
-    double stepFactors[MAX_POINTS] = {};
-    double Q[MAX_POINTS] = {};
-};
-
-TrialTables tables;
-
-// The arguments are the running sum of applyTrialToFcalc, with k*dR formed
-// first in both products: any other grouping gives other last bits.
-void fillSineRow(int32_t k, double row[]) {
-    const double Rk = k * model.dR;
-    const double sigma = Rk * model.dQ;
-    double phi = model.Qmin * Rk;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
-        row[i] = std::sin(phi);
-        phi = phi + sigma;
-    }
-}
 
 bool tableFits(std::size_t rows, std::size_t rowLength, std::size_t budget) {
     return rowLength == 0 || rows <= budget / sizeof(double) / rowLength;
 }
 
-void tabulateSines(int32_t kFirst, int32_t kLast) {
+void tabulateSines(TrialTables& tables, int32_t kFirst, int32_t kLast) {
     tables.sines.clear();
     tables.sines.shrink_to_fit();
+    tables.scratchK = -1;
     if (kLast < kFirst) return;
     const std::size_t rows = static_cast<std::size_t>(kLast - kFirst) + 1;
     if (!tableFits(rows, tables.rowLength, tables.budget)) return;
@@ -52,18 +26,16 @@ void tabulateSines(int32_t kFirst, int32_t kLast) {
         return;
     }
     for (int32_t k = kFirst; k <= kLast; ++k)
-        fillSineRow(k, &tables.sines[static_cast<std::size_t>(k - kFirst) * tables.rowLength]);
+        trialSineRow(k, &tables.sines[static_cast<std::size_t>(k - kFirst) * tables.rowLength]);
 }
 
 }  // namespace
 
-void setTrialSineBudget(std::size_t bytes) { tables.budget = bytes; }
-
-void tabulateTrialTables(int32_t kFirst, int32_t kLast) {
+void tabulateTrialTables(TrialTables& tables, int32_t kFirst, int32_t kLast) {
     tables.kFirst = kFirst;
     tables.kLast = kLast;
     tables.rowLength = static_cast<std::size_t>(model.nQ) + 1;
-    tabulateSines(kFirst, kLast);
+    tabulateSines(tables, kFirst, kLast);
 
     for (int32_t k = kFirst; k <= kLast; ++k) tables.stepFactors[k] = std::pow(k * model.dR, model.powR);
 
@@ -72,17 +44,19 @@ void tabulateTrialTables(int32_t kFirst, int32_t kLast) {
         tables.Q[i] = Q;
         Q = Q + model.dQ;
     }
+    tables.zeroQInside = false;
+    for (int32_t i = 1; i < model.nQ; ++i)
+        if (tables.Q[i] == 0) tables.zeroQInside = true;
 }
 
-bool trialSinesTabulated() { return !tables.sines.empty(); }
+bool trialSinesTabulated(const TrialTables& tables) { return !tables.sines.empty(); }
 
-const double* trialSines(int32_t k) {
-    if (trialSinesTabulated() && k >= tables.kFirst && k <= tables.kLast)
+const double* trialSines(TrialTables& tables, int32_t k) {
+    if (trialSinesTabulated(tables) && k >= tables.kFirst && k <= tables.kLast)
         return &tables.sines[static_cast<std::size_t>(k - tables.kFirst) * tables.rowLength];
-    fillSineRow(k, tables.scratchRow);
+    if (tables.scratchK != k) {
+        trialSineRow(k, tables.scratchRow);
+        tables.scratchK = k;
+    }
     return tables.scratchRow;
 }
-
-const double* trialStepFactors() { return tables.stepFactors; }
-
-const double* runningQ() { return tables.Q; }

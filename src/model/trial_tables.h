@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "model/model_state.h"
 
 // The sine table may take this much memory (bytes): nQ x nG up to about
 // 33 million points, that is every grid up to about 5800 x 5800, or all
@@ -16,27 +19,40 @@
 // computed as they are needed, at the literal trial's speed.
 constexpr std::size_t DEFAULT_TRIAL_SINE_BUDGET = std::size_t{256} << 20;
 
-// For tests: the budget that the next tabulateTrialTables works with.
-void setTrialSineBudget(std::size_t bytes);
+struct TrialTables {
+    // What tabulateTrialTables may give the sine table (bytes).
+    std::size_t budget = DEFAULT_TRIAL_SINE_BUDGET;
+    int32_t kFirst = 0;
+    int32_t kLast = -1;
+    std::size_t rowLength = 0;
+    // Rows kFirst..kLast one after the other; empty when the rows are
+    // computed as they are needed, into scratchRow.
+    std::vector<double> sines;
+    double scratchRow[MAX_POINTS] = {};
+    // The row that scratchRow holds, or -1.
+    int32_t scratchK = -1;
+    // Element k is pow(k*dR, powR), the R factor of a move's step at point k
+    // (valid for kFirst..kLast).
+    double stepFactors[MAX_POINTS] = {};
+    // Element i is the Q of point i as chi2Q and sumRuleQ form it: Qmin,
+    // then dQ added once per point.
+    double Q[MAX_POINTS] = {};
+    // Whether a Q point other than the two ends is 0 (and so left out of
+    // the misfit).
+    bool zeroQInside = false;
+
+    bool operator==(const TrialTables&) const = default;
+};
 
 // Tabulates, for the points kFirst..kLast that the walk may move, the sine
-// rows (within the budget), the step factors pow(k*dR, powR), and the
-// running Q values. Allocates: call it before the loop, never inside it.
-void tabulateTrialTables(int32_t kFirst, int32_t kLast);
+// rows (within the budget), the step factors and the running Q values.
+// Allocates: call it before the loop, never inside it.
+void tabulateTrialTables(TrialTables& tables, int32_t kFirst, int32_t kLast);
 
 // Whether the last tabulateTrialTables kept the sines in a table.
-bool trialSinesTabulated();
+bool trialSinesTabulated(const TrialTables& tables);
 
-// Row k: element i is sin(phi_i) with phi_0 = Qmin*(k*dR) and
-// phi_i = phi_{i-1} + (k*dR)*dQ for i = 0..nQ, the running sum of
-// applyTrialToFcalc to the bit. Outside the table the row is computed into
-// a scratch row that the next call overwrites.
-const double* trialSines(int32_t k);
-
-// Element k is pow(k*dR, powR), the R factor of a move's step at point k
-// (valid for kFirst..kLast).
-const double* trialStepFactors();
-
-// Element i is the Q of point i as chi2Q and sumRuleQ form it: Qmin, then
-// dQ added once per point.
-const double* runningQ();
+// Row k: element i is the sine of applyTrialToFcalc's argument i for a move
+// at point k, to the bit. Outside the table the row is computed into the
+// scratch row, unless that already holds it.
+const double* trialSines(TrialTables& tables, int32_t k);

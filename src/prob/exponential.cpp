@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "console/console.h"
+#include "model/model_state.h"
 
 double guardedExp(double x) {
-    if (x > EXP_LIMIT) writeExpOverflowLine();
+    if (x > EXP_LIMIT) noteExpOverflow();
     return guardedExpWithoutLine(x);
 }
 
@@ -21,4 +21,4 @@ double guardedExpWithoutLine(double x) {
     return std::exp(x);
 }
 
-void writeExpOverflowLine() { writeErrorLine("Overflow range error in exp"); }
+void noteExpOverflow() { model.expOverflows = model.expOverflows + 1; }

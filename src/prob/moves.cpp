@@ -9,30 +9,30 @@
 namespace {
 
 // The first draw chooses the point.
-void drawPoint() {
+void drawPoint(RandomGenerator& random) {
     const int32_t n = model.nG - 2 - model.nLow;
-    const int32_t r = nextRandom();
+    const int32_t r = nextRandom(random);
     // In double and truncated: this picks nG - 1 only for r = 32767.
     const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + (model.nLow + 1);
     model.kTrial = static_cast<int32_t>(position);
 }
 
 // The second draw chooses the change; stepFactor is pow(kTrial*dR, powR).
-void drawValue(double stepFactor) {
-    const double u = uniform01();
+void drawValue(RandomGenerator& random, double stepFactor) {
+    const double u = uniform01(random);
     model.Gtrial = ((stepFactor * model.dG) * (2 * u - 1)) + model.G[model.kTrial];
 }
 
 }  // namespace
 
-void proposeMove() {
-    drawPoint();
-    drawValue(std::pow(model.kTrial * model.dR, model.powR));
+void proposeMove(RandomGenerator& random) {
+    drawPoint(random);
+    drawValue(random, std::pow(model.kTrial * model.dR, model.powR));
 }
 
-void proposeMoveWithStepFactors(const double stepFactor[]) {
-    drawPoint();
-    drawValue(stepFactor[model.kTrial]);
+void proposeMoveWithStepFactors(RandomGenerator& random, const double stepFactor[]) {
+    drawPoint(random);
+    drawValue(random, stepFactor[model.kTrial]);
 }
 
 int32_t lowRPointCount() {

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "prob/random.h"
+
 // Sets kTrial and Gtrial from two draws of the generator.
-void proposeMove();
+void proposeMove(RandomGenerator& random);
 // The same move with pow(kTrial*dR, powR) taken from stepFactor[kTrial],
 // for a pass that tabulated the step factors once (the same bits).
-void proposeMoveWithStepFactors(const double stepFactor[]);
+void proposeMoveWithStepFactors(RandomGenerator& random, const double stepFactor[]);
 // The number of low-R points that the constraint fixes, floor(Rdown/dR) + 1;
 // INT32_MIN when the quotient is not a number or lies outside int32.
 int32_t lowRPointCount();

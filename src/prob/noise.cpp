@@ -39,7 +39,7 @@ double trialWindowAt(int32_t j) {
 double pairWeight(double lower, double upper) { return guardedExpWithoutLine(model.powS * std::fabs(upper - lower)); }
 
 [[gnu::always_inline]] inline double usedWeight(double weight) {
-    if (weight == HUGE_VAL) writeExpOverflowLine();
+    if (weight == HUGE_VAL) noteExpOverflow();
     return weight;
 }
 

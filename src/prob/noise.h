@@ -18,8 +18,8 @@ void commitNoise();
 // window centred at a and the e1 of the one centred at a + 2, and a move
 // changes only the two weights of the pairs that contain it; the others
 // come from weights[a], a = 0..nG-2, which describe the current G. Each use
-// of an infinite weight writes the overflow line that its window's own
-// exponential would write, so the results and the lines are trialNoise's
+// of an infinite weight owes the overflow line that its window's own
+// exponential would owe, so the results and the lines are trialNoise's
 // and commitNoise's.
 void tabulatePairWeights(double weights[]);
 // trialNoise, from the weights of the current G.

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "model/model_state.h"
 #include "prob/exponential.h"
 #include "prob/noise.h"
@@ -98,29 +97,24 @@ std::string general(double value) {
     return std::string(text, end.ptr);
 }
 
-[[noreturn]] void refuseStartEnergy(double E0) {
-    const std::string message = "The weights lambda = " + general(model.lambda) + ", miu = " + general(model.miu) +
-                                ", gamma = " + general(model.gamma) + ", delta = " + general(model.delta) +
-                                " give the start state an energy of " + general(E0) +
-                                " (it must be positive and finite) !";
-    writeTextAtCursor(message.c_str());
-    writeEndOfLine();
-    writeEndOfLine();
-    endProgram(0);
+Report startEnergyRefusal(double E0) {
+    return refusalOf({"The weights lambda = " + general(model.lambda) + ", miu = " + general(model.miu) +
+                          ", gamma = " + general(model.gamma) + ", delta = " + general(model.delta) +
+                          " give the start state an energy of " + general(E0) + " (it must be positive and finite) !",
+                      ""});
 }
 
 }  // namespace
 
-double normaliseWeights() {
+Report normaliseWeights() {
     const double E0 = startEnergy();
-    if (E0 == 0 || !std::isfinite(E0)) {
-        refuseStartEnergy(E0);
-    }
+    if (E0 == 0 || !std::isfinite(E0)) return startEnergyRefusal(E0);
     const double L = -std::log(START_PROBABILITY);
     const double f = L / E0;
     model.lambda = model.lambda * f;
     model.miu = model.miu * f;
     model.gamma = model.gamma * f;
     model.delta = model.delta * f;
-    return guardedExp(-(E0 * f));
+    model.Pcur = guardedExp(-(E0 * f));
+    return {};
 }

@@ -3,6 +3,8 @@
 // scaling of the four weights. Each operation stores its result in its field
 // of `model` and returns it.
 
+#include "model/report.h"
+
 // The start state's probability after normaliseWeights: -ln of it is L.
 constexpr double START_PROBABILITY = 9.999999999999998e-201;
 constexpr double START_ENERGY = 460.51701859880916;
@@ -22,7 +24,7 @@ double trialProbabilityOfFitAndNoise();
 // noiseTerm, noiseTrial, sumQF and normCur on the way).
 double startEnergy();
 // Scales lambda, miu, gamma and delta so that the start state's energy is
-// START_ENERGY; returns the start state's probability. A start energy that is
-// zero or not finite cannot be scaled: the run is refused with a message
-// naming the four weights (exit status 0).
-double normaliseWeights();
+// START_ENERGY and stores the start state's probability in Pcur. A start
+// energy that is zero or not finite cannot be scaled: it is refused, naming
+// the four weights.
+Report normaliseWeights();

@@ -1,13 +1,9 @@
 #include "prob/random.h"
 
-uint32_t randomState = 1;
-
-int32_t nextRandom() {
+int32_t nextRandom(RandomGenerator& random) {
     // Unsigned arithmetic wraps modulo 2^32, which is the generator's modulus.
-    randomState = randomState * 1103515245u + 12345u;
-    return static_cast<int32_t>((randomState >> 16) & 32767u);
+    random.state = random.state * 1103515245u + 12345u;
+    return static_cast<int32_t>((random.state >> 16) & 32767u);
 }
 
-double uniform01() {
-    return nextRandom() * RANDOM_SCALE;
-}
+double uniform01(RandomGenerator& random) { return nextRandom(random) * RANDOM_SCALE; }

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
-extern uint32_t randomState;
+struct RandomGenerator {
+    uint32_t state = 1;
+
+    bool operator==(const RandomGenerator&) const = default;
+};
 
 // The double nearest to 1/32767; 32767 * RANDOM_SCALE is exactly 1.
 constexpr double RANDOM_SCALE = 3.051850947599719e-05;
 
-int32_t nextRandom();   // 0..32767
-double uniform01();     // [0, 1], both ends included
+int32_t nextRandom(RandomGenerator& random);  // 0..32767
+double uniform01(RandomGenerator& random);    // [0, 1], both ends included

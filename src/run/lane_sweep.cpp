@@ -4,23 +4,17 @@
 #include <cstring>
 
 #include "model/model_state.h"
-#include "model/trial_tables.h"
 
 namespace {
 
-// The SSE2 and the AVX2 register of doubles, and their shuffle indices.
+// The SSE2 and the AVX2 register of doubles. A plain double serves a sweep
+// of one lane.
 using Double2 = double __attribute__((vector_size(2 * sizeof(double))));
 using Double4 = double __attribute__((vector_size(4 * sizeof(double))));
-using Index2 = int64_t __attribute__((vector_size(2 * sizeof(int64_t))));
-using Index4 = int64_t __attribute__((vector_size(4 * sizeof(int64_t))));
 
-// Whether an interior Q point is 0, which the misfit leaves out; the two
-// end points are always tested.
-bool zeroQInside = false;
-
-// The arithmetic below is written once for both instruction sets: the
-// caller's target decides the instructions. Vectors go by reference only,
-// so that no call depends on the register width.
+// The arithmetic below is written once for every width: the caller's
+// target decides the instructions. Vectors go by reference only, so that no
+// call depends on the register width.
 
 // sines[j] = the sines of point i + j of the WIDTH lanes whose rows these
 // are: a WIDTH x WIDTH transposition of WIDTH consecutive points per row,
@@ -32,17 +26,19 @@ template <class Vec>
 #pragma GCC unroll 4
     for (int l = 0; l < WIDTH; ++l) std::memcpy(&x[l], rows[l] + i, sizeof(Vec));
     if constexpr (WIDTH == 4) {
-        const Vec low01 = __builtin_shuffle(x[0], x[1], Index4{0, 4, 2, 6});
-        const Vec high01 = __builtin_shuffle(x[0], x[1], Index4{1, 5, 3, 7});
-        const Vec low23 = __builtin_shuffle(x[2], x[3], Index4{0, 4, 2, 6});
-        const Vec high23 = __builtin_shuffle(x[2], x[3], Index4{1, 5, 3, 7});
-        sines[0] = __builtin_shuffle(low01, low23, Index4{0, 1, 4, 5});
-        sines[1] = __builtin_shuffle(high01, high23, Index4{0, 1, 4, 5});
-        sines[2] = __builtin_shuffle(low01, low23, Index4{2, 3, 6, 7});
-        sines[3] = __builtin_shuffle(high01, high23, Index4{2, 3, 6, 7});
+        const Vec low01 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
+        const Vec high01 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
+        const Vec low23 = __builtin_shufflevector(x[2], x[3], 0, 4, 2, 6);
+        const Vec high23 = __builtin_shufflevector(x[2], x[3], 1, 5, 3, 7);
+        sines[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+        sines[1] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+        sines[2] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+        sines[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+    } else if constexpr (WIDTH == 2) {
+        sines[0] = __builtin_shufflevector(x[0], x[1], 0, 2);
+        sines[1] = __builtin_shufflevector(x[0], x[1], 1, 3);
     } else {
-        sines[0] = __builtin_shuffle(x[0], x[1], Index2{0, 2});
-        sines[1] = __builtin_shuffle(x[0], x[1], Index2{1, 3});
+        sines[0] = x[0];
     }
 }
 
@@ -51,8 +47,10 @@ template <class Vec>
 [[gnu::always_inline]] inline void gatherRows(const double* const rows[], int32_t i, Vec& sines) {
     if constexpr (sizeof(Vec) == 4 * sizeof(double))
         sines = Vec{rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
-    else
+    else if constexpr (sizeof(Vec) == 2 * sizeof(double))
         sines = Vec{rows[0][i], rows[1][i]};
+    else
+        sines = rows[0][i];
 }
 
 struct PointArrays {
@@ -81,17 +79,15 @@ template <class Vec, bool CHECK_ZERO_Q>
     addMisfit<Vec, CHECK_ZERO_Q>(arrays, i, F, chi2);
 }
 
-// The sweep of the tabulated trial, several lanes side by side: the misfit
-// from point 0 and the sum rule from its two end terms first, then the
-// interior points 1..nQ-1 in increasing i (blocks of WIDTH points, then the
-// rest point by point), then the misfit of point nQ. Every operation is the
-// scalar sweep's on each element, scalar operands broadcast.
-template <class Vec, bool CHECK_ZERO_Q>
-[[gnu::always_inline]] inline void sweepLanesWith(LaneSweep& lanes) {
+// The sweep of GROUPS x WIDTH lanes side by side: the misfit from point 0
+// and the sum rule from its two end terms first, then the interior points
+// 1..nQ-1 in increasing i (blocks of WIDTH points, then the rest point by
+// point), then the misfit of point nQ. Every operation is the scalar one on
+// each element, scalar operands broadcast.
+template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
+[[gnu::always_inline]] inline void sweepLanesWith(LaneSweep& lanes, const double* Q) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    constexpr int GROUPS = TRIAL_LANES / WIDTH;
-    static_assert(GROUPS * WIDTH == TRIAL_LANES);
-    const PointArrays arrays = {model.Fcalc, model.Fexp, runningQ()};
+    const PointArrays arrays = {model.Fcalc, model.Fexp, Q};
     const int32_t nQ = model.nQ;
     Vec A[GROUPS];
     Vec chi2[GROUPS];
@@ -134,9 +130,7 @@ template <class Vec, bool CHECK_ZERO_Q>
     }
 }
 
-// Fcalc[i] + A*sines[i], the accepted lane's F(Q) as its sweep formed it,
-// into Fcalc, and the change into dFacc as the literal trial forms it,
-// (F - Fcalc) + dFacc. Element by element, WIDTH points at a time.
+// Element by element, WIDTH points at a time.
 template <class Vec>
 [[gnu::always_inline]] inline void installFcalc(const double sines[], double A) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
@@ -184,21 +178,26 @@ template <class Vec>
     model.Wsum = P + model.Wsum;
 }
 
-// AVX2 without FMA: a fused multiply-add would round once where the scalar
-// sweep rounds twice.
-[[gnu::target("avx2")]] void sweepLanesAvx2(LaneSweep& lanes) {
-    if (zeroQInside)
-        sweepLanesWith<Double4, true>(lanes);
+template <class Vec, int GROUPS>
+[[gnu::always_inline]] inline void sweepLanesChecking(LaneSweep& lanes, const TrialTables& tables) {
+    if (tables.zeroQInside)
+        sweepLanesWith<Vec, GROUPS, true>(lanes, tables.Q);
     else
-        sweepLanesWith<Double4, false>(lanes);
+        sweepLanesWith<Vec, GROUPS, false>(lanes, tables.Q);
 }
 
-void sweepLanesPortable(LaneSweep& lanes) {
-    if (zeroQInside)
-        sweepLanesWith<Double2, true>(lanes);
-    else
-        sweepLanesWith<Double2, false>(lanes);
+// AVX2 without FMA: a fused multiply-add would round once where the scalar
+// sweep rounds twice.
+[[gnu::target("avx2")]] void sweepLanesAvx2(LaneSweep& lanes, const TrialTables& tables) {
+    sweepLanesChecking<Double4, TRIAL_LANES / 4>(lanes, tables);
 }
+
+void sweepLanesPortable(LaneSweep& lanes, const TrialTables& tables) {
+    sweepLanesChecking<Double2, TRIAL_LANES / 2>(lanes, tables);
+}
+
+// One proposal gains nothing from the registers' width.
+void sweepOneLane(LaneSweep& lanes, const TrialTables& tables) { sweepLanesChecking<double, 1>(lanes, tables); }
 
 [[gnu::target("avx2")]] void installFcalcAvx2(const double sines[], double A) { installFcalc<Double4>(sines, A); }
 
@@ -208,8 +207,6 @@ void installFcalcPortable(const double sines[], double A) { installFcalc<Double2
 
 void accumulateAveragePortable() { accumulateAverageWith<Double2>(); }
 
-LaneInstructions instructions = avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable;
-
 }  // namespace
 
 bool avx2Available() {
@@ -218,30 +215,27 @@ bool avx2Available() {
     return __builtin_cpu_supports("avx2");
 }
 
-void useLaneInstructions(LaneInstructions chosen) { instructions = chosen; }
-
-void prepareLaneSweeps() {
-    const double* Q = runningQ();
-    zeroQInside = false;
-    for (int32_t i = 1; i < model.nQ; ++i)
-        if (Q[i] == 0) zeroQInside = true;
+LaneInstructions bestLaneInstructions() {
+    return avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable;
 }
 
-void sweepLanes(LaneSweep& lanes) {
-    if (instructions == LaneInstructions::avx2)
-        sweepLanesAvx2(lanes);
+void sweepLanes(LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions) {
+    if (lanes.count == 1)
+        sweepOneLane(lanes, tables);
+    else if (instructions == LaneInstructions::avx2)
+        sweepLanesAvx2(lanes, tables);
     else
-        sweepLanesPortable(lanes);
+        sweepLanesPortable(lanes, tables);
 }
 
-void installLaneFcalc(const LaneSweep& lanes, int lane) {
+void installSweptFcalc(const double sines[], double A, LaneInstructions instructions) {
     if (instructions == LaneInstructions::avx2)
-        installFcalcAvx2(lanes.sines[lane], lanes.A[lane]);
+        installFcalcAvx2(sines, A);
     else
-        installFcalcPortable(lanes.sines[lane], lanes.A[lane]);
+        installFcalcPortable(sines, A);
 }
 
-void accumulateLaneAverage() {
+void accumulateSweptAverage(LaneInstructions instructions) {
     if (instructions == LaneInstructions::avx2)
         accumulateAverageAvx2();
     else

@@ -1,11 +1,13 @@
 #pragma once
-// The lanes' arithmetic over whole arrays. The sweep of several trial
-// moves at once: each lane is one proposal against the same current state,
-// with its own sine row and amplitude, and its own chi2(Q) and Q sum rule,
-// added in the order of a one-at-a-time sweep. Lanes share SIMD registers;
-// IEEE arithmetic rounds every element as it would round one double, so
-// each lane's sums are bitwise those of the tabulated trial. Then the
-// install of an accepted lane and the average, element by element.
+// The one sweep over the Q points of the fast trials. Each lane is one
+// proposal against the same current state, with its own sine row and
+// amplitude, and its own chi2(Q) and Q sum rule, added in the order of the
+// literal trial's sums. Lanes share SIMD registers; IEEE arithmetic rounds
+// every element as it would round one double, so each lane's sums are
+// bitwise those of a sweep of its own. Then the install of an accepted
+// lane and the average, element by element.
+
+#include "model/trial_tables.h"
 
 // Proposals evaluated together. Chosen by measurement: the sweep is bound
 // by the divisions by Q, and one AVX register divides four lanes in about
@@ -13,34 +15,34 @@
 // they gain.
 constexpr int TRIAL_LANES = 4;
 
-struct LaneSweep {
-    // In: lane l's row of trialSines and dR*(Gtrial - G[kTrial]).
-    const double* sines[TRIAL_LANES];
-    double A[TRIAL_LANES];
-    // Out: chi2Q and sumRuleQ of lane l's trial F(Q).
-    double chi2[TRIAL_LANES];
-    double sumQF[TRIAL_LANES];
-};
-
 // Both instruction sets give the same bits; the AVX2 one is used where the
 // processor has it.
 enum class LaneInstructions { avx2, portable };
 
 bool avx2Available();
-// For tests: the instruction set of the sweeps from here on (avx2 only
-// where avx2Available()).
-void useLaneInstructions(LaneInstructions instructions);
+// AVX2 where the processor has it.
+LaneInstructions bestLaneInstructions();
 
-// After tabulateTrialTables, before the sweeps of a run.
-void prepareLaneSweeps();
+struct LaneSweep {
+    // In: the lanes in use (TRIAL_LANES, or 1 for a sweep of one proposal),
+    // lane l's row of sines and dR*(Gtrial - G[kTrial]).
+    int count = TRIAL_LANES;
+    const double* sines[TRIAL_LANES] = {};
+    double A[TRIAL_LANES] = {};
+    // Out: chi2Q and sumRuleQ of lane l's trial F(Q).
+    double chi2[TRIAL_LANES] = {};
+    double sumQF[TRIAL_LANES] = {};
+};
 
-// Fills chi2 and sumQF of every lane from Fcalc, Fexp and runningQ().
-void sweepLanes(LaneSweep& lanes);
+// Fills chi2 and sumQF of every lane in use from Fcalc, Fexp and the
+// running Q of the tables.
+void sweepLanes(LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions);
 
-// An accepted lane: its trial F(Q), formed again by the sweep's operations
-// (the same bits), into Fcalc, and the change added to dFacc.
-void installLaneFcalc(const LaneSweep& lanes, int lane);
+// An accepted move: its trial F(Q) Fcalc + A*sines, formed again by the
+// sweep's operations (the same bits), into Fcalc, and the change added to
+// dFacc as the literal trial forms it, (F - Fcalc) + dFacc.
+void installSweptFcalc(const double sines[], double A, LaneInstructions instructions);
 
 // accumulateAverage with the same instructions as the sweeps: the same
 // operations on each element, several elements at once.
-void accumulateLaneAverage();
+void accumulateSweptAverage(LaneInstructions instructions);

@@ -7,6 +7,7 @@
 #include "display/status_screen.h"
 #include "model/model_state.h"
 #include "run/trial_move.h"
+#include "run/user_messages.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct LoopCounters {
     double adv = 0;
 };
 
-void serveKeyboard(int& key) {
+void serveKeyboard(int& key, PassCache& cache) {
     if (!keyWaiting()) return;
     key = readKey();
     // A graph screen consumes the key that closes it; `key` keeps g or i.
@@ -33,7 +34,7 @@ void serveKeyboard(int& key) {
     if (key == KEY_G_SCREEN || key == KEY_F_SCREEN) {
         if (key == KEY_G_SCREEN) showGScreen();
         else showFScreen();
-        dropTrialsAhead();
+        dropTrialsAhead(cache);
     }
 }
 
@@ -73,10 +74,11 @@ void endThermalisationIfDue() {
     showStatusScreen();
 }
 
-void makePass(int& key, LoopCounters& counters) {
-    serveKeyboard(key);
+void makePass(int& key, LoopCounters& counters, PassCache& cache) {
+    serveKeyboard(key, cache);
     counters.nTrialsSinceReport = counters.nTrialsSinceReport + 1;
-    const bool accepted = makeTrial();
+    const bool accepted = makeTrial(cache);
+    writeOwedOverflowLines();
     counters.nTrials = counters.nTrials + 1;
     if (accepted) showAcceptedTrial(counters);
     endThermalisationIfDue();
@@ -84,15 +86,15 @@ void makePass(int& key, LoopCounters& counters) {
 
 }  // namespace
 
-int runMonteCarlo() {
+int runMonteCarlo(PassCache& cache) {
     int key = '1';
     LoopCounters counters;
     counters.PcurReport = model.Pcur;
-    prepareTrials();
+    prepareTrials(cache);
     for (;;) {
         if (key == KEY_QUIT || stopSignal() != 0) break;
         if (model.nAccepted >= model.NMCS) break;
-        makePass(key, counters);
+        makePass(key, counters, cache);
         if (key == KEY_RETURN) break;
     }
     return key;

@@ -1,5 +1,7 @@
 #pragma once
 // The Monte Carlo walk over the values of G(R).
 
+#include "run/pass_cache.h"
+
 // Returns the last key code read (the code of '1' if none was read).
-int runMonteCarlo();
+int runMonteCarlo(PassCache& cache);

@@ -1,5 +1,7 @@
 #include "run/program.h"
 
+#include <memory>
+
 #include "console/console.h"
 #include "display/banner.h"
 #include "files/ini_file.h"
@@ -8,10 +10,17 @@
 #include "model/transforms.h"
 #include "run/monte_carlo.h"
 #include "run/start_run.h"
+#include "run/user_messages.h"
 
 namespace {
 
 constexpr int KEY_QUIT = 'q';
+
+int writeSampleIniAndUsage() {
+    writeReport(writeSampleIni("vexo.ini"));
+    writeConsoleLines({"Usage: vexo <INIfile>", "", "A sample INI file has been created: vexo.ini"});
+    return 0;
+}
 
 // G becomes the probability-weighted average of the accumulated states. A run
 // that ended on the very pass that closed thermalisation has nothing
@@ -25,23 +34,30 @@ void replaceStateByAverage() {
 
 int runProgram(int argc, char** argv) {
     openConsole();
+    auto cache = std::make_unique<PassCache>();
+    return runInvocation(argc, argv, *cache);
+}
+
+int runInvocation(int argc, char** argv, PassCache& cache) {
+    resetModelState();
+    cache.random = {};
     showBanner();
     eraseScreen();
-    if (argc < 2) writeSampleIni();
-    readIni(argv[1]);
-    startRun();
+    if (argc < 2) return writeSampleIniAndUsage();
+    if (writeReport(readIni(argv[1]))) return 0;
+    if (writeReport(startRun())) return 0;
 
     // From here a signal only asks the run to stop like q: the loop finishes
     // its pass and every result file is still written, so a batch job killed
     // at its time limit can be continued.
     setStopBySignalDeferred(true);
-    const int lastKey = runMonteCarlo();
+    const int lastKey = runMonteCarlo(cache);
 
     replaceStateByAverage();
-    writeFinalGr("final.gr");
+    writeReport(writeFinalGr("final.gr"));
     computeFcalc();
-    writeFinalIff("final.iff");
-    writeTempGr(model.Name_of_temp_GR_file.c_str());
+    writeReport(writeFinalIff("final.iff"));
+    writeReport(writeTempGr(model.Name_of_temp_GR_file.c_str()));
     setScreenMode(TEXT_MODE);
     showExitNotice();
 

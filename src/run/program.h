@@ -1,6 +1,15 @@
 #pragma once
 // The program's entry: the phases of one invocation in their fixed order.
 
+#include "run/pass_cache.h"
+
+// Opens the console and makes one invocation with a fresh pass cache.
 // Returns the exit status: 1 when the loop reached NMCS or read r, 0 when it
-// read q; 128 + signal number when a signal stopped it.
+// read q, when there was no argument or when an input was refused; 128 +
+// signal number when a signal stopped it.
 int runProgram(int argc, char** argv);
+
+// One invocation on the open console, from a zero model and a pass cache
+// that holds only its method, sine budget and instructions. Nothing ends
+// the process: a calculation can run again after it.
+int runInvocation(int argc, char** argv, PassCache& cache);

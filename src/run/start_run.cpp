@@ -7,11 +7,13 @@
 #include "display/status_screen.h"
 #include "files/input_file.h"
 #include "files/result_files.h"
+#include "files/temp_gr_reader.h"
 #include "model/model_state.h"
 #include "model/transforms.h"
 #include "prob/moves.h"
 #include "prob/probability.h"
 #include "run/run_checks.h"
+#include "run/user_messages.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ void startNewRun() {
     model.thermalising = 1;
 }
 
-void continueRun(double dRIni, double RmaxIni, int32_t nGIni) {
+Report continueRun(double dRIni, double RmaxIni, int32_t nGIni) {
     con << "Continuing previous MC calculations on: " << model.Name_of_input_file << "  and  "
         << model.Name_of_temp_GR_file << endOfLine << endOfLine;
     model.nTherm = 0;
@@ -41,44 +43,58 @@ void continueRun(double dRIni, double RmaxIni, int32_t nGIni) {
         model.dR = dRIni;
         model.Rmax = RmaxIni;
         model.nG = nGIni;
-        refuseUnusableGrid("the INI file");
+        if (Report grid = checkGrid("the INI file"); grid.refused()) return grid;
         transformFcalcToG();
     } else {
         con << "Using old resolution !" << endOfLine << endOfLine;
-        refuseUnusableGrid(("the temp G(R) file " + model.Name_of_temp_GR_file).c_str());
+        if (Report grid = checkGrid("the temp G(R) file " + model.Name_of_temp_GR_file); grid.refused())
+            return grid;
     }
     transformFexpToGstart();
+    return {};
 }
 
-}  // namespace
-
-void startRun() {
-    eraseScreen();
-    showTextCursor(0);
-    readInputFile(model.Name_of_input_file.c_str());
-    refuseUnusableSettings();
-
-    const double dRIni = model.dR;
-    const double RmaxIni = model.Rmax;
-    const int32_t nGIni = model.nG;
-    if (readTempGr(model.Name_of_temp_GR_file.c_str())) {
-        continueRun(dRIni, RmaxIni, nGIni);
-    } else {
-        refuseUnusableGrid("the INI file");
-        startNewRun();
-    }
-
+// The start state of either kind, ready for the loop.
+Report prepareStartState() {
     showStatusScreen();
     model.dFshow[0] = 0.1;  // keeps the S(Q) screen's bar scale defined until the first report
     if (model.Key_to_use_constrain != 0) applyLowRConstraint();
     computeFcalc();
-    model.Pcur = normaliseWeights();
+    Report report = normaliseWeights();
+    writeOwedOverflowLines();
+    if (report.refused()) return report;
     model.noiseCur = model.noiseTrial;
     // Written once the start state is known to be usable, so that a refused
     // start leaves no result file behind.
-    writeStartGr("start.gr");
+    report.add(writeStartGr("start.gr"));
 
     // The start state is the first member of the weighted average.
     model.Wsum = model.Pcur;
     for (int32_t i = 0; i <= model.nG; ++i) model.Gsum[i] = model.Pcur * model.G[i];
+    return report;
+}
+
+}  // namespace
+
+Report startRun() {
+    eraseScreen();
+    showTextCursor(0);
+    Report report = readInputFile(model.Name_of_input_file.c_str());
+    if (!report.refused()) report.add(checkSettings());
+    if (report.refused()) return report;
+
+    const double dRIni = model.dR;
+    const double RmaxIni = model.Rmax;
+    const int32_t nGIni = model.nG;
+    const TempGrReading previous = readTempGr(model.Name_of_temp_GR_file.c_str());
+    report.add(previous.report);
+    if (report.refused()) return report;
+    if (previous.found) {
+        report.add(continueRun(dRIni, RmaxIni, nGIni));
+    } else {
+        report.add(checkGrid("the INI file"));
+        if (!report.refused()) startNewRun();
+    }
+    if (!report.refused()) report.add(prepareStartState());
+    return report;
 }

@@ -1,4 +1,8 @@
 #pragma once
 // Start-up of a new run or of a continuation from the temp G(R) file.
 
-void startRun();
+#include "model/report.h"
+
+// Leaves the start state for the loop, or the refusal of an input that it
+// cannot start from (no result file is written then).
+Report startRun();

@@ -1,24 +1,22 @@
 #pragma once
 // Fixture and helpers of the files tests: a fresh directory and model per
-// test, file contents in and out, and runs that end the program.
+// test, file contents in and out, and what the run writes of a report.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "model/model_state.h"
+#include "model/report.h"
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -63,22 +61,16 @@ inline std::vector<std::string> directoryEntries() {
     return names;
 }
 
-// Runs action in a child process with the console on the log backend and
-// standard output in a file, then ends the program there as a refusal would.
-// The child must exit with status 0 and its standard error must match
-// stderrPattern (an extended regular expression). Returns what the child
-// wrote to the console.
-inline std::string consoleOfChild(const std::function<void()>& action, const std::string& stderrPattern = "") {
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            int console = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(console, STDOUT_FILENO);
-            close(console);
-            openConsole();
-            action();
-            endProgram(0);
-        },
-        ::testing::ExitedWithCode(0), stderrPattern);
-    return readFile("console.txt");
+// What the run writes of a report: its refusal's lines on the console, each
+// with its line end, returned; its details on standard error, which must
+// match errorsPattern (an extended regular expression; empty: anything).
+inline std::string consoleOf(const Report& report, const std::string& errorsPattern = "") {
+    std::string errors;
+    for (const std::string& detail : report.details) errors += "vexo: " + detail + "\n";
+    if (!errorsPattern.empty()) {
+        EXPECT_TRUE(std::regex_search(errors, std::regex(errorsPattern, std::regex::extended))) << errors;
+    }
+    std::string console;
+    for (const std::string& line : report.refusal) console += line + "\n";
+    return console;
 }

@@ -80,12 +80,11 @@ void expectSampleValues() {
     EXPECT_EQ(model.sumQFtarget, -0.4451191586053711);
 }
 
-TEST_F(IniFileTest, WritesTheSampleFileOverAnOldOneAndTheUsageNote) {
+TEST_F(IniFileTest, WritesTheSampleFileOverAnOldOne) {
     writeFile("vexo.ini", "an old file, longer than nothing\n");
-    std::string console = consoleOfChild([] { writeSampleIni(); });
-    EXPECT_EQ(console, "Usage: vexo <INIfile>\n\nA sample INI file has been created: vexo.ini\n");
+    EXPECT_EQ(consoleOf(writeSampleIni("vexo.ini"), "^$"), "");
     EXPECT_EQ(readFile("vexo.ini"), SAMPLE_INI);
-    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"console.txt", "vexo.ini"}));
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"vexo.ini"}));
 }
 
 TEST_F(IniFileTest, ReadsTheSampleFileBack) {
@@ -165,7 +164,7 @@ TEST_F(IniFileTest, RefusesAnRGridOf15000PointsOrMore) {
     const std::pair<const char*, const char*> grids[] = {{"0.05", "750"}, {"0", "20"}, {"1e-300", "1e300"}};
     for (const auto& [dR, Rmax] : grids) {
         writeFile("grid.ini", iniWith({{3, dR}, {4, Rmax}}));
-        EXPECT_EQ(consoleOfChild([] { readIni("grid.ini"); }),
+        EXPECT_EQ(consoleOf(readIni("grid.ini")),
                   "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n")
             << dR << " " << Rmax;
     }
@@ -174,7 +173,7 @@ TEST_F(IniFileTest, RefusesAnRGridOf15000PointsOrMore) {
 TEST_F(IniFileTest, RefusesAFileThatCannotBeOpened) {
     std::filesystem::create_directory("folder.ini");
     for (const char* name : {"absent.ini", "folder.ini"}) {
-        EXPECT_EQ(consoleOfChild([name] { readIni(name); }), std::string("Could not find ini file: ") + name + "\n");
+        EXPECT_EQ(consoleOf(readIni(name)), std::string("Could not find ini file: ") + name + "\n");
     }
 }
 
@@ -186,12 +185,12 @@ TEST_F(IniFileTest, AFileThatEndsEarlyKeepsTheMissingValuesAndSaysWhere) {
     EXPECT_EQ(model.ro0, 0);
     EXPECT_EQ(model.nG, 400);
     EXPECT_EQ(model.sumQFtarget, 0);
-    EXPECT_EQ(consoleOfChild([] { readIni("short.ini"); },
+    EXPECT_EQ(consoleOf(readIni("short.ini"),
                              "^vexo: ini file short.ini ends after pair 7 of 16; the remaining values keep 0\n$"),
               "");
 
     writeFile("short.ini", iniWith({}, 15) + "ro0\n");
-    consoleOfChild([] { readIni("short.ini"); },
+    consoleOf(readIni("short.ini"),
                    "^vexo: ini file short.ini ends before the value of pair 16 `ro0`; "
                    "this value and all later ones keep 0\n$");
 }
@@ -205,7 +204,7 @@ TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
     EXPECT_EQ(model.NMCS, 0);
     EXPECT_EQ(model.ro0, 0);
     EXPECT_EQ(model.nG, 400);
-    consoleOfChild([] { readIni("bad.ini"); },
+    consoleOf(readIni("bad.ini"),
                    "^vexo: ini file bad.ini: pair 9 `kappa`: line 9 holds \"abc\", not a number; "
                    "this value and all later ones keep 0\n$");
 
@@ -215,7 +214,7 @@ TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
     readIni("bad.ini");
     EXPECT_EQ(model.nG, -1);
     EXPECT_EQ(model.lambda, 0);
-    consoleOfChild([] { readIni("bad.ini"); },
+    consoleOf(readIni("bad.ini"),
                    "^vexo: ini file bad.ini: pair 3 `dR`: line 3 holds \"x0.05\", not a number; "
                    "this value and all later ones keep 0\n$");
 }

@@ -64,17 +64,17 @@ TEST_F(InputFileTest, Accepts15000Pairs) {
 
 TEST_F(InputFileTest, Refuses15001Pairs) {
     writeFile("big.iff", pairs(15001));
-    EXPECT_EQ(consoleOfChild([] { readInputFile("big.iff"); }, "^$"), "Too much points in the file: big.iff !\n\n");
+    EXPECT_EQ(consoleOf(readInputFile("big.iff"), "^$"), "Too much points in the file: big.iff !\n\n");
 }
 
 TEST_F(InputFileTest, AHeaderLineEndsInTooMuchPointsAndIsNamedOnStandardError) {
     writeFile("head.iff", "Q F(Q)\n" + pairs(3));
-    EXPECT_EQ(consoleOfChild([] { readInputFile("head.iff"); },
+    EXPECT_EQ(consoleOf(readInputFile("head.iff"),
                              "^vexo: input file head.iff: line 1 holds \"Q\", not a number\n$"),
               "Too much points in the file: head.iff !\n\n");
 
     writeFile("comment.iff", pairs(3) + "# end\n");
-    EXPECT_EQ(consoleOfChild([] { readInputFile("comment.iff"); },
+    EXPECT_EQ(consoleOf(readInputFile("comment.iff"),
                              "^vexo: input file comment.iff: line 4 holds \"#\", not a number\n$"),
               "Too much points in the file: comment.iff !\n\n");
 }
@@ -82,7 +82,7 @@ TEST_F(InputFileTest, AHeaderLineEndsInTooMuchPointsAndIsNamedOnStandardError) {
 TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
     for (const char* contents : {"", " \n\n", "0.5", "0.5 1\n", "0.5 1 "}) {
         writeFile("few.iff", contents);
-        EXPECT_EQ(consoleOfChild([] { readInputFile("few.iff"); }),
+        EXPECT_EQ(consoleOf(readInputFile("few.iff")),
                   "The input file few.iff holds fewer than two (Q, F) pairs !\n\n")
             << '"' << contents << '"';
     }
@@ -91,7 +91,7 @@ TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
 TEST_F(InputFileTest, RefusesAFileThatCannotBeOpened) {
     std::filesystem::create_directory("folder.iff");
     for (const char* name : {"absent.iff", "folder.iff"}) {
-        EXPECT_EQ(consoleOfChild([name] { readInputFile(name); }),
+        EXPECT_EQ(consoleOf(readInputFile(name)),
                   std::string("Could not find input file: ") + name + "\n");
     }
 }

@@ -1,10 +1,12 @@
 #include "files/result_files.h"
+#include "files/temp_gr_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@
 #include "model/model_state.h"
 
 namespace {
+
+bool foundAndUsable(const char* fileName) {
+    const TempGrReading reading = readTempGr(fileName);
+    return reading.found && !reading.report.refused();
+}
 
 // The sample INI grid with G values of every sign, a G of 0 at i = 5, a
 // Gstart of 0 at i = 7, and a small Q grid.
@@ -101,7 +108,7 @@ TEST_F(ResultFilesTest, TempGrReadsBackRoundedToSixDigits) {
     ModelState written = model;
     writeTempGr("vexo.gr");
     resetModelState();
-    ASSERT_TRUE(readTempGr("vexo.gr"));
+    ASSERT_TRUE(foundAndUsable("vexo.gr"));
     EXPECT_EQ(model.nG, 400);
     EXPECT_EQ(model.G[0], 0);
     for (int i = 1; i <= 400; ++i) EXPECT_EQ(model.G[i], std::strtod(formatGeneral(written.G[i]).text, nullptr));
@@ -125,12 +132,12 @@ TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
         text.substr(0, text.size() - 1),  // no line end after the last number
         replaced('\n', "\t\v\f\n"),
     };
-    ASSERT_TRUE(readTempGr("vexo.gr"));
+    ASSERT_TRUE(foundAndUsable("vexo.gr"));
     const ModelState fromLF = model;
     for (const std::string& variant : variants) {
         resetModelState();
         writeFile("variant.gr", variant);
-        ASSERT_TRUE(readTempGr("variant.gr"));
+        ASSERT_TRUE(foundAndUsable("variant.gr"));
         EXPECT_EQ(model.nG, fromLF.nG);
         EXPECT_EQ(model.dG, fromLF.dG);
         EXPECT_EQ(model.dR, fromLF.dR);
@@ -142,7 +149,7 @@ TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
 TEST_F(ResultFilesTest, ATempGrThatCannotBeOpenedChangesNothing) {
     std::filesystem::create_directory("folder.gr");
     for (const char* name : {"absent.gr", "folder.gr"}) {
-        EXPECT_FALSE(readTempGr(name));
+        EXPECT_FALSE(readTempGr(name).found);
         EXPECT_EQ(model.nG, 400);
         EXPECT_EQ(model.dR, 0.05);
         EXPECT_EQ(model.Rmax, 20);
@@ -165,11 +172,11 @@ TEST_F(ResultFilesTest, RefusesATempGrThatCannotBeUsed) {
     };
     for (const auto& [contents, reason] : cases) {
         writeFile("bad.gr", contents);
-        EXPECT_EQ(consoleOfChild([] { readTempGr("bad.gr"); }),
+        EXPECT_EQ(consoleOf(readTempGr("bad.gr").report),
                   "The temp G(R) file bad.gr cannot be used: " + reason + " !\n\n");
     }
     writeFile("most.gr", tooMany.substr(0, tooMany.rfind("15000 0\n")));
-    ASSERT_TRUE(readTempGr("most.gr"));
+    ASSERT_TRUE(foundAndUsable("most.gr"));
     EXPECT_EQ(model.nG, 14999);
 }
 
@@ -185,27 +192,30 @@ TEST_F(ResultFilesTest, WritesUnderAnyNameWithoutLeavingATemporary) {
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"out", longest}));
 }
 
+[[noreturn]] void writeFinalGrUnderAFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    for (const std::string& detail : writeFinalGr("final.gr").details) std::fprintf(stderr, "vexo: %s\n", detail.c_str());
+    std::exit(0);
+}
+
 TEST_F(ResultFilesTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     const std::string old = "an old final.gr\n";
     writeFile("final.gr", old);
-    // A full disk, as a file size limit shows it.
-    consoleOfChild(
-        [] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{1000, 1000};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            writeFinalGr("final.gr");
-        },
-        "^vexo: cannot write final.gr: File too large\n$");
+    // A full disk, as a file size limit shows it, in a child process: the
+    // limit stays with the process.
+    EXPECT_EXIT(writeFinalGrUnderAFileSizeLimit(), ::testing::ExitedWithCode(0),
+                "^vexo: cannot write final.gr: File too large\n$");
     EXPECT_EQ(readFile("final.gr"), old);
-    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"console.txt", "final.gr"}));
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"final.gr"}));
 
     // A rename that fails, here over a directory.
     std::filesystem::create_directories("final.iff/inside");
-    consoleOfChild([] { writeFinalIff("final.iff"); }, "^vexo: cannot write final.iff: Is a directory\n$");
-    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"console.txt", "final.gr", "final.iff"}));
+    consoleOf(writeFinalIff("final.iff"), "^vexo: cannot write final.iff: Is a directory\n$");
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"final.gr", "final.iff"}));
 
-    consoleOfChild([] { writeTempGr("missing/vexo.gr"); },
+    consoleOf(writeTempGr("missing/vexo.gr"),
                    "^vexo: cannot write missing/vexo.gr: No such file or directory\n$");
 }
 
@@ -214,7 +224,7 @@ TEST_F(ResultFilesTest, AWriteProtectedFileStaysAsItWas) {
     const std::string old = "a protected start.gr\n";
     writeFile("start.gr", old);
     std::filesystem::permissions("start.gr", std::filesystem::perms::owner_read);
-    consoleOfChild([] { writeStartGr("start.gr"); }, "^vexo: cannot write start.gr: Permission denied\n$");
+    consoleOf(writeStartGr("start.gr"), "^vexo: cannot write start.gr: Permission denied\n$");
     EXPECT_EQ(readFile("start.gr"), old);
 }
 

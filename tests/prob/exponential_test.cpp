@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/model_state.h"
 #include "prob/exponential.h"
 
 namespace {
@@ -24,15 +25,16 @@ TEST(GuardedExp, LibraryExponentialInside) {
     EXPECT_TRUE(std::isfinite(guardedExp(EXP_LIMIT)));
 }
 
-TEST(GuardedExp, InfinityAboveTheUpperLimitWithOneErrorLine) {
+TEST(GuardedExp, InfinityAboveTheUpperLimitOwingOneErrorLineEach) {
     const double inf = std::numeric_limits<double>::infinity();
-    testing::internal::CaptureStderr();
+    resetModelState();
     EXPECT_EQ(guardedExp(std::nextafter(EXP_LIMIT, inf)), inf);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Overflow range error in exp\n");
-    // The console counts a repeat that follows at once instead of writing it.
-    testing::internal::CaptureStderr();
+    EXPECT_EQ(model.expOverflows, 1);
     EXPECT_EQ(guardedExp(inf), inf);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(model.expOverflows, 2);
+    // Made ahead of its use, which owes the line.
+    EXPECT_EQ(guardedExpWithoutLine(inf), inf);
+    EXPECT_EQ(model.expOverflows, 2);
 }
 
 }  // namespace

@@ -86,15 +86,16 @@ void accept() {
 
 TEST(IncrementalUpdate, StaysWithTheFullValuesOverALongWalk) {
     setUpSampleState(40, 60);
-    model.Pcur = normaliseWeights();
+    normaliseWeights();
     model.noiseCur = model.noiseTrial;
+    RandomGenerator random;
     int32_t accepted = 0;
     for (int pass = 0; pass < 40000; ++pass) {
-        proposeMove();
+        proposeMove(random);
         applyTrialToFcalc();
         model.Ptrial = trialProbability();
         // Half of the moves, whatever their probability: only the updates matter here.
-        if (uniform01() < 0.5) {
+        if (uniform01(random) < 0.5) {
             accept();
             ++accepted;
         } else {

@@ -43,7 +43,6 @@ std::optional<uint32_t> stateForDraws(uint32_t first, uint32_t second) {
 
 void setUpGrid(int32_t nG, int32_t nLow) {
     resetModelState();
-    randomState = 1;
     model.nG = nG;
     model.nLow = nLow;
     model.dR = 0.05;
@@ -55,7 +54,8 @@ TEST(ProposeMove, FirstProposalOfAFreshGenerator) {
     for (auto [powR, change] : {std::pair{0.0, -0.032427442243720815}, std::pair{1.0, -0.3323812829981384}}) {
         setUpGrid(400, 0);
         model.powR = powR;
-        proposeMove();
+        RandomGenerator random;
+        proposeMove(random);
         EXPECT_EQ(model.kTrial, 205);
         EXPECT_EQ(model.Gtrial, change) << "powR = " << powR;
     }
@@ -79,8 +79,8 @@ TEST(ProposeMove, EndsOfBothDraws) {
         setUpGrid(c.nG, c.nLow);
         const std::optional<uint32_t> state = stateForDraws(c.r, c.u);
         ASSERT_TRUE(state) << "r = " << c.r << ", u = " << c.u;
-        randomState = *state;
-        proposeMove();
+        RandomGenerator random{*state};
+        proposeMove(random);
         EXPECT_EQ(model.kTrial, c.kTrial) << "nG = " << c.nG << ", nLow = " << c.nLow << ", r = " << c.r;
         if (!std::isnan(c.change)) {
             EXPECT_EQ(model.Gtrial, c.change) << "u = " << c.u;
@@ -92,8 +92,8 @@ TEST(ProposeMove, PointIsTheIntegerQuotientForEveryDraw) {
     for (int32_t n : {1, 7, 398, MAX_POINTS - 8}) {  // up to nG = 14999
         setUpGrid(n + 2 + 5, 5);
         for (uint32_t r = 0; r <= 32767; ++r) {
-            randomState = stateBefore(r << 16);
-            proposeMove();
+            RandomGenerator random{stateBefore(r << 16)};
+            proposeMove(random);
             ASSERT_EQ(model.kTrial, 6 + static_cast<int32_t>(int64_t{r} * n / 32767)) << "n = " << n << ", r = " << r;
         }
     }

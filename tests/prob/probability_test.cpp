@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <regex>
 
 #include "model/model_state.h"
 #include "model/transforms.h"
@@ -81,7 +82,8 @@ TEST(NormOfG, InteriorPointsWithoutHalfWeights) {
 
 TEST(TrialProbability, IsTheExponentialOfMinusTheTrialEnergy) {
     setUpSampleState();
-    proposeMove();
+    RandomGenerator random;
+    proposeMove(random);
     applyTrialToFcalc();
     const double P = trialProbability();
 
@@ -115,7 +117,8 @@ TEST(TrialProbability, EnergyAtTheLimitGivesExactlyZero) {
 TEST(NormaliseWeights, GivesTheStartStateTheFixedProbability) {
     EXPECT_EQ(-std::log(START_PROBABILITY), START_ENERGY);
     setUpSampleState();
-    const double P = normaliseWeights();
+    EXPECT_FALSE(normaliseWeights().refused());
+    const double P = model.Pcur;
     EXPECT_NEAR(P / START_PROBABILITY, 1, 1e-13);
     EXPECT_NEAR(startEnergy(), START_ENERGY, 1e-12 * START_ENERGY);
     EXPECT_EQ(model.noiseTrial, model.noiseCur);
@@ -132,7 +135,8 @@ TEST(NormaliseWeights, OnlyTheRatiosOfTheWeightsMatter) {
         model.miu *= factor;
         model.gamma *= factor;
         model.delta *= factor;
-        const double P = normaliseWeights();
+        normaliseWeights();
+        const double P = model.Pcur;
         const double again[] = {model.lambda, model.miu, model.gamma, model.delta};
         for (int w = 0; w < 4; ++w) {
             if (factor == 2) {
@@ -149,18 +153,12 @@ TEST(NormaliseWeights, NegativeStartEnergyIsStillScaled) {
     setUpSampleState();
     model.lambda = -1e4;
     ASSERT_LT(startEnergy(), 0);
-    EXPECT_NEAR(normaliseWeights() / START_PROBABILITY, 1, 1e-13);
+    EXPECT_FALSE(normaliseWeights().refused());
+    EXPECT_NEAR(model.Pcur / START_PROBABILITY, 1, 1e-13);
     EXPECT_NEAR(startEnergy(), START_ENERGY, 1e-12 * START_ENERGY);
 }
 
-// The console stream writes to standard output; the death test sees only
-// standard error, so the child sends one into the other.
-void normaliseWithStdoutOnStderr() {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    normaliseWeights();
-}
-
-TEST(NormaliseWeightsDeathTest, StartEnergyThatCannotBeScaledIsRefused) {
+TEST(NormaliseWeights, StartEnergyThatCannotBeScaledIsRefused) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double lambda, miu, gamma, delta;
@@ -169,7 +167,7 @@ TEST(NormaliseWeightsDeathTest, StartEnergyThatCannotBeScaledIsRefused) {
     const Case cases[] = {
         {0, 0, 0, 0,
          "The weights lambda = 0, miu = 0, gamma = 0, delta = 0 give the start state an energy of 0 "
-         "\\(it must be positive and finite\\) !\n\n"},
+         "\\(it must be positive and finite\\) !$"},
         {inf, 1, 1, 1, "The weights lambda = inf, miu = 1, gamma = 1, delta = 1 give the start state an energy of inf"},
         {1e308, 1e308, 1e308, 1e308, "lambda = 1e\\+308, .* an energy of inf"},
         {std::numeric_limits<double>::quiet_NaN(), 0.5, 1, 1, "lambda = -?nan, miu = 0.5, .* an energy of -?nan"},
@@ -180,7 +178,13 @@ TEST(NormaliseWeightsDeathTest, StartEnergyThatCannotBeScaledIsRefused) {
         model.miu = c.miu;
         model.gamma = c.gamma;
         model.delta = c.delta;
-        EXPECT_EXIT(normaliseWithStdoutOnStderr(), testing::ExitedWithCode(0), c.message);
+        const double before[] = {model.lambda, model.miu, model.gamma, model.delta};
+        const Report report = normaliseWeights();
+        ASSERT_EQ(report.refusal.size(), 2u) << c.message;
+        EXPECT_TRUE(std::regex_search(report.refusal[0], std::regex(c.message))) << report.refusal[0];
+        EXPECT_EQ(report.refusal[1], "");
+        const double after[] = {model.lambda, model.miu, model.gamma, model.delta};
+        EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << "the weights stay as they were";
     }
 }
 

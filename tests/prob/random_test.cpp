@@ -7,27 +7,27 @@
 namespace {
 
 TEST(Random, FirstTenValuesFromTheFixedStart) {
-    randomState = 1;
+    RandomGenerator random;
     const int32_t expected[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
     for (int32_t value : expected) {
-        EXPECT_EQ(nextRandom(), value);
+        EXPECT_EQ(nextRandom(random), value);
     }
 }
 
 TEST(Random, StaysInRangeAcrossTheWrapOfTheState) {
-    randomState = 0xFFFFFFFFu;
+    RandomGenerator random{0xFFFFFFFFu};
     for (int n = 0; n < 100000; ++n) {
-        const int32_t r = nextRandom();
+        const int32_t r = nextRandom(random);
         ASSERT_GE(r, 0);
         ASSERT_LE(r, 32767);
     }
 }
 
 TEST(Random, FirstThreeUniformValues) {
-    randomState = 1;
-    EXPECT_EQ(uniform01(), 0.5138706625568408);
-    EXPECT_EQ(uniform01(), 0.17572557756279183);
-    EXPECT_EQ(uniform01(), 0.3086336863307596);
+    RandomGenerator random;
+    EXPECT_EQ(uniform01(random), 0.5138706625568408);
+    EXPECT_EQ(uniform01(random), 0.17572557756279183);
+    EXPECT_EQ(uniform01(random), 0.3086336863307596);
 }
 
 TEST(Random, ScaleMapsBothEndsExactly) {

@@ -13,7 +13,6 @@
 
 inline void setUpSampleState(int32_t nG = 12, int32_t nQ = 20) {
     resetModelState();
-    randomState = 1;
     model.nG = nG;
     model.nQ = nQ;
     model.dR = 0.1;

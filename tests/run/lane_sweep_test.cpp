@@ -1,7 +1,8 @@
 // Each lane of a sweep has the chi2(Q) and the Q sum rule that chi2Q and
 // sumRuleQ give for its own trial F(Q), to the bit, with either instruction
-// set, on grids whose interiors end on every remainder of a block of lanes,
-// with a Q = 0 inside, and with amplitudes that are not finite.
+// set and in a sweep of one lane, on grids whose interiors end on every
+// remainder of a block of lanes, with a Q = 0 inside, and with amplitudes
+// that are not finite.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "model/trial_tables.h"
@@ -46,23 +48,24 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
     grids.push_back({290, 0.4});
     grids.push_back({25, -0.5});  // Q = 0 at point 1 of the running sum
     grids.push_back({29, 0.0});   // Q = 0 at the first point
+    auto tables = std::make_unique<TrialTables>();
     for (const Grid& grid : grids) {
         setUpWalk({grid.nQ, 40, false, 0, grid.Qmin});
-        tabulateTrialTables(1, model.nG - 1);
-        prepareLaneSweeps();
+        tabulateTrialTables(*tables, 1, model.nG - 1);
         const int32_t points[] = {1, 17, 39, 17, 5, 23, 8, 30};
         const double amplitudes[] = {0.0013, -0.02, 0, 7.5e-4, inf, -inf, 1e-300, -3.25};
-        for (int first = 0; first + TRIAL_LANES <= 8; first += TRIAL_LANES) {
+        for (const int count : {TRIAL_LANES, 1})
+        for (int first = 0; first + count <= 8; first += count) {
             LaneSweep lanes{};
-            for (int l = 0; l < TRIAL_LANES; ++l) {
-                lanes.sines[l] = trialSines(points[first + l]);
+            lanes.count = count;
+            for (int l = 0; l < count; ++l) {
+                lanes.sines[l] = trialSines(*tables, points[first + l]);
                 lanes.A[l] = amplitudes[first + l];
             }
             for (LaneInstructions instructions : instructionSets()) {
-                useLaneInstructions(instructions);
                 LaneSweep swept = lanes;
-                sweepLanes(swept);
-                for (int l = 0; l < TRIAL_LANES; ++l) {
+                sweepLanes(swept, *tables, instructions);
+                for (int l = 0; l < count; ++l) {
                     double chi2 = 0;
                     double sumQF = 0;
                     literalSums(lanes.sines[l], lanes.A[l], chi2, sumQF);
@@ -76,35 +79,30 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
             }
         }
     }
-    useLaneInstructions(avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable);
 }
 
 // The installed lane's F(Q) is the one its sweep formed, and dFacc gains the
 // change as the literal trial forms it.
 TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
+    auto cache = passCacheFor(TrialMethod::lanes);
     for (const int32_t nQ : {1, 2, 5, 290}) {
         setUpWalk({nQ, 40, false, 0});
-        tabulateTrialTables(1, model.nG - 1);
+        tabulateTrialTables(cache->tables, 1, model.nG - 1);
         for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = 1e-3 * std::sin(1.7 * i);
-        const auto start = saveWalk();
+        const auto start = saveWalk(*cache);
         model.kTrial = 23;
         model.Gtrial = model.G[23] + 0.0173;
         applyTrialToFcalc();
         for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = (model.Fcalc[i] - model.Fsave[i]) + model.dFacc[i];
-        const auto literal = saveWalk();
+        const auto literal = saveWalk(*cache);
         for (LaneInstructions instructions : instructionSets()) {
-            restoreWalk(*start);
-            useLaneInstructions(instructions);
-            LaneSweep lanes{};
-            for (int l = 0; l < TRIAL_LANES; ++l) lanes.sines[l] = trialSines(l + 1);
-            lanes.sines[2] = trialSines(23);
-            lanes.A[2] = model.dR * (literal->model.Gtrial - model.G[23]);
-            installLaneFcalc(lanes, 2);
+            restoreWalk(*start, *cache);
+            const double A = model.dR * (literal->model.Gtrial - model.G[23]);
+            installSweptFcalc(trialSines(cache->tables, 23), A, instructions);
             EXPECT_EQ(std::memcmp(model.Fcalc, literal->model.Fcalc, sizeof model.Fcalc), 0) << "nQ " << nQ;
             EXPECT_EQ(std::memcmp(model.dFacc, literal->model.dFacc, sizeof model.dFacc), 0) << "nQ " << nQ;
         }
     }
-    useLaneInstructions(avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable);
 }
 
 }  // namespace

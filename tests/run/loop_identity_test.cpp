@@ -1,5 +1,5 @@
 // The whole Monte Carlo loop, in the process, with keys read at given
-// passes: with the tabulated trial or the lanes it ends in the literal
+// passes: with a swept trial it ends in the literal
 // trial's state to the bit, after the same key, with the same overflow
 // lines. Keys, graph screens, reports and the end of thermalisation happen
 // per pass, so lanes swept ahead of a screen that rebuilds F(Q) must be
@@ -70,9 +70,9 @@ void setUpLoop() {
     model.nTherm = 20;
 }
 
-int runLoop(const std::string& keys, std::string& errors) {
+int runLoop(const std::string& keys, PassCache& cache, std::string& errors) {
     LoopConsole console(keys);
-    const int lastKey = runMonteCarlo();
+    const int lastKey = runMonteCarlo(cache);
     errors = console.errorText();
     return lastKey;
 }
@@ -81,21 +81,20 @@ TEST(LoopIdentity, EveryMethodEndsTheLoopInTheLiteralTrialsState) {
     for (const LoopCase& c : CASES) {
         setUpLoop();
         c.adjust();
-        const auto start = saveWalk();
-        useTrialMethod(TrialMethod::literal);
+        auto literalCache = passCacheFor(TrialMethod::literal);
+        const auto start = saveWalk(*literalCache);
         std::string literalErrors;
-        EXPECT_EQ(runLoop(c.keys, literalErrors), c.lastKey) << c.name;
-        const auto literal = saveWalk();
+        EXPECT_EQ(runLoop(c.keys, *literalCache, literalErrors), c.lastKey) << c.name;
+        const auto literal = saveWalk(*literalCache);
         for (const MethodUnderTest& method : methodsBesideTheLiteral()) {
-            restoreWalk(*start);
-            useMethod(method);
+            auto cache = passCacheFor(method.method, method.instructions);
+            restoreWalk(*start, *cache);
             std::string errors;
-            EXPECT_EQ(runLoop(c.keys, errors), c.lastKey) << c.name << ", " << method.name;
-            EXPECT_TRUE(sameWalk(*literal, *saveWalk())) << c.name << ", " << method.name;
+            EXPECT_EQ(runLoop(c.keys, *cache, errors), c.lastKey) << c.name << ", " << method.name;
+            EXPECT_TRUE(sameWalk(*literal, *saveWalk(*cache))) << c.name << ", " << method.name;
             EXPECT_EQ(errors, literalErrors) << c.name << ", " << method.name;
         }
     }
-    useDefaultMethod();
 }
 
 }  // namespace

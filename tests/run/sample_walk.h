@@ -1,18 +1,20 @@
 #pragma once
 // A Monte Carlo walk set up in the process, as startRun leaves a new run,
-// for making trials one by one with either method and comparing the states
+// for making trials one by one with any method and comparing the states
 // they lead to (the trials never reach the console).
 
-#include <cmath>
-#include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 
 #include "model/model_state.h"
 #include "model/transforms.h"
 #include "prob/moves.h"
 #include "prob/probability.h"
-#include "prob/random.h"
+#include "run/pass_cache.h"
+#include "synthetic_fq.h"
 
 struct WalkGrid {
     int32_t nQ;
@@ -28,14 +30,13 @@ struct WalkGrid {
 // about as often as the example does over its run (a tenth of its trials).
 inline void setUpWalk(const WalkGrid& grid) {
     resetModelState();
-    randomState = 1;
     model.nQ = grid.nQ;
     model.Qmin = grid.Qmin;
     model.Qmax = 12;
     model.dQ = (model.Qmax - model.Qmin) / model.nQ;
     double Q = model.Qmin;
     for (int32_t i = 0; i <= model.nQ; ++i) {
-        model.Fexp[i] = 2.5 * std::sin(3.7 * Q) * std::exp(-0.02 * Q * Q) - 0.8 * std::exp(-Q) + 0.01 * std::sin(37.1 * i);
+        model.Fexp[i] = syntheticF(Q, i, 0.01);
         Q = Q + model.dQ;
     }
     model.nG = grid.nG;
@@ -58,42 +59,69 @@ inline void setUpWalk(const WalkGrid& grid) {
     model.thermalising = 1;
     if (grid.constrained) applyLowRConstraint();
     computeFcalc();
-    model.Pcur = normaliseWeights();
+    normaliseWeights();
     model.noiseCur = model.noiseTrial;
     model.Wsum = model.Pcur;
     for (int32_t i = 0; i <= model.nG; ++i) model.Gsum[i] = model.Pcur * model.G[i];
 }
 
-// The state of a walk: the model and the generator.
+// On the heap: a pass cache holds tables of MAX_POINTS.
+inline std::unique_ptr<PassCache> passCacheFor(TrialMethod method,
+                                               LaneInstructions instructions = bestLaneInstructions(),
+                                               std::size_t sineBudget = DEFAULT_TRIAL_SINE_BUDGET) {
+    auto cache = std::make_unique<PassCache>();
+    cache->method = method;
+    cache->instructions = instructions;
+    cache->tables.budget = sineBudget;
+    return cache;
+}
+
+// The walk's whole state.
 struct WalkState {
     ModelState model;
-    uint32_t randomState;
+    PassCache cache;
 };
 
 // On the heap: a ModelState is over a megabyte.
-inline std::unique_ptr<WalkState> saveWalk() {
+inline std::unique_ptr<WalkState> saveWalk(const PassCache& cache) {
     auto state = std::make_unique<WalkState>();
     state->model = model;
-    state->randomState = randomState;
+    state->cache = cache;
     return state;
 }
 
-inline void restoreWalk(const WalkState& state) {
+// The model and the generator; the rest of a cache is its method's, made
+// anew by prepareTrials.
+inline void restoreWalk(const WalkState& state, PassCache& cache) {
     model = state.model;
-    randomState = state.randomState;
+    cache.random = state.cache.random;
 }
 
-// Whether two walks are in the same state to the bit. Fsave is left out: it
+// Whether two models hold the same bits in every field (a NaN equals a
+// NaN of the same bits, and -0 differs from +0), a field added later
+// included. The names are compared as text; the bytes from the first field
+// after them to the end are compared whole. Their padding is zero: every
+// ModelState here starts zero-initialised (static, or made by
+// make_unique<ModelState>()) and is only assigned to, which copies fields,
+// not padding.
+inline bool sameBits(const ModelState& x, const ModelState& y) {
+    static_assert(offsetof(ModelState, Name_of_temp_GR_file) + sizeof(std::string) <= offsetof(ModelState, dR));
+    const auto bytesAfterNames = [](const ModelState& m) { return reinterpret_cast<const char*>(&m.dR); };
+    const std::size_t length = sizeof(ModelState) - static_cast<std::size_t>(bytesAfterNames(x) -
+                                                                          reinterpret_cast<const char*>(&x));
+    return x.Name_of_input_file == y.Name_of_input_file && x.Name_of_temp_GR_file == y.Name_of_temp_GR_file &&
+           std::memcmp(bytesAfterNames(x), bytesAfterNames(y), length) == 0;
+}
+
+// Whether two walks, made with any methods, are in the same state: every
+// field of the model, bit for bit, and the generator. Fsave is set aside: it
 // is the literal trial's scratch copy, which the other methods do not need.
 inline bool sameWalk(const WalkState& a, const WalkState& b) {
-    const ModelState& x = a.model;
-    const ModelState& y = b.model;
-    const auto same = [](const auto& u, const auto& v) { return std::memcmp(&u, &v, sizeof u) == 0; };
-    return a.randomState == b.randomState && same(x.Fcalc, y.Fcalc) && same(x.dFacc, y.dFacc) &&
-           same(x.dFshow, y.dFshow) && same(x.G, y.G) && same(x.Gsum, y.Gsum) && same(x.noiseTerm, y.noiseTerm) &&
-           same(x.dGlast, y.dGlast) && same(x.kTrial, y.kTrial) && same(x.Gtrial, y.Gtrial) && same(x.Pcur, y.Pcur) &&
-           same(x.Ptrial, y.Ptrial) && same(x.chi2, y.chi2) && same(x.noiseCur, y.noiseCur) &&
-           same(x.noiseTrial, y.noiseTrial) && same(x.sumQF, y.sumQF) && same(x.normCur, y.normCur) &&
-           same(x.normTrial, y.normTrial) && same(x.Wsum, y.Wsum) && same(x.nAccepted, y.nAccepted) &&
-           same(x.dG, y.dG) && same(x.thermalising, y.thermalising);
+    auto x = std::make_unique<ModelState>();
+    auto y = std::make_unique<ModelState>();
+    *x = a.model;
+    *y = b.model;
+    std::fill(std::begin(x->Fsave), std::end(x->Fsave), 0.0);
+    std::fill(std::begin(y->Fsave), std::end(y->Fsave), 0.0);
+    return sameBits(*x, *y) && a.cache.random == b.cache.random;
 }

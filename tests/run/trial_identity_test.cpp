@@ -1,8 +1,8 @@
-// The tabulated trial and the lanes must write the same files as the literal
-// trial, to the bit, in every kind of run, and end it with the same status
-// and the same overflow lines: each scenario is a chain of invocations in
-// one directory, made once with each method, and the directories must agree
-// after every invocation.
+// The swept trials must write the same files as the literal trial, to the
+// bit, in every kind of run, and end it with the same status and the same
+// overflow lines: each scenario is a chain of invocations in one directory,
+// made once with each method, and the directories must agree after every
+// invocation. The invocations run in this process, one after the other.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run/forked_run.h"
+#include "run/in_process_run.h"
 #include "run/trial_methods.h"
 
 namespace {
@@ -69,9 +69,9 @@ const Scenario SCENARIOS[] = {
 // The overflow lines of a run: the error console writes a line that repeats
 // within a second only as a count, "<line> (n more times)", so the lines
 // are counted, not compared.
-long long overflowLines(const std::filesystem::path& errors) {
+long long overflowLines(const std::string& errors) {
     const std::string line = "Overflow range error in exp";
-    std::istringstream in(readFile(errors));
+    std::istringstream in(errors);
     long long count = 0;
     for (std::string text; std::getline(in, text);) {
         if (text == line) count = count + 1;
@@ -102,28 +102,26 @@ TEST_P(TrialIdentity, WritesTheFilesOfTheLiteralTrial) {
     ScratchDir literal;
     std::vector<std::unique_ptr<ScratchDir>> others;
     for (std::size_t m = 0; m < methods.size(); ++m) others.push_back(std::make_unique<ScratchDir>());
-    ScratchDir errors;
     for (std::size_t n = 0; n < scenario.invocations.size(); ++n) {
         const Invocation& invocation = scenario.invocations[n];
-        ForkedRun run{TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET, "\n" + invocation.keys};
-        run.errorFile = errors.path() / "literal";
+        InProcessRun run{TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET, "\n" + invocation.keys};
         const auto prepare = [&](const ScratchDir& dir) {
-            writeFile(dir.path() / "data.iff", rippledFofQ());
+            writeFile(dir.path() / "data.iff", rippledFofQText());
             writeFile(dir.path() / "run.ini", runIni(invocation.iniChanges));
         };
         prepare(literal);
-        ASSERT_EQ(runInChild(literal.path(), "run.ini", run), invocation.status) << "invocation " << n;
-        const long long lines = overflowLines(run.errorFile);
+        const InProcessResult reference = runInProcess(literal.path(), "run.ini", run);
+        ASSERT_EQ(reference.status, invocation.status) << "invocation " << n;
         for (std::size_t m = 0; m < methods.size(); ++m) {
             prepare(*others[m]);
             run.method = methods[m].method;
             run.instructions = methods[m].instructions;
             run.sineBudget = scenario.sineBudget;
-            run.errorFile = errors.path() / std::to_string(m);
-            EXPECT_EQ(runInChild(others[m]->path(), "run.ini", run), invocation.status)
-                << methods[m].name << ", invocation " << n;
+            const InProcessResult result = runInProcess(others[m]->path(), "run.ini", run);
+            EXPECT_EQ(result.status, invocation.status) << methods[m].name << ", invocation " << n;
             expectSameFiles(literal.path(), others[m]->path(), methods[m].name, n);
-            EXPECT_EQ(overflowLines(run.errorFile), lines) << methods[m].name << ", invocation " << n;
+            EXPECT_EQ(overflowLines(result.errors), overflowLines(reference.errors))
+                << methods[m].name << ", invocation " << n;
         }
     }
 }
@@ -134,13 +132,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, TrialIdentity, testing::ValuesIn(SCENARIOS),
 // The scenario of the overflow lines must have some, or it shows nothing.
 TEST(TrialIdentity, TheSteepNoiseWeightWritesOverflowLines) {
     ScratchDir dir;
-    ScratchDir errors;
-    writeFile(dir.path() / "data.iff", rippledFofQ());
+    writeFile(dir.path() / "data.iff", rippledFofQText());
     writeFile(dir.path() / "run.ini", runIni(constrainedWith({{"dG_start", "3"}, {"powS", "3000"}, {"NMCS", "20"}})));
-    ForkedRun run{TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET, "\n"};
-    run.errorFile = errors.path() / "errors";
-    ASSERT_EQ(runInChild(dir.path(), "run.ini", run), 1);
-    EXPECT_GT(overflowLines(run.errorFile), 0);
+    const InProcessResult result = runInProcess(dir.path(), "run.ini", {TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET, "\n"});
+    ASSERT_EQ(result.status, 1);
+    EXPECT_GT(overflowLines(result.errors), 0);
 }
 
 }  // namespace

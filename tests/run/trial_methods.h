@@ -4,8 +4,7 @@
 
 #include <vector>
 
-#include "run/lane_sweep.h"
-#include "run/trial_move.h"
+#include "run/pass_cache.h"
 
 struct MethodUnderTest {
     const char* name;
@@ -13,22 +12,16 @@ struct MethodUnderTest {
     LaneInstructions instructions;
 };
 
-// The tabulated trial and the lanes with every instruction set this
+// One lane at a time, and the lanes with every instruction set this
 // processor has.
 inline std::vector<MethodUnderTest> methodsBesideTheLiteral() {
-    std::vector<MethodUnderTest> methods = {{"tabulated", TrialMethod::tabulated, LaneInstructions::portable},
+    std::vector<MethodUnderTest> methods = {{"one lane", TrialMethod::oneLane, LaneInstructions::portable},
                                             {"lanes, portable", TrialMethod::lanes, LaneInstructions::portable}};
     if (avx2Available()) methods.push_back({"lanes, AVX2", TrialMethod::lanes, LaneInstructions::avx2});
     return methods;
 }
 
-inline void useMethod(const MethodUnderTest& method) {
-    useTrialMethod(method.method);
-    useLaneInstructions(method.instructions);
-}
-
-// The program's own choice again, for the tests after this one.
-inline void useDefaultMethod() {
-    useTrialMethod(TrialMethod::lanes);
-    useLaneInstructions(avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable);
+inline void useMethod(PassCache& cache, const MethodUnderTest& method) {
+    cache.method = method.method;
+    cache.instructions = method.instructions;
 }

@@ -1,10 +1,11 @@
-// The tables of the tabulated trial hold exactly what the literal trial
+// The tables of the swept trials hold exactly what the literal trial
 // computes, whether the sines are kept in the table or computed on the fly.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "model/model_state.h"
 #include "model/transforms.h"
@@ -41,7 +42,7 @@ std::size_t tableBytes(int32_t kFirst, int32_t kLast) {
 }
 
 // Row k against the literal update of a zero Fcalc, whose terms are A*sin.
-void expectRowsOfTheLiteralUpdate(int32_t kFirst, int32_t kLast) {
+void expectRowsOfTheLiteralUpdate(TrialTables& tables, int32_t kFirst, int32_t kLast) {
     for (int32_t k = kFirst; k <= kLast; ++k) {
         for (int32_t i = 0; i <= model.nQ; ++i) model.Fcalc[i] = 0;
         model.kTrial = k;
@@ -49,7 +50,7 @@ void expectRowsOfTheLiteralUpdate(int32_t kFirst, int32_t kLast) {
         model.Gtrial = -1.7;
         const double A = model.dR * (model.Gtrial - model.G[k]);
         applyTrialToFcalc();
-        const double* row = trialSines(k);
+        const double* row = trialSines(tables, k);
         for (int32_t i = 0; i <= model.nQ; ++i)
             ASSERT_EQ(A * row[i], model.Fcalc[i]) << "k " << k << ", i " << i;
     }
@@ -60,23 +61,24 @@ TEST(TrialTables, RowsAreTheSinesOfTheLiteralUpdateInTheTableAndOnTheFly) {
         setUpGrid(grid);
         const int32_t kFirst = 1;
         const int32_t kLast = model.nG - 1;
+        auto tables = std::make_unique<TrialTables>();
         for (const std::size_t budget : {tableBytes(kFirst, kLast), tableBytes(kFirst, kLast) - 1}) {
-            setTrialSineBudget(budget);
-            tabulateTrialTables(kFirst, kLast);
-            EXPECT_EQ(trialSinesTabulated(), budget == tableBytes(kFirst, kLast)) << "nQ " << grid.nQ;
-            expectRowsOfTheLiteralUpdate(kFirst, kLast);
+            tables->budget = budget;
+            tabulateTrialTables(*tables, kFirst, kLast);
+            EXPECT_EQ(trialSinesTabulated(*tables), budget == tableBytes(kFirst, kLast)) << "nQ " << grid.nQ;
+            expectRowsOfTheLiteralUpdate(*tables, kFirst, kLast);
         }
         for (int32_t k = kFirst; k <= kLast; ++k)
-            ASSERT_EQ(trialStepFactors()[k], std::pow(k * model.dR, model.powR)) << "k " << k;
+            ASSERT_EQ(tables->stepFactors[k], std::pow(k * model.dR, model.powR)) << "k " << k;
     }
-    setTrialSineBudget(DEFAULT_TRIAL_SINE_BUDGET);
 }
 
 TEST(TrialTables, ARowOutsideTheTabulatedPointsIsComputed) {
     setUpGrid(GRIDS[0]);
-    tabulateTrialTables(52, 399);
-    ASSERT_TRUE(trialSinesTabulated());
-    expectRowsOfTheLiteralUpdate(1, 51);
+    auto tables = std::make_unique<TrialTables>();
+    tabulateTrialTables(*tables, 52, 399);
+    ASSERT_TRUE(trialSinesTabulated(*tables));
+    expectRowsOfTheLiteralUpdate(*tables, 1, 51);
 }
 
 }  // namespace

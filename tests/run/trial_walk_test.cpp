@@ -1,8 +1,8 @@
-// Trial by trial, in the process: a walk made with the tabulated trial or
-// the lanes decides every trial as the walk made with the literal one does,
-// leaves the generator where it leaves it and writes the same overflow
-// lines, and ends in its state, including what no result file shows
-// (dFacc, the window noise terms, the generator).
+// Trial by trial, in the process: a walk made with a swept trial decides
+// every trial as the walk made with the literal one does, leaves the
+// generator where it leaves it and owes the same overflow lines, and ends in
+// its state, including what no result file shows (dFacc, the window noise
+// terms, the generator).
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "model/trial_tables.h"
-#include "run/loop_console.h"
 #include "run/sample_walk.h"
 #include "run/trial_methods.h"
+#include "run/trial_move.h"
 
 namespace {
 
@@ -63,23 +63,21 @@ const WalkCase CASES[] = {
 constexpr int TRIALS = 20000;
 
 // What a trial decided, the bits of its probability, and where it left the
-// generator and the error console.
+// generator and the overflow lines owed.
 struct TrialRecord {
     bool accepted;
     uint64_t Ptrial;
-    uint32_t randomState;
-    int64_t errorBytes;
+    RandomGenerator random;
+    int64_t expOverflows;
     bool operator==(const TrialRecord&) const = default;
 };
 
-std::vector<TrialRecord> walk(std::size_t sineBudget) {
-    LoopConsole console;
-    setTrialSineBudget(sineBudget);
-    prepareTrials();
+std::vector<TrialRecord> walk(PassCache& cache) {
+    prepareTrials(cache);
     std::vector<TrialRecord> records;
     for (int n = 0; n < TRIALS; ++n) {
-        const bool accepted = makeTrial();
-        records.push_back({accepted, std::bit_cast<uint64_t>(model.Ptrial), randomState, console.errorBytes()});
+        const bool accepted = makeTrial(cache);
+        records.push_back({accepted, std::bit_cast<uint64_t>(model.Ptrial), cache.random, model.expOverflows});
     }
     return records;
 }
@@ -100,25 +98,23 @@ TEST(TrialWalk, EveryMethodDecidesEveryTrialAsTheLiteralTrialDoes) {
     for (const WalkCase& c : CASES) {
         setUpWalk(c.grid);
         c.adjust(model);
-        const auto start = saveWalk();
-        useTrialMethod(TrialMethod::literal);
-        const std::vector<TrialRecord> literal = walk(DEFAULT_TRIAL_SINE_BUDGET);
-        const auto literalEnd = saveWalk();
+        auto literalCache = passCacheFor(TrialMethod::literal);
+        const auto start = saveWalk(*literalCache);
+        const std::vector<TrialRecord> literal = walk(*literalCache);
+        const auto literalEnd = saveWalk(*literalCache);
         // Enough accepted moves to exercise the install.
         EXPECT_GT(acceptedCount(literal), 50) << c.name;
         for (const MethodUnderTest& method : methodsBesideTheLiteral()) {
-            restoreWalk(*start);
-            useMethod(method);
-            const std::vector<TrialRecord> records = walk(c.sineBudget);
-            EXPECT_EQ(trialSinesTabulated(), c.sineBudget > 0) << c.name;
+            auto cache = passCacheFor(method.method, method.instructions, c.sineBudget);
+            restoreWalk(*start, *cache);
+            const std::vector<TrialRecord> records = walk(*cache);
+            EXPECT_EQ(trialSinesTabulated(cache->tables), c.sineBudget > 0) << c.name;
             int first = 0;
             while (first < TRIALS && records[first] == literal[first]) ++first;
             EXPECT_EQ(first, TRIALS) << c.name << ", " << method.name << ": trial " << first << " differs";
-            EXPECT_TRUE(sameWalk(*literalEnd, *saveWalk())) << c.name << ", " << method.name;
+            EXPECT_TRUE(sameWalk(*literalEnd, *saveWalk(*cache))) << c.name << ", " << method.name;
         }
     }
-    useDefaultMethod();
-    setTrialSineBudget(DEFAULT_TRIAL_SINE_BUDGET);
 }
 
 // The cases that must show their kind of trial do show it.
@@ -128,17 +124,15 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
             if (std::string(c.name) != name) continue;
             setUpWalk(c.grid);
             c.adjust(model);
-            useTrialMethod(TrialMethod::tabulated);
-            return walk(c.sineBudget);
+            return walk(*passCacheFor(TrialMethod::oneLane, bestLaneInstructions(), c.sineBudget));
         }
         return std::vector<TrialRecord>{};
     };
     EXPECT_GT(acceptedCount(walkOf("tiny step")), TRIALS * 4 / 10);
     EXPECT_GT(acceptedCount(walkOf("kappa 0")), TRIALS - 5);
     EXPECT_GT(zeroProbabilityCount(walkOf("huge step")), TRIALS / 2);
-    EXPECT_GT(walkOf("steep noise weight").back().errorBytes, 0);
-    EXPECT_GT(walkOf("negative weights").back().errorBytes, 0);
-    useDefaultMethod();
+    EXPECT_GT(walkOf("steep noise weight").back().expOverflows, 0);
+    EXPECT_GT(walkOf("negative weights").back().expOverflows, 0);
 }
 
 }  // namespace

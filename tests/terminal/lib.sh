@@ -4,6 +4,7 @@ set -euo pipefail
 
 VEXO=$1
 SOURCE_DIR=$2
+SYNTHETIC_FQ=$3
 WORK=$(mktemp -d)
 SOCKET="vexo-test-$$"
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
@@ -72,10 +73,7 @@ expect_terminal_restored() {
 
 # A small calculation in $WORK: data.iff, the model F(Q) of the end-to-end
 # tests, and run.ini with the given NMCS and data file (data.iff by default).
-write_model_data() {
-    awk 'BEGIN { for (i = 0; i < 96; i++) { q = 0.5 + 0.1 * i;
-        printf "%.6f %.8f\n", q, 2.5 * sin(3.7 * q) * exp(-0.02 * q * q) - 0.8 * exp(-q) } }' > "$WORK/data.iff"
-}
+write_model_data() { "$SYNTHETIC_FQ" > "$WORK/data.iff"; }
 write_ini() {
     printf '%s\n' "Name_of_input_file ${2:-data.iff}" "Name_of_temp_GR_file run.gr" "dR 0.1" "Rmax 10" \
         "lambda 10" "miu 1" "gamma 1" "delta 1" "kappa 1000" "NMCS $1" "dG_start 0.05" "powR 0" \

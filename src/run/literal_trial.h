@@ -1,0 +1,8 @@
+#pragma once
+// The trial as the loop first made it, operation by operation: the
+// reference that the swept trials must match to the bit.
+
+#include "prob/random.h"
+
+// Returns whether the move was accepted (and installed).
+bool makeLiteralTrial(RandomGenerator& random);

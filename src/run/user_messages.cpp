@@ -1,0 +1,22 @@
+#include "run/user_messages.h"
+
+#include "console/console.h"
+#include "model/model_state.h"
+
+void writeConsoleLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!line.empty()) writeTextAtCursor(line.c_str());
+        writeEndOfLine();
+    }
+}
+
+bool writeReport(const Report& report) {
+    for (const std::string& detail : report.details) reportDetail(detail);
+    writeConsoleLines(report.refusal);
+    return report.refused();
+}
+
+void writeOwedOverflowLines() {
+    for (; model.expOverflows > 0; model.expOverflows = model.expOverflows - 1)
+        writeErrorLine("Overflow range error in exp");
+}
