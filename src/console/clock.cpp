@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "console/console_testing.h"
+#include "console/console.h"
 
 namespace {
 ConsoleClock testClock = nullptr;

@@ -5,3 +5,8 @@
 #include <cstdint>
 
 int64_t monotonicMicroseconds();
+
+// For tests: a clock under the test's control, in microseconds; nullptr
+// restores the real one.
+using ConsoleClock = int64_t (*)();
+void setConsoleClock(ConsoleClock clock);

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "console/console_setup.h"
-#include "console/console_testing.h"
 #include "console/frame_buffer.h"
 #include "console/keyboard.h"
 #include "console/keyboard_mode.h"
@@ -18,6 +17,7 @@
 #include "console/messages.h"
 #include "console/terminal_screen.h"
 #include "console/text_memory.h"
+#include "console/signals.h"
 
 ConsoleSetup setup;
 

@@ -79,8 +79,3 @@ void movePen(int16_t x, int16_t y) {
     frameBuffer.penX = x;
     frameBuffer.penY = y;
 }
-
-int pixelColour(int x, int y) {
-    if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) return 0;
-    return frameBuffer.colour[y][x];
-}

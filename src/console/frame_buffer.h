@@ -18,6 +18,9 @@ struct FrameBuffer {
 
 extern FrameBuffer frameBuffer;
 
+void setDrawColour(int colour);
+void movePen(int16_t x, int16_t y);
+
 void clearFrameBuffer();
 // The pixels of the line from (x0, y0) to (x1, y1), both ends included, that
 // lie on the screen, in the draw colour.

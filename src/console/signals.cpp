@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "console/console.h"
-#include "console/console_testing.h"
 #include "console/keyboard_mode.h"
 #include "console/terminal_screen.h"
 

@@ -3,6 +3,16 @@
 
 #include <csignal>
 
+// While the loop runs, SIGINT, SIGTERM and SIGHUP only ask it to stop after
+// the pass in progress; at any other time, or on a second signal, they end
+// the program at once with status 128 + signal number.
+void setStopBySignalDeferred(bool deferred);
+// The signal number that asked the loop to stop, or 0.
+int stopSignal();
+
+// The handlers that openConsole installs.
+void installConsoleSignalHandlers();
+
 // Set by a resize or a resume: the terminal shows something else than the
 // last image, or has another size.
 extern volatile sig_atomic_t screenRedrawRequested;

@@ -70,14 +70,6 @@ void writeTextOnBottomRow(const char* text) {
     std::memcpy(cells, text, std::min(std::strlen(text), size_t(TEXT_COLUMNS)));
 }
 
-char textCell(int row, int column) {
-    if (row < 1 || row > textScreen.rows || column < 1 || column > TEXT_COLUMNS) return 0;
-    return textScreen.cells[row - 1][column - 1];
-}
-
-int textRow() { return textScreen.row; }
-int textColumn() { return textScreen.column; }
-
 std::string rowText(int row) {
     const char* cells = textScreen.cells[row - 1];
     int end = TEXT_COLUMNS;

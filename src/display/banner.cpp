@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "display/console_stream.h"
+#include "console/keyboard.h"
 
 namespace {
 

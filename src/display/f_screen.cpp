@@ -3,7 +3,7 @@
 
 #include "display/console_stream.h"
 #include "display/graph_plot.h"
-#include "display/graph_screens.h"
+#include "display/f_screen.h"
 #include "display/status_screen.h"
 #include "model/model_state.h"
 #include "model/transforms.h"

@@ -4,6 +4,8 @@
 
 #include "display/status_screen.h"
 #include "model/model_state.h"
+#include "console/keyboard.h"
+#include "console/frame_buffer.h"
 
 bool pixelOf(double coordinate, int16_t& pixel) {
     if (!std::isfinite(coordinate)) return false;

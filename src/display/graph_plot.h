@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/frame_buffer.h"
 
 // VGA palette indices of the graph elements.
 constexpr int DARK_GREY = 8;

@@ -1,3 +1,5 @@
+#include "display/progress_line.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstring>

@@ -3,11 +3,15 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "display/graph_screens.h"
+#include "display/f_screen.h"
+#include "display/g_screen.h"
+#include "display/progress_line.h"
 #include "display/status_screen.h"
 #include "model/model_state.h"
 #include "run/trial_move.h"
 #include "run/user_messages.h"
+#include "console/keyboard.h"
+#include "console/signals.h"
 
 namespace {
 

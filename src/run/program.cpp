@@ -11,6 +11,7 @@
 #include "run/monte_carlo.h"
 #include "run/start_run.h"
 #include "run/user_messages.h"
+#include "console/signals.h"
 
 namespace {
 

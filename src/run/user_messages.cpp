@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "model/model_state.h"
+#include "console/messages.h"
 
 void writeConsoleLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {

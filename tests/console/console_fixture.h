@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_testing.h"
+#include "console/clock.h"
 
 inline int64_t fakeMicroseconds = 0;
 inline int64_t fakeClock() { return fakeMicroseconds; }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "console/keyboard.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "console/frame_buffer.h"
+#include "console/screen_contents.h"
 
 namespace {
 

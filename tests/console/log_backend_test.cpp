@@ -1,6 +1,9 @@
 #include <string>
 
 #include "console_fixture.h"
+#include "console/keyboard.h"
+#include "console/messages.h"
+#include "console/frame_buffer.h"
 
 namespace {
 

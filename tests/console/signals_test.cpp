@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include "console_fixture.h"
+#include "console/signals.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include <thread>
 
 #include "console_fixture.h"
+#include "console/keyboard.h"
+#include "console/messages.h"
+#include "console/frame_buffer.h"
+#include "console/screen_contents.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "console_fixture.h"
+#include "console/messages.h"
+#include "console/screen_contents.h"
 
 namespace {
 

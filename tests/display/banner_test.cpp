@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/display_fixture.h"
+#include "console/screen_contents.h"
 
 namespace {
 

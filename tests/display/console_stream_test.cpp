@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "display/display_fixture.h"
+#include "console/screen_contents.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_testing.h"
 #include "model/model_state.h"
+#include "console/screen_contents.h"
 
 // The characters of a text row from a column on, as many as asked for.
 inline std::string textAt(int row, int column, int length) {

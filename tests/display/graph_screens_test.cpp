@@ -1,4 +1,5 @@
-#include "display/graph_screens.h"
+#include "display/f_screen.h"
+#include "display/g_screen.h"
 
 #include <cmath>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "display/display_fixture.h"
 #include "display/graph_plot.h"
 #include "model/transforms.h"
+#include "console/screen_contents.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "display/progress_line.h"
 #include "display/status_screen.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "display/console_stream.h"
 #include "display/display_fixture.h"
+#include "console/screen_contents.h"
 
 namespace {
 

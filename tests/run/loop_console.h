@@ -15,7 +15,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_testing.h"
+#include "console/clock.h"
 
 class LoopConsole {
 public:

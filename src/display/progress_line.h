@@ -1,0 +1,9 @@
+#pragma once
+// The progress line of the status screen.
+
+#include <cstdint>
+
+// Writes the progress line of the state just accepted at the text position
+// (row 12): nTrials, 100*acceptFraction, chi2, noiseCur, Pcur, the density,
+// normCur and 100*adv. Formatted into a fixed buffer, never past its end.
+void writeProgressLine(int32_t nTrials, double acceptFraction, double adv);
