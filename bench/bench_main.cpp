@@ -13,7 +13,9 @@
 
 #include "bench_summary.h"
 
-void stopBenchmark(const std::string& reason) {
+using namespace vexo;
+
+void vexo::stopBenchmark(const std::string& reason) {
     std::fprintf(stderr, "vexo_bench: %s: the figures would mean nothing\n", reason.c_str());
     std::abort();
 }
@@ -80,8 +82,9 @@ void printSummary(const SummaryReporter& reporter) {
     const double lanesRun = reporter.seconds(exampleBenchmarkName(TrialMethod::lanes));
     if (direct > 0 && FofG > 0 && tables > 0 && lanesRun > 0) {
         const double startUp = direct + FofG + tables;
-        std::printf("Start-up (direct transform %.2f ms, F(Q) %.2f ms, tables %.2f ms): %.2f %% of the run with lanes;\n",
-                    1e3 * direct, 1e3 * FofG, 1e3 * tables, 100 * startUp / lanesRun);
+        std::printf(
+            "Start-up (direct transform %.2f ms, F(Q) %.2f ms, tables %.2f ms): %.2f %% of the run with lanes;\n",
+            1e3 * direct, 1e3 * FofG, 1e3 * tables, 100 * startUp / lanesRun);
         std::printf("  with F(Q) of the result at the end: %.2f %%\n", 100 * (startUp + FofG) / lanesRun);
     }
 }

@@ -7,6 +7,8 @@
 
 #include "run/pass_cache.h"
 
+namespace vexo {
+
 // The methods in the order of the figures; the literal one is the yardstick.
 constexpr TrialMethod BENCH_METHODS[] = {TrialMethod::literal, TrialMethod::oneLane, TrialMethod::lanes};
 
@@ -58,3 +60,5 @@ inline std::string startUpBenchmarkName(StartUpPart part) {
 // For runs that do not agree to the bit, or do not run to their end: the
 // benchmark stops at once.
 [[noreturn]] void stopBenchmark(const std::string& reason);
+
+}  // namespace vexo

@@ -11,6 +11,8 @@
 #include "bench_summary.h"
 #include "run/in_process_run.h"
 
+namespace vexo {
+
 namespace {
 
 void runExample(benchmark::State& state, TrialMethod method) {
@@ -44,3 +46,5 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+}  // namespace vexo

@@ -14,6 +14,8 @@
 #include "run/sample_walk.h"
 #include "run/trial_move.h"
 
+namespace vexo {
+
 namespace {
 
 // The start state of each walk, made once.
@@ -83,3 +85,5 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+}  // namespace vexo

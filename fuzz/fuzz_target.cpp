@@ -9,6 +9,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 std::string scratchDirectory;
@@ -23,8 +25,8 @@ void removeScratchDirectory() {
 const std::string& scratch() {
     if (scratchDirectory.empty()) {
         const bool shm = std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm");
-        std::string pattern = (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
-                              "vexo-fuzz-XXXXXX";
+        std::string pattern =
+            (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "vexo-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) propertyBroken("no scratch directory");
         scratchDirectory = pattern;
         std::atexit(removeScratchDirectory);
@@ -65,3 +67,5 @@ void propertyBroken(const std::string& what) {
     std::fprintf(stderr, "property broken: %s\n", what.c_str());
     std::abort();
 }
+
+}  // namespace vexo

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "model/report.h"
-#include <string>
+
+namespace vexo {
 
 // Writes the input to a file in this process's scratch directory and
 // returns its name.
@@ -23,3 +25,5 @@ bool readerWentOn(const std::function<Report()>& read);
 
 // Reports a broken property and aborts, which libFuzzer records as a crash.
 [[noreturn]] void propertyBroken(const std::string& what);
+
+}  // namespace vexo

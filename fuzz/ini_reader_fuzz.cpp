@@ -5,6 +5,8 @@
 #include "fuzz_target.h"
 #include "model/model_state.h"
 
+using namespace vexo;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* file = writeFuzzInput(data, size);
     if (readerWentOn([file] { return readIni(file); })) {

@@ -12,6 +12,8 @@
 #include "fuzz_target.h"
 #include "model/model_state.h"
 
+using namespace vexo;
+
 namespace {
 
 bool sameInTheFile(double a, double b) { return std::strcmp(formatGeneral(a).text, formatGeneral(b).text) == 0; }

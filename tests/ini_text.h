@@ -7,6 +7,8 @@
 
 #include "files/ini_layout.h"
 
+namespace vexo {
+
 using IniChanges = std::map<std::string, std::string>;
 
 // `defaults` first, then `changes`, over the sample values.
@@ -19,3 +21,5 @@ inline std::string iniWith(const IniChanges& defaults, const IniChanges& changes
         }
     return iniInSampleLayout(values);
 }
+
+}  // namespace vexo

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+namespace vexo {
+
 inline double syntheticF(double Q, int i, double ripple = 0) {
     return 2.5 * std::sin(3.7 * Q) * std::exp(-0.02 * Q * Q) - 0.8 * std::exp(-Q) + ripple * std::sin(37.1 * i);
 }
@@ -36,3 +38,5 @@ inline std::string smallFofQText() { return syntheticFofQText({0.5, 0.1, 96}); }
 // Q = 0.4 .. 11.95 in steps of 0.05 (232 pairs) with the ripple: a data set
 // of realistic size and roughness.
 inline std::string rippledFofQText() { return syntheticFofQText({0.4, 0.05, 232, 0.01}); }
+
+}  // namespace vexo

@@ -5,4 +5,6 @@
 
 #include "synthetic_fq.h"
 
+using namespace vexo;
+
 int main() { std::fputs(smallFofQText().c_str(), stdout); }

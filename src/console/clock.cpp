@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 
+namespace vexo {
+
 namespace {
 ConsoleClock testClock = nullptr;
 }
@@ -18,3 +20,5 @@ int64_t monotonicMicroseconds() {
 }
 
 void setConsoleClock(ConsoleClock clock) { testClock = clock; }
+
+}  // namespace vexo

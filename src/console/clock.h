@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+namespace vexo {
+
 int64_t monotonicMicroseconds();
 
 // For tests: a clock under the test's control, in microseconds; nullptr
 // restores the real one.
 using ConsoleClock = int64_t (*)();
 void setConsoleClock(ConsoleClock clock);
+
+}  // namespace vexo

@@ -15,9 +15,11 @@
 #include "console/keyboard_mode.h"
 #include "console/log_output.h"
 #include "console/messages.h"
+#include "console/signals.h"
 #include "console/terminal_screen.h"
 #include "console/text_memory.h"
-#include "console/signals.h"
+
+namespace vexo {
 
 ConsoleSetup setup;
 
@@ -155,3 +157,5 @@ void drawLineTo(int16_t x, int16_t y) {
     movePen(x, y);
     screenChanged();
 }
+
+}  // namespace vexo

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vexo {
+
 // Screen modes, by the numbers the program passes to setScreenMode.
 constexpr int TEXT_MODE = 3;       // 80 x 25 colour text
 constexpr int GRAPHICS_MODE = 18;  // 640 x 480, 16 colours, 80 x 30 text cells
@@ -45,3 +47,5 @@ void writeEndOfLine();
 void showTextCursor(int visible);
 
 void drawLineTo(int16_t x, int16_t y);
+
+}  // namespace vexo

@@ -3,6 +3,8 @@
 // console is opened it is the log backend on standard output, with keys from
 // standard input, so that every operation works in any process.
 
+namespace vexo {
+
 enum class Backend { Log, Terminal };
 
 struct ConsoleSetup {
@@ -23,3 +25,5 @@ struct ConsoleSetup {
 extern ConsoleSetup setup;
 
 inline bool onTerminal() { return setup.backend == Backend::Terminal; }
+
+}  // namespace vexo

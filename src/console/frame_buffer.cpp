@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vexo {
+
 FrameBuffer frameBuffer = {{}, {}, 0, 15, 0, 0};
 
 namespace {
@@ -20,8 +22,8 @@ void plot(int x, int y) {
 // Bresenham's: to the nearer pixel, a tie towards the start. In closed form
 // the walk can begin where the line enters the screen, so a line from far
 // outside costs no more than one across it.
-void walkLine(bool xMajor, int a0, int b0, int aStep, int bStep, int64_t aLength, int64_t bLength,
-              int64_t first, int64_t last) {
+void walkLine(bool xMajor, int a0, int b0, int aStep, int bStep, int64_t aLength, int64_t bLength, int64_t first,
+              int64_t last) {
     for (int64_t k = first; k <= last; ++k) {
         const int64_t offset = (2 * k * bLength + aLength - 1) / (2 * aLength);
         const int a = a0 + aStep * int(k);
@@ -79,3 +81,5 @@ void movePen(int16_t x, int16_t y) {
     frameBuffer.penX = x;
     frameBuffer.penY = y;
 }
+
+}  // namespace vexo

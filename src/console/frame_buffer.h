@@ -6,6 +6,8 @@
 
 #include "console/console.h"
 
+namespace vexo {
+
 struct FrameBuffer {
     uint8_t colour[SCREEN_HEIGHT][SCREEN_WIDTH];
     // Number of the line that last drew the pixel; 0 for never.
@@ -25,3 +27,5 @@ void clearFrameBuffer();
 // The pixels of the line from (x0, y0) to (x1, y1), both ends included, that
 // lie on the screen, in the draw colour.
 void drawClippedLine(int x0, int y0, int x1, int y1);
+
+}  // namespace vexo

@@ -14,6 +14,8 @@
 #include "console/signals.h"
 #include "console/terminal_screen.h"
 
+namespace vexo {
+
 namespace {
 
 // A terminal sends the bytes of one key together; an ESC with nothing after
@@ -121,16 +123,26 @@ int scanCodeOfFinal(int final) {
 // PC scan code of "ESC [ n ~".
 int scanCodeOfNumber(int number) {
     switch (number) {
-        case 1: case 7: return 71;  // Home
-        case 2: return 82;          // Ins
-        case 3: return 83;          // Del
-        case 4: case 8: return 79;  // End
-        case 5: return 73;          // PgUp
-        case 6: return 81;          // PgDn
-        case 11: case 12: case 13: case 14: case 15: return 59 + (number - 11);  // F1..F5
-        case 17: case 18: case 19: case 20: case 21: return 64 + (number - 17);  // F6..F10
-        case 23: return 133;  // F11
-        case 24: return 134;  // F12
+        case 1:
+        case 7: return 71;  // Home
+        case 2: return 82;  // Ins
+        case 3: return 83;  // Del
+        case 4:
+        case 8: return 79;  // End
+        case 5: return 73;  // PgUp
+        case 6: return 81;  // PgDn
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return 59 + (number - 11);  // F1..F5
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return 64 + (number - 17);  // F6..F10
+        case 23: return 133;                 // F11
+        case 24: return 134;                 // F12
         default: return 0;
     }
 }
@@ -212,3 +224,5 @@ int readKey() {
     if (byte == NO_BYTE) return KEY_AT_END_OF_INPUT;
     return setup.decodeEscapes ? decodeKey(byte) : byte;
 }
+
+}  // namespace vexo

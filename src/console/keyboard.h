@@ -1,6 +1,8 @@
 #pragma once
 // Keys from setup.inFd, one byte at a time, with a byte of lookahead.
 
+namespace vexo {
+
 // The code readKey returns at the end of standard input: Enter.
 constexpr int KEY_AT_END_OF_INPUT = 13;
 
@@ -12,3 +14,5 @@ int readKey();
 
 // Forgets lookahead, queued codes and a seen end of input.
 void resetKeyboard();
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+namespace vexo {
+
 namespace {
 termios foundMode{};
 termios rawMode{};
@@ -36,3 +38,5 @@ void makeKeyboardRawAgainFromSignal() {
     // A job resumed in the background must leave the keyboard to the shell.
     if (rawFd >= 0 && tcgetpgrp(rawFd) == getpgrp()) tcsetattr(rawFd, TCSANOW, &rawMode);
 }
+
+}  // namespace vexo

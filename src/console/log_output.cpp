@@ -10,6 +10,8 @@
 #include "console/clock.h"
 #include "console/console_setup.h"
 
+namespace vexo {
+
 namespace {
 
 constexpr int64_t HELD_LINE_MICROSECONDS = 1000000;
@@ -79,8 +81,7 @@ void writeHeldLine() {
 
 void writeHeldLineWhenDue() {
     if (!logState.holding && !logState.holdingRow) return;
-    if (logState.heldWrittenOnce && monotonicMicroseconds() - logState.heldWrittenAt < HELD_LINE_MICROSECONDS)
-        return;
+    if (logState.heldWrittenOnce && monotonicMicroseconds() - logState.heldWrittenAt < HELD_LINE_MICROSECONDS) return;
     writeHeldLine();
 }
 
@@ -123,3 +124,5 @@ void finishLog() {
     startNewLogLine();
     logState = LogState{};
 }
+
+}  // namespace vexo

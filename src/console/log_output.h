@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace vexo {
+
 // Writes a text that the text memory has taken at (row, column).
 void writeTextToLog(const char* text, int row, int column);
 // A move of the text position to another row.
@@ -22,3 +24,5 @@ void writeHeldLineWhenDue();
 void writeHeldLine();
 // At exit: the held line, and an end to the last line.
 void finishLog();
+
+}  // namespace vexo

@@ -16,6 +16,8 @@
 #include "console/terminal_screen.h"
 #include "console/text_memory.h"
 
+namespace vexo {
+
 namespace {
 
 // A run whose every pass overflows would repeat the same error line millions
@@ -83,7 +85,6 @@ void writeErrorLine(const char* text) {
     lastErrorLine.writtenAt = now;
 }
 
-
 void reportDetail(const std::string& text) {
     const std::string line = "vexo: " + text + '\n';
     if (setup.errorsOnScreen)
@@ -98,3 +99,5 @@ void writeHeldDetail() {
     heldDetail.clear();
     writeToStandardError(detail);
 }
+
+}  // namespace vexo

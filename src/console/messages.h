@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace vexo {
+
 // The error console: one line, e.g. the exponential's overflow line. Goes to
 // standard error, or onto the screen's bottom row when standard error is the
 // very terminal the screen is drawn on.
@@ -12,9 +14,10 @@ void writeErrorLine(const char* text);
 // back until the terminal is restored when standard error is that terminal.
 void reportDetail(const std::string& text);
 
-
 // Writes what reportDetail held back while the screen owned the terminal.
 void writeHeldDetail();
 
 // Writes how often the last error line came again unwritten, and forgets it.
 void finishErrorLines();
+
+}  // namespace vexo

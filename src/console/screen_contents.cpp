@@ -4,6 +4,8 @@
 #include "console/frame_buffer.h"
 #include "console/text_memory.h"
 
+namespace vexo {
+
 int pixelColour(int x, int y) {
     if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) return 0;
     return frameBuffer.colour[y][x];
@@ -17,3 +19,5 @@ char textCell(int row, int column) {
 int textRow() { return textScreen.row; }
 
 int textColumn() { return textScreen.column; }
+
+}  // namespace vexo

@@ -8,6 +8,8 @@
 #include "console/keyboard_mode.h"
 #include "console/terminal_screen.h"
 
+namespace vexo {
+
 volatile sig_atomic_t screenRedrawRequested = 0;
 
 namespace {
@@ -83,3 +85,5 @@ void installConsoleSignalHandlers() {
 void setStopBySignalDeferred(bool deferred) { stopDeferred = deferred ? 1 : 0; }
 
 int stopSignal() { return recordedStop; }
+
+}  // namespace vexo

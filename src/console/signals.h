@@ -3,6 +3,8 @@
 
 #include <csignal>
 
+namespace vexo {
+
 // While the loop runs, SIGINT, SIGTERM and SIGHUP only ask it to stop after
 // the pass in progress; at any other time, or on a second signal, they end
 // the program at once with status 128 + signal number.
@@ -16,3 +18,5 @@ void installConsoleSignalHandlers();
 // Set by a resize or a resume: the terminal shows something else than the
 // last image, or has another size.
 extern volatile sig_atomic_t screenRedrawRequested;
+
+}  // namespace vexo

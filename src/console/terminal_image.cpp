@@ -5,6 +5,8 @@
 #include "console/frame_buffer.h"
 #include "console/text_memory.h"
 
+namespace vexo {
+
 namespace {
 
 // Cells hold bytes of the program's own texts; anything that a terminal would
@@ -90,3 +92,5 @@ int ansiForeground(int vgaColour) {
     static constexpr int ANSI[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
     return ANSI[vgaColour & 15];
 }
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vexo {
+
 struct TerminalCell {
     char32_t glyph;
     uint8_t colour;
@@ -21,3 +23,5 @@ void renderGraphicsImage(std::vector<TerminalCell>& image, int rows, int columns
 
 // The ANSI foreground code (30-37, 90-97) of a VGA colour index.
 int ansiForeground(int vgaColour);
+
+}  // namespace vexo

@@ -18,6 +18,8 @@
 #include "console/terminal_image.h"
 #include "console/text_memory.h"
 
+namespace vexo {
+
 namespace {
 
 constexpr int64_t FRAME_MICROSECONDS = 1000000 / 60;
@@ -192,8 +194,9 @@ void present() {
     const bool cursorWanted = !setup.graphicsMode && textScreen.cursorVisible;
     const int cursorRow = std::min(textScreen.row, terminal.imageRows);
     const int cursorColumn = std::min(textScreen.column, terminal.imageColumns);
-    const bool cursorMoved = cursorWanted != terminal.cursorShown ||
-                             (cursorWanted && (cursorRow != terminal.cursorRow || cursorColumn != terminal.cursorColumn));
+    const bool cursorMoved =
+        cursorWanted != terminal.cursorShown ||
+        (cursorWanted && (cursorRow != terminal.cursorRow || cursorColumn != terminal.cursorColumn));
     if (!out.empty() || cursorMoved) {
         // The cursor is hidden while the rows are drawn, or it would jump about.
         if (terminal.cursorShown) terminal.pending += "\x1b[?25l";
@@ -285,3 +288,5 @@ void resetTerminalScreenFromSignal() {
     ssize_t ignored = write(setup.outFd, out, length);
     (void)ignored;
 }
+
+}  // namespace vexo

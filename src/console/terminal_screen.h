@@ -2,6 +2,8 @@
 // The terminal backend: shows the screen on the terminal with ANSI
 // sequences, sending only the rows that changed since the last image.
 
+namespace vexo {
+
 // Starts on setup.outFd: the first image clears the window.
 void startTerminalScreen();
 // After any change of the screen: presents when the last image is older than
@@ -22,3 +24,5 @@ void closeTerminalScreen();
 // For signal handlers: the same restoration with no more than
 // async-signal-safe calls.
 void resetTerminalScreenFromSignal();
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include "console/console.h"
 
+namespace vexo {
+
 namespace {
 
 constexpr TextMemory blankTextMemory() {
@@ -76,3 +78,5 @@ std::string rowText(int row) {
     while (end > 0 && cells[end - 1] == ' ') --end;
     return std::string(cells, size_t(end));
 }
+
+}  // namespace vexo

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vexo {
+
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_MODE_ROWS = 25;
 constexpr int GRAPHICS_MODE_ROWS = 30;
@@ -27,3 +29,5 @@ void setTextPosition(int row, int column);
 std::string rowText(int row);
 // Replaces the bottom row with `text`; the text position stays.
 void writeTextOnBottomRow(const char* text);
+
+}  // namespace vexo

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "display/console_stream.h"
 #include "console/keyboard.h"
+#include "display/console_stream.h"
+
+namespace vexo {
 
 namespace {
 
@@ -21,11 +23,7 @@ void showBanner() {
     endLines(2);
     // The name in block letters, near the middle of the screen.
     const char* const name[] = {
-        "# #  ###  # #  ###",
-        "# #  #    # #  # #",
-        "# #  ##    #   # #",
-        "# #  #    # #  # #",
-        " #   ###  # #  ###",
+        "# #  ###  # #  ###", "# #  #    # #  # #", "# #  ##    #   # #", "# #  #    # #  # #", " #   ###  # #  ###",
     };
     for (const char* row : name) {
         writeIndented(30, row);
@@ -58,8 +56,8 @@ void showExitNotice() {
     endLines(2);
     con << "Any comments and suggestions about the software are wellcome and have to be\naddressed to:";
     endLines(2);
-    for (const char* line : {"The vexo project", "c/o Maintainers", "Issue tracker of the vexo repository",
-                             "example.org"}) {
+    for (const char* line :
+         {"The vexo project", "c/o Maintainers", "Issue tracker of the vexo repository", "example.org"}) {
         con << line;
         endLines(1);
     }
@@ -67,3 +65,5 @@ void showExitNotice() {
     con << "E-mail: vexo-maintainers@example.org";
     endLines(2);
 }
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "files/number_format.h"
 
+namespace vexo {
+
 ConsoleStream con;
 
 ConsoleStream& operator<<(ConsoleStream& stream, const char* text) {
@@ -33,3 +35,5 @@ ConsoleStream& operator<<(ConsoleStream& stream, EndOfLine) {
     writeEndOfLine();
     return stream;
 }
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vexo {
+
 struct ConsoleStream {};
 struct EndOfLine {};
 
@@ -16,3 +18,5 @@ ConsoleStream& operator<<(ConsoleStream& stream, const std::string& text);
 ConsoleStream& operator<<(ConsoleStream& stream, int32_t value);
 ConsoleStream& operator<<(ConsoleStream& stream, double value);
 ConsoleStream& operator<<(ConsoleStream& stream, EndOfLine);
+
+}  // namespace vexo

@@ -1,19 +1,21 @@
+#include "display/f_screen.h"
+
 #include <cmath>
 #include <string>
 
 #include "display/console_stream.h"
 #include "display/graph_plot.h"
-#include "display/f_screen.h"
 #include "display/status_screen.h"
 #include "model/model_state.h"
 #include "model/transforms.h"
+
+namespace vexo {
 
 // Two panels over the whole height: Fexp and the F(Q) of Gavg with the bars
 // of dFshow, then their difference down to y = 480, on one vertical scale.
 void drawFScreen() {
     enterGraphicsMode();
-    con << "Structure" << endOfLine << "Factor" << std::string(28, '\n')
-        << "Difference";
+    con << "Structure" << endOfLine << "Factor" << std::string(28, '\n') << "Difference";
 
     formAverageG();
     computeFcalcOfGavg();
@@ -46,3 +48,5 @@ void showFScreen() {
     drawFScreen();
     waitAndReturnToStatusScreen();
 }
+
+}  // namespace vexo

@@ -2,8 +2,12 @@
 // The modal S(Q) screen with its difference. It waits for one key and
 // returns to a redrawn status screen.
 
+namespace vexo {
+
 void showFScreen();
 
 // The drawing up to the wait for the key, leaving the screen in graphics
 // mode.
 void drawFScreen();
+
+}  // namespace vexo

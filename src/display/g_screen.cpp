@@ -1,19 +1,23 @@
+#include "display/g_screen.h"
+
 #include <cmath>
 #include <string>
 
 #include "display/console_stream.h"
 #include "display/graph_plot.h"
-#include "display/g_screen.h"
 #include "display/status_screen.h"
 #include "model/model_state.h"
+
+namespace vexo {
 
 // Three panels: the noise term above y = 50, then Gstart and Gavg with the
 // bars of the last accepted changes, then their difference down to y = 480.
 // The two lower panels share one vertical scale over 430 pixels.
 void drawGScreen() {
     enterGraphicsMode();
-    con << "Noise" << "\n\n\n\n" << "Reduced" << endOfLine << "RDF" << std::string(24, '\n')
-        << "Difference";
+    con << "Noise"
+        << "\n\n\n\n"
+        << "Reduced" << endOfLine << "RDF" << std::string(24, '\n') << "Difference";
 
     formAverageG();
 
@@ -48,3 +52,5 @@ void showGScreen() {
     drawGScreen();
     waitAndReturnToStatusScreen();
 }
+
+}  // namespace vexo

@@ -2,8 +2,12 @@
 // The modal G(R) screen with its noise panel and difference. It waits for
 // one key and returns to a redrawn status screen.
 
+namespace vexo {
+
 void showGScreen();
 
 // The drawing up to the wait for the key, leaving the screen in graphics
 // mode.
 void drawGScreen();
+
+}  // namespace vexo

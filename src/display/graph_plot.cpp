@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "console/frame_buffer.h"
+#include "console/keyboard.h"
 #include "display/status_screen.h"
 #include "model/model_state.h"
-#include "console/keyboard.h"
-#include "console/frame_buffer.h"
+
+namespace vexo {
 
 bool pixelOf(double coordinate, int16_t& pixel) {
     if (!std::isfinite(coordinate)) return false;
@@ -56,3 +58,5 @@ void waitAndReturnToStatusScreen() {
     enterTextMode();
     showStatusScreen();
 }
+
+}  // namespace vexo

@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "console/frame_buffer.h"
 
+namespace vexo {
+
 // VGA palette indices of the graph elements.
 constexpr int DARK_GREY = 8;
 constexpr int RED = 4;
@@ -59,3 +61,5 @@ void drawCurve(int colour, int32_t lastIndex, double xScale, HeightOfPoint yOf) 
 // The modal end of a graph screen: one key, discarded, then the status
 // screen drawn anew in text mode.
 void waitAndReturnToStatusScreen();
+
+}  // namespace vexo

@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "display/status_screen.h"
 
+namespace vexo {
+
 namespace {
 
 // A fixed conversion of the largest double: the sign, its 309 integer digits,
@@ -19,8 +21,8 @@ constexpr int longestFixed(int decimals) {
 // The line with every field at its longest (the integer "-2147483648", the
 // 12-wide probability, the blank, CR and terminator), so that no value is
 // ever cut.
-constexpr int LONGEST_PROGRESS_LINE = 11 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 +
-                                      longestFixed(4) + longestFixed(2) + longestFixed(1) + 2 + 1;
+constexpr int LONGEST_PROGRESS_LINE = 11 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 + longestFixed(4) +
+                                      longestFixed(2) + longestFixed(1) + 2 + 1;
 
 // The fields of "%-8i%-10.0f%-11.4f%-11.2f%-12.1e%-10.4f%-9.2f%-6.1f \r",
 // formed with std::to_chars: the same text as the C library's conversions,
@@ -85,3 +87,5 @@ void writeProgressLine(int32_t nTrials, double acceptFraction, double adv) {
     builder.text(" \r");
     writeTextAtCursor(builder.line());
 }
+
+}  // namespace vexo

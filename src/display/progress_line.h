@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace vexo {
+
 // Writes the progress line of the state just accepted at the text position
 // (row 12): nTrials, 100*acceptFraction, chi2, noiseCur, Pcur, the density,
 // normCur and 100*adv. Formatted into a fixed buffer, never past its end.
 void writeProgressLine(int32_t nTrials, double acceptFraction, double adv);
+
+}  // namespace vexo

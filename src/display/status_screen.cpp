@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "display/console_stream.h"
 
+namespace vexo {
+
 void showStatusScreen() {
     if (model.thermalising != 0) {
         moveTextCursor(15, 1);
@@ -53,3 +55,5 @@ void eraseThermalisationNotice() {
     con << blankRow;
     moveTextCursor(12, 1);
 }
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 // -2*pi*pi, the divisor that turns sumQF into the "Density" column.
 constexpr double DENSITY_DIVISOR = (PI * -2) * PI;
 
@@ -18,3 +20,5 @@ void refreshStepSize();
 
 // Blanks the thermalisation notice on row 15.
 void eraseThermalisationNotice();
+
+}  // namespace vexo

@@ -10,6 +10,8 @@
 #include "files/token_reader.h"
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 using IniField = std::variant<std::string ModelState::*, double ModelState::*, int32_t ModelState::*>;
@@ -36,9 +38,7 @@ const IniField INI_FIELDS[INI_PAIR_COUNT] = {
 
 constexpr int GRID_PAIR_COUNT = 4;  // the pairs read before the grid test
 
-std::string pairName(int index) {
-    return "pair " + std::to_string(index + 1) + " `" + INI_KEYS[index] + "`";
-}
+std::string pairName(int index) { return "pair " + std::to_string(index + 1) + " `" + INI_KEYS[index] + "`"; }
 
 std::string unreadPairDetail(const TokenReader& in, const char* fileName, int index, ReadStatus keyStatus) {
     std::string file = std::string("ini file ") + fileName;
@@ -91,3 +91,5 @@ Report writeSampleIni(const char* fileName) {
     return writeFileReplacing(fileName,
                               [](FILE* out) { std::fputs(iniInSampleLayout(SAMPLE_INI_VALUES).c_str(), out); });
 }
+
+}  // namespace vexo

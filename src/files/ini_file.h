@@ -3,6 +3,8 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // Reads the pairs into `model`, checks the size of the R grid and derives nG
 // and sumQFtarget. Refuses a file that cannot be opened or a grid of 15000
 // points or more; a value that cannot be read is a detail, and it and every
@@ -11,3 +13,5 @@ Report readIni(const char* fileName);
 
 // Writes the sample INI file.
 Report writeSampleIni(const char* fileName);
+
+}  // namespace vexo

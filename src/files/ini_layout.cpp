@@ -1,17 +1,32 @@
 #include "files/ini_layout.h"
 
-const IniTexts INI_KEYS = {
-    "Name_of_input_file", "Name_of_temp_GR_file", "dR", "Rmax", "lambda", "miu", "gamma", "delta",
-    "kappa", "NMCS", "dG_start", "powR", "powS", "Key_to_use_constrain", "Rdown", "ro0"};
+namespace vexo {
 
-const IniTexts SAMPLE_INI_VALUES = {"vexo.iff", "vexo.gr", "0.05", "20", "10", "1", "1", "1",
-                                     "1000", "500000", "0.05", "0", "2", "0", "1.5", "0.02255"};
+const IniTexts INI_KEYS = {"Name_of_input_file",
+                           "Name_of_temp_GR_file",
+                           "dR",
+                           "Rmax",
+                           "lambda",
+                           "miu",
+                           "gamma",
+                           "delta",
+                           "kappa",
+                           "NMCS",
+                           "dG_start",
+                           "powR",
+                           "powS",
+                           "Key_to_use_constrain",
+                           "Rdown",
+                           "ro0"};
+
+const IniTexts SAMPLE_INI_VALUES = {"vexo.iff", "vexo.gr", "0.05", "20", "10", "1", "1",   "1",
+                                    "1000",     "500000",  "0.05", "0",  "2",  "0", "1.5", "0.02255"};
 
 namespace {
 
 // The pairs after which the sample file has an empty line.
-constexpr bool EMPTY_LINE_AFTER[INI_PAIR_COUNT] = {true,  true, false, true,  false, false, false, true,
-                                                   true,  true, false, true,  true,  true,  false, false};
+constexpr bool EMPTY_LINE_AFTER[INI_PAIR_COUNT] = {true, true, false, true, false, false, false, true,
+                                                   true, true, false, true, true,  true,  false, false};
 
 }  // namespace
 
@@ -25,3 +40,5 @@ std::string iniInSampleLayout(const IniTexts& values, const IniTexts& keys) {
     }
     return text;
 }
+
+}  // namespace vexo

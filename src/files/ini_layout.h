@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+namespace vexo {
+
 constexpr int INI_PAIR_COUNT = 16;
 using IniTexts = std::array<std::string, INI_PAIR_COUNT>;
 
@@ -17,3 +19,5 @@ extern const IniTexts SAMPLE_INI_VALUES;
 // to ten columns, a longer one followed by four blanks, the groups parted by
 // empty lines, and no line end after the last value.
 std::string iniInSampleLayout(const IniTexts& values, const IniTexts& keys = INI_KEYS);
+
+}  // namespace vexo

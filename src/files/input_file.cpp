@@ -5,6 +5,8 @@
 #include "files/token_reader.h"
 #include "model/model_state.h"
 
+namespace vexo {
+
 Report readInputFile(const char* fileName) {
     TokenReader in;
     if (!in.open(fileName)) return refusalOf({std::string("Could not find input file: ") + fileName});
@@ -31,3 +33,5 @@ Report readInputFile(const char* fileName) {
     model.dQ = (model.Qmax - model.Qmin) / model.nQ;
     return {};
 }
+
+}  // namespace vexo

@@ -3,6 +3,10 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // Fills Fexp, nQ, Qmin, Qmax and dQ. Refuses a file that cannot be opened,
 // holds more than 15000 pairs, or fewer than two.
 Report readInputFile(const char* fileName);
+
+}  // namespace vexo

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace vexo {
+
 NumberText formatGeneral(double value) {
     // to_chars is printf's %.6g in the C locale, whatever locale the console
     // may have set: a result file never gets a decimal comma.
@@ -11,3 +13,5 @@ NumberText formatGeneral(double value) {
     *written.ptr = '\0';
     return result;
 }
+
+}  // namespace vexo

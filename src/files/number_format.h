@@ -4,8 +4,12 @@
 // notation for decimal exponents -4..5 and scientific otherwise, trailing
 // zeros dropped, "inf" and "nan" with their signs.
 
+namespace vexo {
+
 struct NumberText {
     char text[32];
 };
 
 NumberText formatGeneral(double value);
+
+}  // namespace vexo

@@ -1,12 +1,14 @@
 #include "files/replacing_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+namespace vexo {
 
 namespace {
 
@@ -85,3 +87,5 @@ Report writeFileReplacing(const char* fileName, const std::function<void(FILE*)>
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return report;
 }
+
+}  // namespace vexo

@@ -8,8 +8,12 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // Calls writeContents with a stdio stream on the new file. On any failure the
 // new file is removed, fileName stays as it was, and the report's one detail
 // names the file and the reason; the caller goes on either way. SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT wait until the file is in place.
 Report writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents);
+
+}  // namespace vexo

@@ -7,6 +7,8 @@
 #include "files/replacing_file.h"
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 // 4*pi rounded once; the factors of the g(R) denominator are multiplied in
@@ -23,8 +25,7 @@ Report writeStartGr(const char* fileName) {
     return writeFileReplacing(fileName, [](FILE* out) {
         std::fputs("0     0     0\n", out);
         for (int32_t i = 1; i <= model.nG; ++i) {
-            std::fprintf(out, "%s     %s     %s\n", formatGeneral(gridR(i)).text,
-                         formatGeneral(model.Gstart[i]).text,
+            std::fprintf(out, "%s     %s     %s\n", formatGeneral(gridR(i)).text, formatGeneral(model.Gstart[i]).text,
                          formatGeneral(pairDistribution(model.Gstart[i], i)).text);
         }
     });
@@ -58,3 +59,5 @@ Report writeTempGr(const char* fileName) {
         }
     });
 }
+
+}  // namespace vexo

@@ -6,7 +6,11 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 Report writeStartGr(const char* fileName);
 Report writeFinalGr(const char* fileName);
 Report writeFinalIff(const char* fileName);
 Report writeTempGr(const char* fileName);
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 #include "files/token_reader.h"
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 TempGrReading refusal(const char* fileName, const std::string& reason) {
@@ -33,3 +35,5 @@ TempGrReading readTempGr(const char* fileName) {
     model.dR = model.Rmax / model.nG;
     return {true, {}};
 }
+
+}  // namespace vexo

@@ -3,6 +3,8 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 struct TempGrReading {
     // Whether the file could be opened; when it could not, nothing changed.
     bool found = false;
@@ -13,3 +15,5 @@ struct TempGrReading {
 
 // Reads dG, nG, G[0..nG], Rmax and dR = Rmax/nG from a temp G(R) file.
 TempGrReading readTempGr(const char* fileName);
+
+}  // namespace vexo

@@ -1,17 +1,18 @@
 #include "files/token_reader.h"
 
+#include <locale.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
-#include <sys/stat.h>
+
+namespace vexo {
 
 namespace {
 
-bool isWhiteSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 int digitValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -190,19 +191,16 @@ ReadStatus TokenReader::read(std::string& target) {
 std::string TokenReader::failureText() const {
     std::string line = "line " + std::to_string(tokenLine_);
     switch (failure_) {
-    case Failure::notNumber:
-        return line + " holds \"" + failureToken_ + "\", not a number";
-    case Failure::notInteger:
-        return line + " holds \"" + failureToken_ + "\", not an integer";
-    case Failure::outOfRange:
-        return line + " holds \"" + failureToken_ + "\", a number out of range";
-    case Failure::tooLong:
-        return line + " holds \"" + failureToken_ + "\", a token of " + std::to_string(MAX_TOKEN_LENGTH) +
-               " characters or more";
-    case Failure::readError:
-        return line + " cannot be read: " + std::strerror(readErrno_);
-    case Failure::none:
-        break;
+        case Failure::notNumber: return line + " holds \"" + failureToken_ + "\", not a number";
+        case Failure::notInteger: return line + " holds \"" + failureToken_ + "\", not an integer";
+        case Failure::outOfRange: return line + " holds \"" + failureToken_ + "\", a number out of range";
+        case Failure::tooLong:
+            return line + " holds \"" + failureToken_ + "\", a token of " + std::to_string(MAX_TOKEN_LENGTH) +
+                   " characters or more";
+        case Failure::readError: return line + " cannot be read: " + std::strerror(readErrno_);
+        case Failure::none: break;
     }
     return "";
 }
+
+}  // namespace vexo

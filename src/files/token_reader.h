@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+namespace vexo {
+
 enum class ReadStatus { ok, endOfFile, failed };
 
 class TokenReader {
@@ -59,3 +61,5 @@ private:
     int tokenLine_ = 0;  // line where the token being read begins
     std::string failureToken_;
 };
+
+}  // namespace vexo

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vexo {
+
 constexpr int MAX_POINTS = 15000;
 
 // The program's pi and pi/2 are the doubles nearest to these ten-digit
@@ -88,3 +90,5 @@ extern ModelState model;
 // Puts every field back to its program-start value (for tests, which run
 // many calculations in one process).
 void resetModelState();
+
+}  // namespace vexo

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vexo {
+
 struct Report {
     // Lines of detail for standard error (without the "vexo: " prefix), in
     // the order they arose: which file, line, token or value and why.
@@ -38,3 +40,5 @@ inline Report detailOf(std::string detail) {
     report.details.push_back(std::move(detail));
     return report;
 }
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 // Every sine argument below is a running sum: start and increment are formed
 // once as products, each later argument is the previous one plus the
 // increment. Forming them afresh as products would change the last bits of
@@ -67,9 +69,7 @@ void transformToFcalc(const double Y[]) {
 
 }  // namespace
 
-void transformFexpToGstart() {
-    transformToGstart(model.Fexp);
-}
+void transformFexpToGstart() { transformToGstart(model.Fexp); }
 
 void transformFcalcToG() {
     transformToGstart(model.Fcalc);
@@ -78,13 +78,9 @@ void transformFcalcToG() {
     }
 }
 
-void computeFcalc() {
-    transformToFcalc(model.G);
-}
+void computeFcalc() { transformToFcalc(model.G); }
 
-void computeFcalcOfGavg() {
-    transformToFcalc(model.Gavg);
-}
+void computeFcalcOfGavg() { transformToFcalc(model.Gavg); }
 
 void trialSineRow(int32_t k, double row[]) {
     forEachTrialSine(k, [row](int32_t i, double sine) { row[i] = sine; });
@@ -104,3 +100,5 @@ void restoreFcalc() {
         model.Fcalc[i] = model.Fsave[i];
     }
 }
+
+}  // namespace vexo

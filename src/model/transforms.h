@@ -7,6 +7,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 // Gstart[0..nG] from Fexp (trapezoid rule over the Q grid, scale 2*dQ/pi).
 void transformFexpToGstart();
 // Gstart[0..nG] and G[0..nG] from Fcalc, the same values in both.
@@ -35,3 +37,5 @@ void trialSineRow(int32_t k, double row[]);
 void applyTrialToFcalc();
 // Copies Fsave back into Fcalc.
 void restoreFcalc();
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include "model/transforms.h"
 
+namespace vexo {
+
 namespace {
 
 bool tableFits(std::size_t rows, std::size_t rowLength, std::size_t budget) {
@@ -60,3 +62,5 @@ const double* trialSines(TrialTables& tables, int32_t k) {
     }
     return tables.scratchRow;
 }
+
+}  // namespace vexo

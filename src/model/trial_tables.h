@@ -10,6 +10,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 // The sine table may take this much memory (bytes): nQ x nG up to about
 // 33 million points, that is every grid up to about 5800 x 5800, or all
 // 15000 Q points with 2200 R points. That covers any measured F(Q) (a few
@@ -56,3 +58,5 @@ bool trialSinesTabulated(const TrialTables& tables);
 // at point k, to the bit. Outside the table the row is computed into the
 // scratch row, unless that already holds it.
 const double* trialSines(TrialTables& tables, int32_t k);
+
+}  // namespace vexo

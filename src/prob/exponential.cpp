@@ -4,6 +4,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 double guardedExp(double x) {
     if (x > EXP_LIMIT) noteExpOverflow();
     return guardedExpWithoutLine(x);
@@ -22,3 +24,5 @@ double guardedExpWithoutLine(double x) {
 }
 
 void noteExpOverflow() { model.expOverflows = model.expOverflows + 1; }
+
+}  // namespace vexo

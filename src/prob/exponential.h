@@ -5,6 +5,8 @@
 // error in exp" is owed to the error console (counted in expOverflows), the
 // C library's exp in between.
 
+namespace vexo {
+
 constexpr double EXP_LIMIT = 709.7827128933839;
 
 double guardedExp(double x);
@@ -14,3 +16,5 @@ double guardedExp(double x);
 double guardedExpWithoutLine(double x);
 // Owes the line that guardedExp owes for an argument above EXP_LIMIT.
 void noteExpOverflow();
+
+}  // namespace vexo

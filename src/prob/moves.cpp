@@ -6,6 +6,8 @@
 #include "model/model_state.h"
 #include "prob/random.h"
 
+namespace vexo {
+
 namespace {
 
 // The first draw chooses the point.
@@ -64,3 +66,5 @@ void accumulateAverage() {
     }
     model.Wsum = model.Pcur + model.Wsum;
 }
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include "prob/random.h"
 
+namespace vexo {
+
 // Sets kTrial and Gtrial from two draws of the generator.
 void proposeMove(RandomGenerator& random);
 // The same move with pow(kTrial*dR, powR) taken from stepFactor[kTrial],
@@ -18,3 +20,5 @@ int32_t lowRPointCount();
 void applyLowRConstraint();
 // Gsum += Pcur*G, Wsum += Pcur.
 void accumulateAverage();
+
+}  // namespace vexo

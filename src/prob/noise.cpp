@@ -7,6 +7,8 @@
 #include "model/model_state.h"
 #include "prob/exponential.h"
 
+namespace vexo {
+
 double windowNoise(double p0, double p1, double p2, double p3, double p4) {
     const double e1 = guardedExp(model.powS * std::fabs(p2 - p0));
     const double e2 = guardedExp(model.powS * std::fabs(p4 - p2));
@@ -82,9 +84,7 @@ struct Neighbourhood {
 // are taken in that order. For kTrial in 1..nG-1 this test on the centre is
 // the same as the guard on kTrial of each window, and it also keeps every
 // index inside 0..nG for any other kTrial.
-bool windowExists(int32_t j) {
-    return j >= 2 && j <= model.nG - 2;
-}
+bool windowExists(int32_t j) { return j >= 2 && j <= model.nG - 2; }
 
 }  // namespace
 
@@ -155,3 +155,5 @@ void commitNoiseOfPairWeights(double weights[]) {
         }
     }
 }
+
+}  // namespace vexo

@@ -1,6 +1,8 @@
 #pragma once
 // The five-point smoothness ("noise") term of G(R).
 
+namespace vexo {
+
 double windowNoise(double p0, double p1, double p2, double p3, double p4);
 // windowNoise with its two exponential weights given: e1 of |p2 - p0|, e2
 // of |p4 - p2|.
@@ -26,3 +28,5 @@ void tabulatePairWeights(double weights[]);
 double trialNoiseOfPairWeights(const double weights[]);
 // commitNoise, from the weights, which then describe the new G.
 void commitNoiseOfPairWeights(double weights[]);
+
+}  // namespace vexo

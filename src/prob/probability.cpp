@@ -9,6 +9,8 @@
 #include "prob/exponential.h"
 #include "prob/noise.h"
 
+namespace vexo {
+
 // The energy is lambda*chi2 + miu*noise + gamma*|sumQF - target| +
 // delta*|norm + 1|, added left to right; Q and R advance by repeated
 // addition. Both orders are part of the results.
@@ -92,8 +94,7 @@ namespace {
 // locale whatever locale the console has set.
 std::string general(double value) {
     char text[32];
-    const std::to_chars_result end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
     return std::string(text, end.ptr);
 }
 
@@ -118,3 +119,5 @@ Report normaliseWeights() {
     model.Pcur = guardedExp(-(E0 * f));
     return {};
 }
+
+}  // namespace vexo

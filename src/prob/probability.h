@@ -5,6 +5,8 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // The start state's probability after normaliseWeights: -ln of it is L.
 constexpr double START_PROBABILITY = 9.999999999999998e-201;
 constexpr double START_ENERGY = 460.51701859880916;
@@ -28,3 +30,5 @@ double startEnergy();
 // energy that is zero or not finite cannot be scaled: it is refused, naming
 // the four weights.
 Report normaliseWeights();
+
+}  // namespace vexo

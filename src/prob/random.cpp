@@ -1,5 +1,7 @@
 #include "prob/random.h"
 
+namespace vexo {
+
 int32_t nextRandom(RandomGenerator& random) {
     // Unsigned arithmetic wraps modulo 2^32, which is the generator's modulus.
     random.state = random.state * 1103515245u + 12345u;
@@ -7,3 +9,5 @@ int32_t nextRandom(RandomGenerator& random) {
 }
 
 double uniform01(RandomGenerator& random) { return nextRandom(random) * RANDOM_SCALE; }
+
+}  // namespace vexo

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vexo {
+
 struct RandomGenerator {
     uint32_t state = 1;
 
@@ -15,3 +17,5 @@ constexpr double RANDOM_SCALE = 3.051850947599719e-05;
 
 int32_t nextRandom(RandomGenerator& random);  // 0..32767
 double uniform01(RandomGenerator& random);    // [0, 1], both ends included
+
+}  // namespace vexo

@@ -5,6 +5,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 // The SSE2 and the AVX2 register of doubles. A plain double serves a sweep
@@ -241,3 +243,5 @@ void accumulateSweptAverage(LaneInstructions instructions) {
     else
         accumulateAveragePortable();
 }
+
+}  // namespace vexo

@@ -9,6 +9,8 @@
 
 #include "model/trial_tables.h"
 
+namespace vexo {
+
 // Proposals evaluated together. Chosen by measurement: the sweep is bound
 // by the divisions by Q, and one AVX register divides four lanes in about
 // the time of one; wider batches lose more lanes after an acceptance than
@@ -46,3 +48,5 @@ void installSweptFcalc(const double sines[], double A, LaneInstructions instruct
 // accumulateAverage with the same instructions as the sweeps: the same
 // operations on each element, several elements at once.
 void accumulateSweptAverage(LaneInstructions instructions);
+
+}  // namespace vexo

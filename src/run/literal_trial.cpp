@@ -9,6 +9,8 @@
 #include "prob/probability.h"
 #include "run/trial_steps.h"
 
+namespace vexo {
+
 bool makeLiteralTrial(RandomGenerator& random) {
     proposeMove(random);
     applyTrialToFcalc();
@@ -24,3 +26,5 @@ bool makeLiteralTrial(RandomGenerator& random) {
     commitNoise();
     return true;
 }
+
+}  // namespace vexo

@@ -4,5 +4,9 @@
 
 #include "prob/random.h"
 
+namespace vexo {
+
 // Returns whether the move was accepted (and installed).
 bool makeLiteralTrial(RandomGenerator& random);
+
+}  // namespace vexo

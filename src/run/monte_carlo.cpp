@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/keyboard.h"
+#include "console/signals.h"
 #include "display/f_screen.h"
 #include "display/g_screen.h"
 #include "display/progress_line.h"
@@ -10,8 +12,8 @@
 #include "model/model_state.h"
 #include "run/trial_move.h"
 #include "run/user_messages.h"
-#include "console/keyboard.h"
-#include "console/signals.h"
+
+namespace vexo {
 
 namespace {
 
@@ -36,8 +38,10 @@ void serveKeyboard(int& key, PassCache& cache) {
     // It may change the state (the S(Q) screen rebuilds Fcalc), so the
     // trials swept ahead against the old one must go.
     if (key == KEY_G_SCREEN || key == KEY_F_SCREEN) {
-        if (key == KEY_G_SCREEN) showGScreen();
-        else showFScreen();
+        if (key == KEY_G_SCREEN)
+            showGScreen();
+        else
+            showFScreen();
         dropTrialsAhead(cache);
     }
 }
@@ -103,3 +107,5 @@ int runMonteCarlo(PassCache& cache) {
     }
     return key;
 }
+
+}  // namespace vexo

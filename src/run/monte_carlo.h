@@ -3,5 +3,9 @@
 
 #include "run/pass_cache.h"
 
+namespace vexo {
+
 // Returns the last key code read (the code of '1' if none was read).
 int runMonteCarlo(PassCache& cache);
+
+}  // namespace vexo

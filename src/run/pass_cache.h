@@ -9,6 +9,8 @@
 #include "prob/random.h"
 #include "run/lane_sweep.h"
 
+namespace vexo {
+
 // Three methods give the same bits: the literal one, which updates Fcalc
 // with one sine per Q point, saves it in Fsave and sums chi2(Q) and the Q
 // sum rule in their own loops (the reference); and two swept ones, which
@@ -58,3 +60,5 @@ struct PassCache {
 
     bool operator==(const PassCache&) const = default;
 };
+
+}  // namespace vexo

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "console/signals.h"
 #include "display/banner.h"
 #include "files/ini_file.h"
 #include "files/result_files.h"
@@ -11,7 +12,8 @@
 #include "run/monte_carlo.h"
 #include "run/start_run.h"
 #include "run/user_messages.h"
-#include "console/signals.h"
+
+namespace vexo {
 
 namespace {
 
@@ -65,3 +67,5 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     if (stopSignal() != 0) return 128 + stopSignal();
     return lastKey == KEY_QUIT ? 0 : 1;
 }
+
+}  // namespace vexo

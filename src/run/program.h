@@ -3,6 +3,8 @@
 
 #include "run/pass_cache.h"
 
+namespace vexo {
+
 // Opens the console and makes one invocation with a fresh pass cache.
 // Returns the exit status: 1 when the loop reached NMCS or read r, 0 when it
 // read q, when there was no argument or when an input was refused; 128 +
@@ -13,3 +15,5 @@ int runProgram(int argc, char** argv);
 // that holds only its method, sine budget and instructions. Nothing ends
 // the process: a calculation can run again after it.
 int runInvocation(int argc, char** argv, PassCache& cache);
+
+}  // namespace vexo

@@ -7,6 +7,8 @@
 #include "model/model_state.h"
 #include "prob/moves.h"
 
+namespace vexo {
+
 namespace {
 
 Report refusal(const std::string& message) { return refusalOf({message, ""}); }
@@ -18,7 +20,8 @@ bool positive(double value) { return value > 0 && std::isfinite(value); }
 }  // namespace
 
 Report checkSettings() {
-    if (!positive(model.dR)) return refusal("The R step dR = " + text(model.dR) + " cannot be used: it must be positive !");
+    if (!positive(model.dR))
+        return refusal("The R step dR = " + text(model.dR) + " cannot be used: it must be positive !");
     if (!positive(model.kappa))
         return refusal("The exponent kappa = " + text(model.kappa) + " cannot be used: it must be positive !");
     return {};
@@ -37,7 +40,9 @@ Report checkGrid(const std::string& gridSource) {
     const int32_t count = lowRPointCount();
     if (count < 0 || count > model.nG - 2)
         return refusal("Rdown = " + text(model.Rdown) + " does not fit " + grid +
-               ": the constraint must leave a point free to move, so Rdown must lie from -dR up to below " +
-               text((model.nG - 2) * model.dR) + " !");
+                       ": the constraint must leave a point free to move, so Rdown must lie from -dR up to below " +
+                       text((model.nG - 2) * model.dR) + " !");
     return {};
 }
+
+}  // namespace vexo

@@ -4,6 +4,8 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // The INI file's dR and kappa, once the INI and data files are read.
 Report checkSettings();
 
@@ -11,3 +13,5 @@ Report checkSettings();
 // gridSource): a positive dR, room for a move and a report, and an Rdown
 // whose constraint leaves at least one point free to move.
 Report checkGrid(const std::string& gridSource);
+
+}  // namespace vexo

@@ -15,6 +15,8 @@
 #include "run/run_checks.h"
 #include "run/user_messages.h"
 
+namespace vexo {
+
 namespace {
 
 // A continuation goes back to the INI grid only when the file's grid differs
@@ -47,8 +49,7 @@ Report continueRun(double dRIni, double RmaxIni, int32_t nGIni) {
         transformFcalcToG();
     } else {
         con << "Using old resolution !" << endOfLine << endOfLine;
-        if (Report grid = checkGrid("the temp G(R) file " + model.Name_of_temp_GR_file); grid.refused())
-            return grid;
+        if (Report grid = checkGrid("the temp G(R) file " + model.Name_of_temp_GR_file); grid.refused()) return grid;
     }
     transformFexpToGstart();
     return {};
@@ -98,3 +99,5 @@ Report startRun() {
     if (!report.refused()) report.add(prepareStartState());
     return report;
 }
+
+}  // namespace vexo

@@ -3,6 +3,10 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // Leaves the start state for the loop, or the refusal of an input that it
 // cannot start from (no result file is written then).
 Report startRun();
+
+}  // namespace vexo

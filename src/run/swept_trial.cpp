@@ -8,6 +8,8 @@
 #include "prob/probability.h"
 #include "run/trial_steps.h"
 
+namespace vexo {
+
 namespace {
 
 void drawBatch(PassCache& cache) {
@@ -69,3 +71,5 @@ bool makeSweptTrial(PassCache& cache) {
     commitNoiseOfPairWeights(cache.pairWeights);
     return true;
 }
+
+}  // namespace vexo

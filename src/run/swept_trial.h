@@ -12,6 +12,8 @@
 
 #include "run/pass_cache.h"
 
+namespace vexo {
+
 // Once per run, before the loop, when the grids and nLow are final: the
 // tables and the pair weights (this allocates; the trials do not).
 void prepareSweptTrials(PassCache& cache);
@@ -22,3 +24,5 @@ void dropSweptTrialsAhead(PassCache& cache);
 
 // Returns whether the move was accepted (and installed).
 bool makeSweptTrial(PassCache& cache);
+
+}  // namespace vexo

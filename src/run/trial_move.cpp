@@ -3,6 +3,8 @@
 #include "run/literal_trial.h"
 #include "run/swept_trial.h"
 
+namespace vexo {
+
 void prepareTrials(PassCache& cache) {
     if (cache.method != TrialMethod::literal) prepareSweptTrials(cache);
 }
@@ -15,3 +17,5 @@ bool makeTrial(PassCache& cache) {
     if (cache.method == TrialMethod::literal) return makeLiteralTrial(cache.random);
     return makeSweptTrial(cache);
 }
+
+}  // namespace vexo

@@ -4,6 +4,8 @@
 
 #include "run/pass_cache.h"
 
+namespace vexo {
+
 // Once per run, before the loop, when the grids and nLow are final.
 void prepareTrials(PassCache& cache);
 
@@ -15,3 +17,5 @@ void dropTrialsAhead(PassCache& cache);
 // noiseCur, normCur, nAccepted, dGlast and G, the average and the window
 // noise terms. Returns whether it was accepted.
 bool makeTrial(PassCache& cache);
+
+}  // namespace vexo

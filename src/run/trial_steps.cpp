@@ -5,6 +5,8 @@
 
 #include "model/model_state.h"
 
+namespace vexo {
+
 bool acceptTrial(RandomGenerator& random, double ratio) {
     if (!(ratio <= 1)) return true;
     const double p = std::pow(ratio, model.kappa);
@@ -33,3 +35,5 @@ void installAcceptedTerms() {
     model.dGlast[k] = model.Gtrial - model.G[k];
     model.G[k] = model.Gtrial;
 }
+
+}  // namespace vexo

@@ -3,6 +3,8 @@
 
 #include "prob/random.h"
 
+namespace vexo {
+
 // Metropolis-type test on ratio^kappa. The third draw is made only when the
 // ratio is at most 1; a NaN ratio or power accepts.
 bool acceptTrial(RandomGenerator& random, double ratio);
@@ -15,3 +17,5 @@ bool acceptTrialSparingThePower(RandomGenerator& random, double ratio);
 // nAccepted, dGlast and G; the average and the window noise terms are the
 // method's.
 void installAcceptedTerms();
+
+}  // namespace vexo

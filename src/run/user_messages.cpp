@@ -1,8 +1,10 @@
 #include "run/user_messages.h"
 
 #include "console/console.h"
-#include "model/model_state.h"
 #include "console/messages.h"
+#include "model/model_state.h"
+
+namespace vexo {
 
 void writeConsoleLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
@@ -21,3 +23,5 @@ void writeOwedOverflowLines() {
     for (; model.expOverflows > 0; model.expOverflows = model.expOverflows - 1)
         writeErrorLine("Overflow range error in exp");
 }
+
+}  // namespace vexo

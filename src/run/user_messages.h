@@ -3,6 +3,8 @@
 
 #include "model/report.h"
 
+namespace vexo {
+
 // Each line, then the console stream's line end (an empty string is an
 // empty line).
 void writeConsoleLines(const std::vector<std::string>& lines);
@@ -14,3 +16,5 @@ bool writeReport(const Report& report);
 // The lines "Overflow range error in exp" that the calculation owes, on the
 // error console.
 void writeOwedOverflowLines();
+
+}  // namespace vexo

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "console/clock.h"
+#include "console/console.h"
+
+namespace vexo {
 
 inline int64_t fakeMicroseconds = 0;
 inline int64_t fakeClock() { return fakeMicroseconds; }
@@ -63,3 +65,5 @@ protected:
         setConsoleClock(nullptr);
     }
 };
+
+}  // namespace vexo

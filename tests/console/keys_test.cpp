@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "console_fixture.h"
 #include "console/keyboard.h"
+#include "console_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST_F(Keys, TerminalEscapeSequencesBecomeZeroAndScanCode) {
         {"\x1bq", {27, 'q'}},                    // Esc, then a key of its own
         {"\x1b[99z!", {27, '!'}},                // a sequence of no known key
         {"g\r\x7f", {'g', 13, 8}},
-        {"\x1b", {27}},                          // Esc at the end of input
+        {"\x1b", {27}},  // Esc at the end of input
     };
     for (const Case& c : cases) {
         Pipe keys;
@@ -89,3 +91,5 @@ TEST_F(Keys, ScanCodeStaysWaitingForTheNextRead) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "console_fixture.h"
 #include "console/frame_buffer.h"
 #include "console/screen_contents.h"
+#include "console_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -89,16 +91,25 @@ TEST_F(LineDrawing, SmallLinesHaveTheirExactPixels) {
 
 TEST_F(LineDrawing, ClippingKeepsExactlyTheOnScreenPixelsOfTheWholeLine) {
     const std::vector<Line> lines = {
-        {-5, 10, 20, 17},       {25, 3, -40, 100},       // left edge
-        {630, 100, 660, 90},    {600, 479, 700, 300},    // right edge
-        {100, -3, 110, 40},     {300, 20, 250, -200},    // top edge
-        {0, 470, 30, 495},      {639, 480, 0, 480},      // bottom edge; y = 480 lies below the screen
-        {-32768, -32768, 32767, 32767},                  // both ends far away, through the screen
-        {-30000, 240, 30000, 250},   {320, -32768, 321, 32767},
-        {32767, -32768, -32768, 32767}, {-32768, 300, 32767, -1000},
-        {-100, -100, -10, -50}, {700, 0, 800, 479},      // entirely outside
-        {-20000, -100, 20000, -1},   {660, -20, -20, -1}, // passing just above the screen
-        {0, 0, 639, 479},       {639, 0, 0, 479},        // corner to corner
+        {-5, 10, 20, 17},
+        {25, 3, -40, 100},  // left edge
+        {630, 100, 660, 90},
+        {600, 479, 700, 300},  // right edge
+        {100, -3, 110, 40},
+        {300, 20, 250, -200},  // top edge
+        {0, 470, 30, 495},
+        {639, 480, 0, 480},              // bottom edge; y = 480 lies below the screen
+        {-32768, -32768, 32767, 32767},  // both ends far away, through the screen
+        {-30000, 240, 30000, 250},
+        {320, -32768, 321, 32767},
+        {32767, -32768, -32768, 32767},
+        {-32768, 300, 32767, -1000},
+        {-100, -100, -10, -50},
+        {700, 0, 800, 479},  // entirely outside
+        {-20000, -100, 20000, -1},
+        {660, -20, -20, -1},  // passing just above the screen
+        {0, 0, 639, 479},
+        {639, 0, 0, 479},  // corner to corner
     };
     for (const Line& l : lines) {
         EXPECT_EQ(draw(l.x0, l.y0, l.x1, l.y1), referenceLine(l.x0, l.y0, l.x1, l.y1))
@@ -125,3 +136,5 @@ TEST_F(LineDrawing, PenFollowsTheLinesAndColoursWrapAtSixteen) {
 }
 
 }  // namespace
+
+}  // namespace vexo

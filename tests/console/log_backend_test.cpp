@@ -1,9 +1,11 @@
 #include <string>
 
-#include "console_fixture.h"
+#include "console/frame_buffer.h"
 #include "console/keyboard.h"
 #include "console/messages.h"
-#include "console/frame_buffer.h"
+#include "console_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -155,3 +157,5 @@ TEST_F(LogBackend, RepeatedErrorLinesAreCountedNotRepeated) {
 }
 
 }  // namespace
+
+}  // namespace vexo

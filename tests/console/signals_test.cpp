@@ -1,7 +1,10 @@
+#include "console/signals.h"
+
 #include <csignal>
 
 #include "console_fixture.h"
-#include "console/signals.h"
+
+namespace vexo {
 
 namespace {
 
@@ -44,3 +47,5 @@ TEST(SignalsDeathTest, WriteToAClosedPipeFailsInsteadOfEndingTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -8,11 +8,13 @@
 #include <string>
 #include <thread>
 
-#include "console_fixture.h"
+#include "console/frame_buffer.h"
 #include "console/keyboard.h"
 #include "console/messages.h"
-#include "console/frame_buffer.h"
 #include "console/screen_contents.h"
+#include "console_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(TerminalBackend, GraphicsShowBrailleDotsInTheLineColour) {
     drawLineTo(639, 100);
     const std::string frame = nextFrame();
     EXPECT_NE(frame.find("\xe2\xa0"), std::string::npos);  // U+28xx
-    EXPECT_NE(frame.find(";31;"), std::string::npos);       // red
+    EXPECT_NE(frame.find(";31;"), std::string::npos);      // red
     setDrawColour(6);
     movePen(0, 300);
     drawLineTo(639, 300);
@@ -181,3 +183,5 @@ TEST_F(ConsoleOnPty, ErrorsGoOnTheBottomRowAndDetailWaitsForTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace vexo

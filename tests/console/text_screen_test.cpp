@@ -1,8 +1,10 @@
 #include <string>
 
-#include "console_fixture.h"
 #include "console/messages.h"
 #include "console/screen_contents.h"
+#include "console_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -104,3 +106,5 @@ TEST_F(TextScreen, ErrorLineGoesToStandardErrorWhenThatIsNoScreen) {
 }
 
 }  // namespace
+
+}  // namespace vexo

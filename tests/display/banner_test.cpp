@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "display/display_fixture.h"
 #include "console/screen_contents.h"
+#include "display/display_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -45,3 +47,5 @@ TEST_F(BannerTest, ExitNoticeLayout) {
 }
 
 }  // namespace
+
+}  // namespace vexo

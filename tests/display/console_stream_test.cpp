@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "display/display_fixture.h"
 #include "console/screen_contents.h"
+#include "display/display_fixture.h"
+
+namespace vexo {
 
 namespace {
 
@@ -31,3 +33,5 @@ TEST_F(ConsoleStreamTest, EndOfLineGoesToColumnOneOfTheNextRow) {
 }
 
 }  // namespace
+
+}  // namespace vexo

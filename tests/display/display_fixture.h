@@ -10,8 +10,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "model/model_state.h"
 #include "console/screen_contents.h"
+#include "model/model_state.h"
+
+namespace vexo {
 
 // The characters of a text row from a column on, as many as asked for.
 inline std::string textAt(int row, int column, int length) {
@@ -46,3 +48,5 @@ protected:
 private:
     static inline int nullDevice = -1;
 };
+
+}  // namespace vexo

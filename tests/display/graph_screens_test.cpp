@@ -1,15 +1,16 @@
-#include "display/f_screen.h"
-#include "display/g_screen.h"
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "console/screen_contents.h"
 #include "display/display_fixture.h"
+#include "display/f_screen.h"
+#include "display/g_screen.h"
 #include "display/graph_plot.h"
 #include "model/transforms.h"
-#include "console/screen_contents.h"
+
+namespace vexo {
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(FScreenTest, LabelsStandOnTheirTextRows) {
 TEST_F(FScreenTest, ZeroLinesBarsAndFirstPoints) {
     drawFScreen();
     EXPECT_GT(pixelsInRow(160, WHITE), SCREEN_WIDTH - 10) << "Fcalc = 0 lies on the zero line of F";
-    expectZeroLine(320);  // zero of the difference: -2 * 80 + 480
+    expectZeroLine(320);         // zero of the difference: -2 * 80 + 480
     expectBar(0, 160 + 1, 185);  // j = 0 has a bar too; its foot is under the Fcalc curve
     expectBar(319, 160 - 1, 147);
     EXPECT_EQ(pixelColour(0, 80), LIGHT_BLUE);
@@ -265,3 +266,5 @@ TEST_F(DisplayTest, DegenerateStatesDrawWhatTheyCan) {
 }
 
 }  // namespace
+
+}  // namespace vexo

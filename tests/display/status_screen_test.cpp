@@ -1,16 +1,18 @@
-#include "display/progress_line.h"
 #include "display/status_screen.h"
 
 #include <cmath>
-#include <random>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "console/screen_contents.h"
 #include "display/console_stream.h"
 #include "display/display_fixture.h"
-#include "console/screen_contents.h"
+#include "display/progress_line.h"
+
+namespace vexo {
 
 namespace {
 
@@ -29,8 +31,7 @@ protected:
     }
 };
 
-const char* const HEADER =
-    "Steps   Acpt.(%)  chi2(Q)    Noise(R)   Probab.     Density   Norm(G)  Adv.   ";
+const char* const HEADER = "Steps   Acpt.(%)  chi2(Q)    Noise(R)   Probab.     Density   Norm(G)  Adv.   ";
 
 TEST_F(StatusScreenTest, DrawsEveryLabelAtItsRowAndColumn) {
     model.thermalising = 1;
@@ -191,3 +192,5 @@ TEST_F(ProgressLineTest, FieldsAreThoseOfTheCLibraryConversions) {
 }
 
 }  // namespace
+
+}  // namespace vexo

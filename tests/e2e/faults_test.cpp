@@ -17,6 +17,8 @@
 #include "e2e/vexo_process.h"
 #include "e2e/whole_files.h"
 
+namespace vexo {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,8 +108,7 @@ void expectContinuation(const Project& project, const std::string& context) {
     project.write("run.ini", iniText({{"NMCS", "200"}}));
     const VexoResult next = runVexo(project.runOf());
     EXPECT_EQ(next.exitStatus, 1) << context << next.out << next.err;
-    EXPECT_NE(next.out.find(
-                  "Continuing previous MC calculations on: data.iff  and  run.gr\n\nUsing old resolution !"),
+    EXPECT_NE(next.out.find("Continuing previous MC calculations on: data.iff  and  run.gr\n\nUsing old resolution !"),
               std::string::npos)
         << context << next.out;
     expectWholeFiles(project, context + ", continued");
@@ -129,9 +130,7 @@ const Moment MOMENTS[] = {
 };
 constexpr int DRAWS_PER_MOMENT = 4;
 
-const char* signalName(int signal) {
-    return signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
-}
+const char* signalName(int signal) { return signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP"; }
 
 class StopSignals : public ::testing::TestWithParam<int> {};
 
@@ -238,9 +237,8 @@ TEST_P(UnwritablePaths, AreReportedOnStandardErrorAndTheRunGoesOn) {
         << result.err;
     EXPECT_NE(result.out.find("addressed to:"), std::string::npos) << "exit notice";
     const auto temp = u.changes.find("Name_of_temp_GR_file");
-    for (const std::string& name :
-         {std::string("start.gr"), std::string("final.gr"), std::string("final.iff"),
-          temp == u.changes.end() ? std::string("run.gr") : temp->second}) {
+    for (const std::string& name : {std::string("start.gr"), std::string("final.gr"), std::string("final.iff"),
+                                    temp == u.changes.end() ? std::string("run.gr") : temp->second}) {
         if (name != u.unwritten) {
             EXPECT_TRUE(isFile(project, name)) << name;
         } else if (u.directory != nullptr) {
@@ -257,14 +255,19 @@ const std::string LONG_NAME = std::string(300, 't') + ".gr";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnwritablePaths,
-    ::testing::Values(
-        Unwritable{"TempGrInAMissingDirectory", {{"Name_of_temp_GR_file", "missing/dir/run.gr"}}, nullptr,
-                   "missing/dir/run.gr", "No such file or directory"},
-        Unwritable{"TempGrNameTooLong", {{"Name_of_temp_GR_file", LONG_NAME}}, nullptr, LONG_NAME.c_str(),
-                   "File name too long"},
-        Unwritable{"TempGrIsADirectory", {}, "run.gr", "run.gr", "Is a directory"},
-        Unwritable{"FinalGrIsADirectory", {}, "final.gr", "final.gr", "Is a directory"},
-        Unwritable{"StartGrIsADirectory", {}, "start.gr", "start.gr", "Is a directory"}),
+    ::testing::Values(Unwritable{"TempGrInAMissingDirectory",
+                                 {{"Name_of_temp_GR_file", "missing/dir/run.gr"}},
+                                 nullptr,
+                                 "missing/dir/run.gr",
+                                 "No such file or directory"},
+                      Unwritable{"TempGrNameTooLong",
+                                 {{"Name_of_temp_GR_file", LONG_NAME}},
+                                 nullptr,
+                                 LONG_NAME.c_str(),
+                                 "File name too long"},
+                      Unwritable{"TempGrIsADirectory", {}, "run.gr", "run.gr", "Is a directory"},
+                      Unwritable{"FinalGrIsADirectory", {}, "final.gr", "final.gr", "Is a directory"},
+                      Unwritable{"StartGrIsADirectory", {}, "start.gr", "start.gr", "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Faults, AReadOnlyDirectoryIsReportedForEveryFileAndTheRunGoesOn) {
@@ -330,47 +333,85 @@ TEST_P(BadInputs, AreRefusedWithAMessageAndNoFileWritten) {
     const std::string banner = "( press any key to continue )\n";
     const size_t message = result.out.find(banner);
     std::cout << "[ figures  ] " << b.name << ": "
-              << (message == std::string::npos ? result.out : result.out.substr(message + banner.size()))
-              << result.err;
+              << (message == std::string::npos ? result.out : result.out.substr(message + banner.size())) << result.err;
 }
 
 constexpr size_t HUGE_SIZE = 4u << 20;
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadInputs,
-    ::testing::Values(
-        BadInput{"IniIsADirectory", [](const Project& p) { fs::create_directory(p.path() / "dir.ini"); },
-                 {"dir.ini"}, "Could not find ini file: dir.ini\n", ""},
-        BadInput{"IniIsEmpty", [](const Project& p) { p.write("run.ini", ""); }, {"run.ini"},
-                 "Could not find input file: \n", "vexo: ini file run.ini ends after pair 0 of 16"},
-        BadInput{"IniIsBinary", [](const Project& p) { p.write("run.ini", binaryBytes(4096)); }, {"run.ini"},
-                 "Could not find input file: ", "vexo: ini file run.ini: pair 3 `dR`: line "},
-        BadInput{"IniIsAHugeToken", [](const Project& p) { p.write("run.ini", std::string(HUGE_SIZE, '\0')); },
-                 {"run.ini"}, "Could not find input file: \n", "a token of 1048576 characters or more"},
-        BadInput{"IniIsEndless", [](const Project&) {}, {"/dev/zero"}, "Could not find input file: \n",
-                 "a token of 1048576 characters or more"},
-        BadInput{"DataIsADirectory",
-                 [](const Project& p) {
-                     fs::remove(p.path() / "data.iff");
-                     fs::create_directory(p.path() / "data.iff");
-                 },
-                 {"run.ini"}, "Could not find input file: data.iff\n", ""},
-        BadInput{"DataIsEmpty", [](const Project& p) { p.write("data.iff", ""); }, {"run.ini"},
-                 "The input file data.iff holds fewer than two (Q, F) pairs !\n", ""},
-        BadInput{"DataIsBinary", [](const Project& p) { p.write("data.iff", binaryBytes(4096)); }, {"run.ini"},
-                 "Too much points in the file: data.iff !\n", "vexo: input file data.iff: line 1 holds"},
-        BadInput{"DataIsHuge", [](const Project& p) { p.write("data.iff", manyPairs(300000, "")); }, {"run.ini"},
-                 "Too much points in the file: data.iff !\n", ""},
-        BadInput{"DataIsEndless",
-                 [](const Project& p) { p.write("run.ini", iniText({{"Name_of_input_file", "/dev/zero"}})); },
-                 {"run.ini"}, "Too much points in the file: /dev/zero !\n", "not a number"},
-        BadInput{"TempGrIsEmpty", [](const Project& p) { p.write("run.gr", ""); }, {"run.ini"},
-                 "The temp G(R) file run.gr cannot be used: it holds fewer than two (R, G) pairs !\n", ""},
-        BadInput{"TempGrIsBinary", [](const Project& p) { p.write("run.gr", binaryBytes(4096)); }, {"run.ini"},
-                 "The temp G(R) file run.gr cannot be used: line 1 holds", ""},
-        BadInput{"TempGrIsHuge", [](const Project& p) { p.write("run.gr", manyPairs(20000, "0.05\n\n")); },
-                 {"run.ini"}, "The temp G(R) file run.gr cannot be used: it holds more than 15000 (R, G) pairs !\n",
-                 ""}),
+    ::testing::Values(BadInput{"IniIsADirectory",
+                               [](const Project& p) { fs::create_directory(p.path() / "dir.ini"); },
+                               {"dir.ini"},
+                               "Could not find ini file: dir.ini\n",
+                               ""},
+                      BadInput{"IniIsEmpty",
+                               [](const Project& p) { p.write("run.ini", ""); },
+                               {"run.ini"},
+                               "Could not find input file: \n",
+                               "vexo: ini file run.ini ends after pair 0 of 16"},
+                      BadInput{"IniIsBinary",
+                               [](const Project& p) { p.write("run.ini", binaryBytes(4096)); },
+                               {"run.ini"},
+                               "Could not find input file: ",
+                               "vexo: ini file run.ini: pair 3 `dR`: line "},
+                      BadInput{"IniIsAHugeToken",
+                               [](const Project& p) { p.write("run.ini", std::string(HUGE_SIZE, '\0')); },
+                               {"run.ini"},
+                               "Could not find input file: \n",
+                               "a token of 1048576 characters or more"},
+                      BadInput{"IniIsEndless",
+                               [](const Project&) {},
+                               {"/dev/zero"},
+                               "Could not find input file: \n",
+                               "a token of 1048576 characters or more"},
+                      BadInput{"DataIsADirectory",
+                               [](const Project& p) {
+                                   fs::remove(p.path() / "data.iff");
+                                   fs::create_directory(p.path() / "data.iff");
+                               },
+                               {"run.ini"},
+                               "Could not find input file: data.iff\n",
+                               ""},
+                      BadInput{"DataIsEmpty",
+                               [](const Project& p) { p.write("data.iff", ""); },
+                               {"run.ini"},
+                               "The input file data.iff holds fewer than two (Q, F) pairs !\n",
+                               ""},
+                      BadInput{"DataIsBinary",
+                               [](const Project& p) { p.write("data.iff", binaryBytes(4096)); },
+                               {"run.ini"},
+                               "Too much points in the file: data.iff !\n",
+                               "vexo: input file data.iff: line 1 holds"},
+                      BadInput{"DataIsHuge",
+                               [](const Project& p) { p.write("data.iff", manyPairs(300000, "")); },
+                               {"run.ini"},
+                               "Too much points in the file: data.iff !\n",
+                               ""},
+                      BadInput{"DataIsEndless",
+                               [](const Project& p) {
+                                   p.write("run.ini", iniText({{"Name_of_input_file", "/dev/zero"}}));
+                               },
+                               {"run.ini"},
+                               "Too much points in the file: /dev/zero !\n",
+                               "not a number"},
+                      BadInput{"TempGrIsEmpty",
+                               [](const Project& p) { p.write("run.gr", ""); },
+                               {"run.ini"},
+                               "The temp G(R) file run.gr cannot be used: it holds fewer than two (R, G) pairs !\n",
+                               ""},
+                      BadInput{"TempGrIsBinary",
+                               [](const Project& p) { p.write("run.gr", binaryBytes(4096)); },
+                               {"run.ini"},
+                               "The temp G(R) file run.gr cannot be used: line 1 holds",
+                               ""},
+                      BadInput{"TempGrIsHuge",
+                               [](const Project& p) { p.write("run.gr", manyPairs(20000, "0.05\n\n")); },
+                               {"run.ini"},
+                               "The temp G(R) file run.gr cannot be used: it holds more than 15000 (R, G) pairs !\n",
+                               ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace vexo

@@ -10,6 +10,8 @@
 #include "e2e/fixtures.h"
 #include "e2e/vexo_process.h"
 
+namespace vexo {
+
 namespace {
 
 const char* const RESULT_FILES[] = {"start.gr", "final.gr", "final.iff", "run.gr"};
@@ -103,15 +105,15 @@ TEST_P(Scenarios, EndWithTheirStatusAndAllFourFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, Scenarios,
-    ::testing::Values(
-        Scenario{"ReachingNMCS", {}, "", 1, "Starting new MC calculations on: data.iff\n"},
-        Scenario{"QuitAfterBanner", {}, " q", 0, "Thermalising ... 20 accepted steps."},
-        Scenario{"UppercaseKeysDoNothing", {{"NMCS", "300"}}, " QRGI", 1, "Steps"},
-        Scenario{"Return", {{"NMCS", "100000"}}, " r", 1, "Rmax = 10    dR = 0.1    nG = 100"},
-        Scenario{"NoPass", {{"NMCS", "0"}}, "", 1, "Thermalising ... 0 accepted steps."},
-        Scenario{"ThermalisingOneStep", {{"NMCS", "150"}}, "", 1, "Thermalising ... 1 accepted steps."},
-        Scenario{"NoThermalisation", {{"NMCS", "99"}}, "", 1, "Thermalising ... 0 accepted steps."},
-        Scenario{"Constrained", {{"Key_to_use_constrain", "1"}}, "", 1, "Qmax = 10    dQ = 0.1    nQ = 95"}),
+    ::testing::Values(Scenario{"ReachingNMCS", {}, "", 1, "Starting new MC calculations on: data.iff\n"},
+                      Scenario{"QuitAfterBanner", {}, " q", 0, "Thermalising ... 20 accepted steps."},
+                      Scenario{"UppercaseKeysDoNothing", {{"NMCS", "300"}}, " QRGI", 1, "Steps"},
+                      Scenario{"Return", {{"NMCS", "100000"}}, " r", 1, "Rmax = 10    dR = 0.1    nG = 100"},
+                      Scenario{"NoPass", {{"NMCS", "0"}}, "", 1, "Thermalising ... 0 accepted steps."},
+                      Scenario{"ThermalisingOneStep", {{"NMCS", "150"}}, "", 1, "Thermalising ... 1 accepted steps."},
+                      Scenario{"NoThermalisation", {{"NMCS", "99"}}, "", 1, "Thermalising ... 0 accepted steps."},
+                      Scenario{
+                          "Constrained", {{"Key_to_use_constrain", "1"}}, "", 1, "Qmax = 10    dQ = 0.1    nQ = 95"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, WithoutPassesTheResultIsTheStartState) {
@@ -207,14 +209,13 @@ TEST_P(Refusals, EndWithAMessageAndNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, Refusals,
-    ::testing::Values(Refusal{"TooManyRPoints", {{"Rmax", "1500"}}, "Too much points for G(R) !\n\nAdjust Rmax or dR"},
-                      Refusal{"MissingData", {{"Name_of_input_file", "none.iff"}}, "Could not find input file: none.iff"},
-                      Refusal{"NegativeStep", {{"dR", "-0.1"}}, "dR = -0.1"},
-                      Refusal{"ZeroKappa", {{"kappa", "0"}}, "kappa = 0"},
-                      Refusal{"TinyGrid", {{"Rmax", "0.15"}}, "nG = 1"},
-                      Refusal{"RdownBeyondTheGrid", {{"Key_to_use_constrain", "1"}, {"Rdown", "9.85"}}, "Rdown = 9.85"},
-                      Refusal{"ZeroWeights", {{"lambda", "0"}, {"miu", "0"}, {"gamma", "0"}, {"delta", "0"}},
-                              "lambda = 0"}),
+    ::testing::Values(
+        Refusal{"TooManyRPoints", {{"Rmax", "1500"}}, "Too much points for G(R) !\n\nAdjust Rmax or dR"},
+        Refusal{"MissingData", {{"Name_of_input_file", "none.iff"}}, "Could not find input file: none.iff"},
+        Refusal{"NegativeStep", {{"dR", "-0.1"}}, "dR = -0.1"}, Refusal{"ZeroKappa", {{"kappa", "0"}}, "kappa = 0"},
+        Refusal{"TinyGrid", {{"Rmax", "0.15"}}, "nG = 1"},
+        Refusal{"RdownBeyondTheGrid", {{"Key_to_use_constrain", "1"}, {"Rdown", "9.85"}}, "Rdown = 9.85"},
+        Refusal{"ZeroWeights", {{"lambda", "0"}, {"miu", "0"}, {"gamma", "0"}, {"delta", "0"}}, "lambda = 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, HeaderLineInTheDataIsExplainedOnStderr) {
@@ -239,3 +240,5 @@ TEST(Program, UnreadableTempFileIsRefusedNotReplaced) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace vexo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,8 +57,10 @@ VexoResult runVexo(const VexoRun& run) {
     signal(SIGPIPE, SIG_IGN);
 
     size_t written = 0;
-    if (run.input.empty()) close(in[1]);
-    else fcntl(in[1], F_SETFL, O_NONBLOCK);
+    if (run.input.empty())
+        close(in[1]);
+    else
+        fcntl(in[1], F_SETFL, O_NONBLOCK);
     bool inOpen = !run.input.empty();
     bool outOpen = true, errOpen = true, signalled = false;
     VexoResult result;
@@ -105,8 +109,10 @@ VexoResult runVexo(const VexoRun& run) {
             char buffer[65536];
             const ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
             std::string& target = fds[i].fd == out[0] ? result.out : result.err;
-            if (r > 0) target.append(buffer, static_cast<size_t>(r));
-            else (fds[i].fd == out[0] ? outOpen : errOpen) = false;
+            if (r > 0)
+                target.append(buffer, static_cast<size_t>(r));
+            else
+                (fds[i].fd == out[0] ? outOpen : errOpen) = false;
         }
     }
     if (inOpen) close(in[1]);
@@ -150,3 +156,5 @@ std::vector<std::string> splitLines(const std::string& text) {
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
 }
+
+}  // namespace vexo

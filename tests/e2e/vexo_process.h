@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vexo {
+
 struct VexoResult {
     int exitStatus = -1;  // exit code, or 128 + signal when killed
     std::string out;
@@ -15,11 +17,11 @@ struct VexoResult {
 struct VexoRun {
     std::filesystem::path dir;
     std::vector<std::string> args;
-    std::string input;                // fed on stdin, then stdin is closed
+    std::string input;  // fed on stdin, then stdin is closed
     double timeoutSeconds = 120;
-    int signalAfterOutput = 0;        // send this signal once stdout matches...
-    std::string signalWhenMatched;    // ...this regular expression (empty: at the start)...
-    double signalDelaySeconds = 0;    // ...and this much later
+    int signalAfterOutput = 0;      // send this signal once stdout matches...
+    std::string signalWhenMatched;  // ...this regular expression (empty: at the start)...
+    double signalDelaySeconds = 0;  // ...and this much later
 };
 
 VexoResult runVexo(const VexoRun& run);
@@ -42,3 +44,5 @@ private:
 };
 
 std::vector<std::string> splitLines(const std::string& text);
+
+}  // namespace vexo

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sstream>
 
+namespace vexo {
+
 namespace {
 
 bool digitsAt(const std::string& text, size_t& at, size_t least, size_t most) {
@@ -18,8 +20,7 @@ bool digitsAt(const std::string& text, size_t& at, size_t least, size_t most) {
 // -?(inf|nan|D+(.D+)?(e[-+]DD(D)?)?)
 bool inNumberForm(const std::string& text) {
     size_t at = text[0] == '-' ? 1 : 0;
-    if (text.compare(at, std::string::npos, "inf") == 0 || text.compare(at, std::string::npos, "nan") == 0)
-        return true;
+    if (text.compare(at, std::string::npos, "inf") == 0 || text.compare(at, std::string::npos, "nan") == 0) return true;
     if (!digitsAt(text, at, 1, std::string::npos)) return false;
     if (at < text.size() && text[at] == '.' && !digitsAt(text, ++at, 1, std::string::npos)) return false;
     if (at < text.size() && text[at] == 'e') {
@@ -74,3 +75,5 @@ std::vector<std::string> temporaryFiles(const std::filesystem::path& dir) {
     }
     return names;
 }
+
+}  // namespace vexo

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vexo {
+
 // The temp G(R) file: dG, an empty line, the row "0     0", then one row
 // "R     G" for each point 1..nG.
 bool tempGrReadsBackWhole(const std::string& text, int nG);
@@ -15,3 +17,5 @@ bool rowsWhole(const std::string& text, size_t rows, int columns);
 
 // The files a writer creates beside a result file before renaming them.
 std::vector<std::string> temporaryFiles(const std::filesystem::path& dir);
+
+}  // namespace vexo

@@ -18,6 +18,8 @@
 #include "model/model_state.h"
 #include "model/report.h"
 
+namespace vexo {
+
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,3 +76,5 @@ inline std::string consoleOf(const Report& report, const std::string& errorsPatt
     for (const std::string& line : report.refusal) console += line + "\n";
     return console;
 }
+
+}  // namespace vexo

@@ -9,6 +9,8 @@
 #include "files/files_test_support.h"
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 using IniFileTest = FilesTest;
@@ -43,9 +45,21 @@ const char SAMPLE_INI[] =
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const Pairs SAMPLE_PAIRS = {
-    {"Name_of_input_file", "vexo.iff"}, {"Name_of_temp_GR_file", "vexo.gr"}, {"dR", "0.05"}, {"Rmax", "20"},
-    {"lambda", "10"},  {"miu", "1"},  {"gamma", "1"},   {"delta", "1"},   {"kappa", "1000"}, {"NMCS", "500000"},
-    {"dG_start", "0.05"}, {"powR", "0"}, {"powS", "2"}, {"Key_to_use_constrain", "0"}, {"Rdown", "1.5"},
+    {"Name_of_input_file", "vexo.iff"},
+    {"Name_of_temp_GR_file", "vexo.gr"},
+    {"dR", "0.05"},
+    {"Rmax", "20"},
+    {"lambda", "10"},
+    {"miu", "1"},
+    {"gamma", "1"},
+    {"delta", "1"},
+    {"kappa", "1000"},
+    {"NMCS", "500000"},
+    {"dG_start", "0.05"},
+    {"powR", "0"},
+    {"powS", "2"},
+    {"Key_to_use_constrain", "0"},
+    {"Rdown", "1.5"},
     {"ro0", "0.02255"},
 };
 
@@ -103,10 +117,10 @@ TEST_F(IniFileTest, LayoutAndKeysCarryNoMeaning) {
         return text;
     };
     const std::string layouts[] = {
-        joined(" ", false),                     // all 32 tokens on one line
-        joined("\n", false),                    // each on its own line
-        joined("\r\n\t\r\n", false),            // CRLF, tabs and empty lines
-        joined("\f\v", true),                   // misspelt keys
+        joined(" ", false),                                 // all 32 tokens on one line
+        joined("\n", false),                                // each on its own line
+        joined("\r\n\t\r\n", false),                        // CRLF, tabs and empty lines
+        joined("\f\v", true),                               // misspelt keys
         iniWith({}).replace(0, 18, std::string(500, 'K')),  // a key of any length
     };
     for (const std::string& layout : layouts) {
@@ -118,7 +132,8 @@ TEST_F(IniFileTest, LayoutAndKeysCarryNoMeaning) {
 }
 
 TEST_F(IniFileTest, TakesIntegersInTheBaseOfTheirPrefix) {
-    const std::pair<const char*, int32_t> cases[] = {{"0x10", 16}, {"010", 8}, {"-0X7fffffff", -2147483647}, {"+42", 42}};
+    const std::pair<const char*, int32_t> cases[] = {
+        {"0x10", 16}, {"010", 8}, {"-0X7fffffff", -2147483647}, {"+42", 42}};
     for (const auto& [text, value] : cases) {
         resetModelState();
         writeFile("int.ini", iniWith({{10, text}, {14, text}}));
@@ -145,11 +160,9 @@ TEST_F(IniFileTest, TakesEveryRGridBelowTheBound) {
         int32_t nG;
     };
     const GridCase cases[] = {
-        {"0.05", "749.95", 14999},  // the largest grid
-        {"0.05", "-20", -400},
-        {"0", "0", -1},  // 0/0 has no integer value: the run refuses it
-        {"1e-300", "-1e300", -1},
-        {"-0.05", "-20", 400},
+        {"0.05", "749.95", 14999},                  // the largest grid
+        {"0.05", "-20", -400},     {"0", "0", -1},  // 0/0 has no integer value: the run refuses it
+        {"1e-300", "-1e300", -1},  {"-0.05", "-20", 400},
     };
     for (const GridCase& c : cases) {
         resetModelState();
@@ -164,8 +177,7 @@ TEST_F(IniFileTest, RefusesAnRGridOf15000PointsOrMore) {
     const std::pair<const char*, const char*> grids[] = {{"0.05", "750"}, {"0", "20"}, {"1e-300", "1e300"}};
     for (const auto& [dR, Rmax] : grids) {
         writeFile("grid.ini", iniWith({{3, dR}, {4, Rmax}}));
-        EXPECT_EQ(consoleOf(readIni("grid.ini")),
-                  "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n")
+        EXPECT_EQ(consoleOf(readIni("grid.ini")), "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n")
             << dR << " " << Rmax;
     }
 }
@@ -186,13 +198,13 @@ TEST_F(IniFileTest, AFileThatEndsEarlyKeepsTheMissingValuesAndSaysWhere) {
     EXPECT_EQ(model.nG, 400);
     EXPECT_EQ(model.sumQFtarget, 0);
     EXPECT_EQ(consoleOf(readIni("short.ini"),
-                             "^vexo: ini file short.ini ends after pair 7 of 16; the remaining values keep 0\n$"),
+                        "^vexo: ini file short.ini ends after pair 7 of 16; the remaining values keep 0\n$"),
               "");
 
     writeFile("short.ini", iniWith({}, 15) + "ro0\n");
     consoleOf(readIni("short.ini"),
-                   "^vexo: ini file short.ini ends before the value of pair 16 `ro0`; "
-                   "this value and all later ones keep 0\n$");
+              "^vexo: ini file short.ini ends before the value of pair 16 `ro0`; "
+              "this value and all later ones keep 0\n$");
 }
 
 TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
@@ -205,8 +217,8 @@ TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
     EXPECT_EQ(model.ro0, 0);
     EXPECT_EQ(model.nG, 400);
     consoleOf(readIni("bad.ini"),
-                   "^vexo: ini file bad.ini: pair 9 `kappa`: line 9 holds \"abc\", not a number; "
-                   "this value and all later ones keep 0\n$");
+              "^vexo: ini file bad.ini: pair 9 `kappa`: line 9 holds \"abc\", not a number; "
+              "this value and all later ones keep 0\n$");
 
     // A failure before the grid test leaves the grid to it.
     resetModelState();
@@ -215,8 +227,10 @@ TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
     EXPECT_EQ(model.nG, -1);
     EXPECT_EQ(model.lambda, 0);
     consoleOf(readIni("bad.ini"),
-                   "^vexo: ini file bad.ini: pair 3 `dR`: line 3 holds \"x0.05\", not a number; "
-                   "this value and all later ones keep 0\n$");
+              "^vexo: ini file bad.ini: pair 3 `dR`: line 3 holds \"x0.05\", not a number; "
+              "this value and all later ones keep 0\n$");
 }
 
 }  // namespace
+
+}  // namespace vexo

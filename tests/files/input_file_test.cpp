@@ -7,6 +7,8 @@
 #include "files/files_test_support.h"
 #include "model/model_state.h"
 
+namespace vexo {
+
 namespace {
 
 using InputFileTest = FilesTest;
@@ -21,10 +23,7 @@ std::string pairs(int n) {
 TEST_F(InputFileTest, TakesTheGridFromTheFirstAndLastQ) {
     const std::string layouts[] = {
         "0.5 1\n0.6 2\n5.0 3\n",  // unequal spacing is taken on trust
-        "0.5 1\n0.6 2\n5.0 3",
-        "0.5 1\r0.6 2\r5.0 3\r",
-        "0.5 1 0.6 2 5.0 3",
-        "\n\n  0.5\t1\r\n0.6\n2\r\n\f5.0 3\n\n",
+        "0.5 1\n0.6 2\n5.0 3",   "0.5 1\r0.6 2\r5.0 3\r", "0.5 1 0.6 2 5.0 3", "\n\n  0.5\t1\r\n0.6\n2\r\n\f5.0 3\n\n",
     };
     for (const std::string& layout : layouts) {
         resetModelState();
@@ -69,21 +68,19 @@ TEST_F(InputFileTest, Refuses15001Pairs) {
 
 TEST_F(InputFileTest, AHeaderLineEndsInTooMuchPointsAndIsNamedOnStandardError) {
     writeFile("head.iff", "Q F(Q)\n" + pairs(3));
-    EXPECT_EQ(consoleOf(readInputFile("head.iff"),
-                             "^vexo: input file head.iff: line 1 holds \"Q\", not a number\n$"),
+    EXPECT_EQ(consoleOf(readInputFile("head.iff"), "^vexo: input file head.iff: line 1 holds \"Q\", not a number\n$"),
               "Too much points in the file: head.iff !\n\n");
 
     writeFile("comment.iff", pairs(3) + "# end\n");
-    EXPECT_EQ(consoleOf(readInputFile("comment.iff"),
-                             "^vexo: input file comment.iff: line 4 holds \"#\", not a number\n$"),
-              "Too much points in the file: comment.iff !\n\n");
+    EXPECT_EQ(
+        consoleOf(readInputFile("comment.iff"), "^vexo: input file comment.iff: line 4 holds \"#\", not a number\n$"),
+        "Too much points in the file: comment.iff !\n\n");
 }
 
 TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
     for (const char* contents : {"", " \n\n", "0.5", "0.5 1\n", "0.5 1 "}) {
         writeFile("few.iff", contents);
-        EXPECT_EQ(consoleOf(readInputFile("few.iff")),
-                  "The input file few.iff holds fewer than two (Q, F) pairs !\n\n")
+        EXPECT_EQ(consoleOf(readInputFile("few.iff")), "The input file few.iff holds fewer than two (Q, F) pairs !\n\n")
             << '"' << contents << '"';
     }
 }
@@ -91,9 +88,10 @@ TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
 TEST_F(InputFileTest, RefusesAFileThatCannotBeOpened) {
     std::filesystem::create_directory("folder.iff");
     for (const char* name : {"absent.iff", "folder.iff"}) {
-        EXPECT_EQ(consoleOf(readInputFile(name)),
-                  std::string("Could not find input file: ") + name + "\n");
+        EXPECT_EQ(consoleOf(readInputFile(name)), std::string("Could not find input file: ") + name + "\n");
     }
 }
 
 }  // namespace
+
+}  // namespace vexo

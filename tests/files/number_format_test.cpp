@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace vexo {
+
 namespace {
 
 struct FormatCase {
@@ -57,3 +59,5 @@ TEST(FormatGeneral, WritesSixSignificantDigitsLikePrintfG) {
 }
 
 }  // namespace
+
+}  // namespace vexo

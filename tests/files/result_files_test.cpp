@@ -1,5 +1,4 @@
 #include "files/result_files.h"
-#include "files/temp_gr_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,7 +13,10 @@
 #include "files/files_test_support.h"
 #include "files/number_format.h"
 #include "files/replacing_file.h"
+#include "files/temp_gr_reader.h"
 #include "model/model_state.h"
+
+namespace vexo {
 
 namespace {
 
@@ -126,10 +128,8 @@ TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
         return result;
     };
     const std::string variants[] = {
-        replaced('\n', "\r"),
-        replaced('\n', "\r\n"),
-        replaced('\n', " "),
-        text.substr(0, text.size() - 1),  // no line end after the last number
+        replaced('\n', "\r"),       replaced('\n', "\r\n"),
+        replaced('\n', " "),        text.substr(0, text.size() - 1),  // no line end after the last number
         replaced('\n', "\t\v\f\n"),
     };
     ASSERT_TRUE(foundAndUsable("vexo.gr"));
@@ -196,7 +196,8 @@ TEST_F(ResultFilesTest, WritesUnderAnyNameWithoutLeavingATemporary) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    for (const std::string& detail : writeFinalGr("final.gr").details) std::fprintf(stderr, "vexo: %s\n", detail.c_str());
+    for (const std::string& detail : writeFinalGr("final.gr").details)
+        std::fprintf(stderr, "vexo: %s\n", detail.c_str());
     std::exit(0);
 }
 
@@ -215,8 +216,7 @@ TEST_F(ResultFilesTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     consoleOf(writeFinalIff("final.iff"), "^vexo: cannot write final.iff: Is a directory\n$");
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"final.gr", "final.iff"}));
 
-    consoleOf(writeTempGr("missing/vexo.gr"),
-                   "^vexo: cannot write missing/vexo.gr: No such file or directory\n$");
+    consoleOf(writeTempGr("missing/vexo.gr"), "^vexo: cannot write missing/vexo.gr: No such file or directory\n$");
 }
 
 TEST_F(ResultFilesTest, AWriteProtectedFileStaysAsItWas) {
@@ -260,3 +260,5 @@ TEST_F(ResultFilesTest, AnEndingSignalWaitsUntilTheFileIsInPlace) {
 }
 
 }  // namespace
+
+}  // namespace vexo

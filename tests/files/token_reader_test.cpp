@@ -8,6 +8,8 @@
 #include "files/files_test_support.h"
 #include "files/number_format.h"
 
+namespace vexo {
+
 namespace {
 
 using TokenReaderTest = FilesTest;
@@ -71,8 +73,9 @@ TEST_F(TokenReaderTest, ReadsDoublesOfTheDecimalFormOnly) {
 }
 
 TEST_F(TokenReaderTest, RoundsDoublesCorrectly) {
-    writeFile("tokens.txt", "0.1 0.30000000000000004 9007199254740993 2.2250738585072011e-308 "
-                            "3.14159265358979323846264338327950288419716939937510");
+    writeFile("tokens.txt",
+              "0.1 0.30000000000000004 9007199254740993 2.2250738585072011e-308 "
+              "3.14159265358979323846264338327950288419716939937510");
     TokenReader in;
     ASSERT_TRUE(in.open("tokens.txt"));
     const double expected[] = {0.1, 0.30000000000000004, 9007199254740992.0, 2.2250738585072011e-308,
@@ -164,7 +167,9 @@ TEST_F(TokenReaderTest, NamesTheLineAndTokenOfAFailure) {
         {"1 x7", true, "line 1 holds \"x7\", not an integer"},
         {"0x100000000", true, "line 1 holds \"0x100000000\", a number out of range"},
         {"1e+q", false, "line 1 holds \"1e+q\", not a number"},
-        {"a\x01\x7f" "b", false, "line 1 holds \"a??b\", not a number"},
+        {"a\x01\x7f"
+         "b",
+         false, "line 1 holds \"a??b\", not a number"},
     };
     for (const FailureCase& c : cases) {
         writeFile("tokens.txt", c.contents);
@@ -205,8 +210,9 @@ TEST_F(TokenReaderTest, ATokenOfAMebicharacterOrMoreFails) {
         TokenReader endless;
         ASSERT_TRUE(endless.open("/dev/zero"));
         int32_t integer = 0;
-        const ReadStatus status =
-            kind == 0 ? endless.read(word) : kind == 1 ? endless.read(number) : endless.read(integer);
+        const ReadStatus status = kind == 0   ? endless.read(word)
+                                  : kind == 1 ? endless.read(number)
+                                              : endless.read(integer);
         EXPECT_EQ(status, ReadStatus::failed) << kind;
     }
 }
@@ -220,3 +226,5 @@ TEST_F(TokenReaderTest, DoesNotOpenAnAbsentFileOrADirectory) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -1,3 +1,5 @@
+#include "model/transforms.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,8 @@
 #include <cstring>
 
 #include "model/model_state.h"
-#include "model/transforms.h"
+
+namespace vexo {
 
 namespace {
 
@@ -169,11 +172,10 @@ TEST_P(TransformsOnGrid, RunningSumsToTheBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, TransformsOnGrid,
-                         testing::Values(Grids{1, 1}, Grids{1, 8}, Grids{2, 1}, Grids{6, 1},
-                                         Grids{5, 2}, Grids{9, 17}, Grids{14, 31}),
+                         testing::Values(Grids{1, 1}, Grids{1, 8}, Grids{2, 1}, Grids{6, 1}, Grids{5, 2}, Grids{9, 17},
+                                         Grids{14, 31}),
                          [](const testing::TestParamInfo<Grids>& info) {
-                             return "nG" + std::to_string(info.param.nG) + "_nQ" +
-                                    std::to_string(info.param.nQ);
+                             return "nG" + std::to_string(info.param.nG) + "_nQ" + std::to_string(info.param.nQ);
                          });
 
 class TrialUpdate : public testing::Test {
@@ -225,3 +227,5 @@ TEST_F(TrialUpdate, UnchangedValueLeavesFcalcAndRefreshesFsave) {
 }
 
 }  // namespace
+
+}  // namespace vexo

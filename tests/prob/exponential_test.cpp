@@ -1,17 +1,20 @@
+#include "prob/exponential.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "model/model_state.h"
-#include "prob/exponential.h"
+
+namespace vexo {
 
 namespace {
 
 TEST(GuardedExp, ZeroAtAndBelowTheLowerLimitAndForNaN) {
     const double inf = std::numeric_limits<double>::infinity();
-    for (double x : {-EXP_LIMIT, std::nextafter(-EXP_LIMIT, -inf), -1000.0, -inf,
-                     std::numeric_limits<double>::quiet_NaN()}) {
+    for (double x :
+         {-EXP_LIMIT, std::nextafter(-EXP_LIMIT, -inf), -1000.0, -inf, std::numeric_limits<double>::quiet_NaN()}) {
         const double y = guardedExp(x);
         EXPECT_EQ(y, 0.0) << "x = " << x;
         EXPECT_FALSE(std::signbit(y)) << "x = " << x;
@@ -38,3 +41,5 @@ TEST(GuardedExp, InfinityAboveTheUpperLimitOwingOneErrorLineEach) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -13,15 +13,13 @@
 #include "prob/random.h"
 #include "prob/sample_state.h"
 
+namespace vexo {
+
 namespace {
 
-std::vector<double> fcalc() {
-    return {model.Fcalc, model.Fcalc + model.nQ + 1};
-}
+std::vector<double> fcalc() { return {model.Fcalc, model.Fcalc + model.nQ + 1}; }
 
-std::vector<double> noiseTerms() {
-    return {model.noiseTerm, model.noiseTerm + model.nG + 1};
-}
+std::vector<double> noiseTerms() { return {model.noiseTerm, model.noiseTerm + model.nG + 1}; }
 
 // A quantity that the walk updates from a one-point change, and the same
 // quantity computed in full for the changed G.
@@ -33,10 +31,28 @@ struct Quantity {
 };
 
 const Quantity quantities[] = {
-    {"F(Q)", [] { applyTrialToFcalc(); return fcalc(); }, [] { computeFcalc(); return fcalc(); }, 1e-13},
+    {"F(Q)",
+     [] {
+         applyTrialToFcalc();
+         return fcalc();
+     },
+     [] {
+         computeFcalc();
+         return fcalc();
+     },
+     1e-13},
     {"noise", [] { return std::vector{trialNoise()}; }, [] { return std::vector{totalNoise()}; }, 1e-13},
     // The stored window terms come from the same arguments: no rounding at all.
-    {"noise terms", [] { commitNoise(); return noiseTerms(); }, [] { totalNoise(); return noiseTerms(); }, 0},
+    {"noise terms",
+     [] {
+         commitNoise();
+         return noiseTerms();
+     },
+     [] {
+         totalNoise();
+         return noiseTerms();
+     },
+     0},
     {"norm", [] { return std::vector{normOfTrial()}; }, [] { return std::vector{normOfG()}; }, 1e-14},
 };
 
@@ -123,3 +139,5 @@ TEST(IncrementalUpdate, StaysWithTheFullValuesOverALongWalk) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -1,3 +1,5 @@
+#include "prob/moves.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,9 @@
 #include <optional>
 
 #include "model/model_state.h"
-#include "prob/moves.h"
 #include "prob/random.h"
+
+namespace vexo {
 
 namespace {
 
@@ -24,9 +27,7 @@ uint32_t inverseOfMultiplier() {
 }
 
 // The generator state whose next step lands on `next`.
-uint32_t stateBefore(uint32_t next) {
-    return (next - INCREMENT) * inverseOfMultiplier();
-}
+uint32_t stateBefore(uint32_t next) { return (next - INCREMENT) * inverseOfMultiplier(); }
 
 // A generator state whose next two draws are first and second.
 std::optional<uint32_t> stateForDraws(uint32_t first, uint32_t second) {
@@ -69,11 +70,9 @@ TEST(ProposeMove, EndsOfBothDraws) {
         double change;
     };
     const Case cases[] = {
-        {400, 0, 0, 0, 1, -0.05},           {400, 0, 32767, 32767, 399, 0.05},
-        {400, 0, 32766, 1000, 398, NAN},    {400, 31, 0, 32767, 32, 0.05},
-        {400, 31, 32767, 0, 399, -0.05},    {3, 0, 32766, 0, 1, -0.05},
-        {3, 0, 32767, 0, 2, -0.05},         {400, 398, 0, 0, 399, -0.05},
-        {400, 398, 12345, 0, 399, -0.05},
+        {400, 0, 0, 0, 1, -0.05},      {400, 0, 32767, 32767, 399, 0.05}, {400, 0, 32766, 1000, 398, NAN},
+        {400, 31, 0, 32767, 32, 0.05}, {400, 31, 32767, 0, 399, -0.05},   {3, 0, 32766, 0, 1, -0.05},
+        {3, 0, 32767, 0, 2, -0.05},    {400, 398, 0, 0, 399, -0.05},      {400, 398, 12345, 0, 399, -0.05},
     };
     for (const Case& c : cases) {
         setUpGrid(c.nG, c.nLow);
@@ -189,3 +188,5 @@ TEST(AccumulateAverage, AddsTheWeightedStateOverTheWholeGrid) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -1,3 +1,5 @@
+#include "prob/noise.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,8 @@
 #include <set>
 
 #include "model/model_state.h"
-#include "prob/noise.h"
+
+namespace vexo {
 
 namespace {
 
@@ -33,9 +36,11 @@ TEST(WindowNoise, SquaredCurvatureOverTheTwoWeights) {
 }
 
 TEST(TotalNoise, LinearGHasNoNoiseAndASquareHasTheSameInEveryWindow) {
-    setUpG(40, [](int32_t i) { return 0.25 * i - 3; }, 0.5);
+    setUpG(
+        40, [](int32_t i) { return 0.25 * i - 3; }, 0.5);
     EXPECT_EQ(totalNoise(), 0);
-    setUpG(40, [](int32_t i) { return double(i) * i; }, 0);
+    setUpG(
+        40, [](int32_t i) { return double(i) * i; }, 0);
     EXPECT_EQ(totalNoise(), 288.0 * 37);
     EXPECT_EQ(model.noiseTrial, 288.0 * 37);
     for (int32_t j = 2; j <= 38; ++j) {
@@ -48,7 +53,8 @@ TEST(TotalNoise, LinearGHasNoNoiseAndASquareHasTheSameInEveryWindow) {
 
 TEST(TotalNoise, GridsBelowFourPointsHaveNoWindow) {
     for (int32_t nG : {0, 1, 2, 3}) {
-        setUpG(nG, [](int32_t i) { return double(i) * i * i; }, 0);
+        setUpG(
+            nG, [](int32_t i) { return double(i) * i * i; }, 0);
         model.noiseTrial = 5;
         EXPECT_EQ(totalNoise(), 0);
         EXPECT_EQ(model.noiseTrial, 0);
@@ -63,13 +69,24 @@ TEST(TrialWindows, ExactlyTheWindowsThatContainThePoint) {
         std::set<int32_t> centres;
     };
     const Case cases[] = {
-        {3, 1, {}},         {3, 2, {}},         {4, 1, {2}},           {4, 2, {2}},    {4, 3, {2}},
-        {5, 1, {2, 3}},     {5, 2, {2, 3}},     {5, 4, {2, 3}},           {10, 1, {2, 3}}, {10, 2, {2, 3, 4}},
-        {10, 9, {7, 8}},    {10, 8, {6, 7, 8}}, {10, 5, {3, 4, 5, 6, 7}},
+        {3, 1, {}},
+        {3, 2, {}},
+        {4, 1, {2}},
+        {4, 2, {2}},
+        {4, 3, {2}},
+        {5, 1, {2, 3}},
+        {5, 2, {2, 3}},
+        {5, 4, {2, 3}},
+        {10, 1, {2, 3}},
+        {10, 2, {2, 3, 4}},
+        {10, 9, {7, 8}},
+        {10, 8, {6, 7, 8}},
+        {10, 5, {3, 4, 5, 6, 7}},
     };
     constexpr double UNTOUCHED = -1;
     for (const Case& c : cases) {
-        setUpG(c.nG, [](int32_t i) { return std::sin(0.9 * i) + 0.05 * i * i; }, 0.5);
+        setUpG(
+            c.nG, [](int32_t i) { return std::sin(0.9 * i) + 0.05 * i * i; }, 0.5);
         model.kTrial = c.k;
         model.Gtrial = model.G[c.k] + 0.4;
         for (int32_t j = 0; j <= c.nG; ++j) {
@@ -94,3 +111,5 @@ TEST(TrialWindows, ExactlyTheWindowsThatContainThePoint) {
 }
 
 }  // namespace
+
+}  // namespace vexo

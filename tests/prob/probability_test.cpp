@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "prob/probability.h"
 
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,8 +13,9 @@
 #include "prob/exponential.h"
 #include "prob/moves.h"
 #include "prob/noise.h"
-#include "prob/probability.h"
 #include "prob/sample_state.h"
+
+namespace vexo {
 
 namespace {
 
@@ -189,3 +191,5 @@ TEST(NormaliseWeights, StartEnergyThatCannotBeScaledIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace vexo

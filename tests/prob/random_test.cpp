@@ -1,8 +1,10 @@
+#include "prob/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "prob/random.h"
+namespace vexo {
 
 namespace {
 
@@ -37,3 +39,5 @@ TEST(Random, ScaleMapsBothEndsExactly) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -11,6 +11,8 @@
 #include "prob/probability.h"
 #include "prob/random.h"
 
+namespace vexo {
+
 inline void setUpSampleState(int32_t nG = 12, int32_t nQ = 20) {
     resetModelState();
     model.nG = nG;
@@ -39,3 +41,5 @@ inline void setUpSampleState(int32_t nG = 12, int32_t nQ = 20) {
     model.noiseCur = totalNoise();
     normOfG();
 }
+
+}  // namespace vexo

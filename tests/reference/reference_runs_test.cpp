@@ -31,6 +31,8 @@
 
 #include "e2e/vexo_process.h"
 
+namespace vexo {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -236,3 +238,5 @@ INSTANTIATE_TEST_SUITE_P(Reference, Run, ::testing::ValuesIn(caseNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
+
+}  // namespace vexo

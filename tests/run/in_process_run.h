@@ -18,6 +18,8 @@
 #include "run/program.h"
 #include "run/sample_walk.h"
 
+namespace vexo {
+
 struct InProcessRun {
     TrialMethod method = TrialMethod::lanes;
     std::size_t sineBudget = DEFAULT_TRIAL_SINE_BUDGET;
@@ -93,7 +95,12 @@ inline std::map<std::string, std::string> filesIn(const std::filesystem::path& d
 // The 16 pairs: data "data.iff", temp file "run.gr", a 0.05 / 10 grid,
 // NMCS 3000, otherwise the sample values; `changes` replaces values by key.
 inline std::string runIni(const std::map<std::string, std::string>& changes = {}) {
-    return iniWith({{"Name_of_input_file", "data.iff"}, {"Name_of_temp_GR_file", "run.gr"}, {"Rmax", "10"},
-                    {"NMCS", "3000"}, {"ro0", "0.0213"}},
+    return iniWith({{"Name_of_input_file", "data.iff"},
+                    {"Name_of_temp_GR_file", "run.gr"},
+                    {"Rmax", "10"},
+                    {"NMCS", "3000"},
+                    {"ro0", "0.0213"}},
                    changes);
 }
+
+}  // namespace vexo

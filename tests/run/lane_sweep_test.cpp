@@ -4,6 +4,8 @@
 // remainder of a block of lanes, with a Q = 0 inside, and with amplitudes
 // that are not finite.
 
+#include "run/lane_sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +17,9 @@
 
 #include "model/trial_tables.h"
 #include "prob/probability.h"
-#include "run/lane_sweep.h"
 #include "run/sample_walk.h"
+
+namespace vexo {
 
 namespace {
 
@@ -55,29 +58,29 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
         const int32_t points[] = {1, 17, 39, 17, 5, 23, 8, 30};
         const double amplitudes[] = {0.0013, -0.02, 0, 7.5e-4, inf, -inf, 1e-300, -3.25};
         for (const int count : {TRIAL_LANES, 1})
-        for (int first = 0; first + count <= 8; first += count) {
-            LaneSweep lanes{};
-            lanes.count = count;
-            for (int l = 0; l < count; ++l) {
-                lanes.sines[l] = trialSines(*tables, points[first + l]);
-                lanes.A[l] = amplitudes[first + l];
-            }
-            for (LaneInstructions instructions : instructionSets()) {
-                LaneSweep swept = lanes;
-                sweepLanes(swept, *tables, instructions);
+            for (int first = 0; first + count <= 8; first += count) {
+                LaneSweep lanes{};
+                lanes.count = count;
                 for (int l = 0; l < count; ++l) {
-                    double chi2 = 0;
-                    double sumQF = 0;
-                    literalSums(lanes.sines[l], lanes.A[l], chi2, sumQF);
-                    EXPECT_TRUE(sameBits(swept.chi2[l], chi2))
-                        << "nQ " << grid.nQ << ", Qmin " << grid.Qmin << ", lane " << first + l << ": "
-                        << swept.chi2[l] << " vs " << chi2;
-                    EXPECT_TRUE(sameBits(swept.sumQF[l], sumQF))
-                        << "nQ " << grid.nQ << ", Qmin " << grid.Qmin << ", lane " << first + l << ": "
-                        << swept.sumQF[l] << " vs " << sumQF;
+                    lanes.sines[l] = trialSines(*tables, points[first + l]);
+                    lanes.A[l] = amplitudes[first + l];
+                }
+                for (LaneInstructions instructions : instructionSets()) {
+                    LaneSweep swept = lanes;
+                    sweepLanes(swept, *tables, instructions);
+                    for (int l = 0; l < count; ++l) {
+                        double chi2 = 0;
+                        double sumQF = 0;
+                        literalSums(lanes.sines[l], lanes.A[l], chi2, sumQF);
+                        EXPECT_TRUE(sameBits(swept.chi2[l], chi2))
+                            << "nQ " << grid.nQ << ", Qmin " << grid.Qmin << ", lane " << first + l << ": "
+                            << swept.chi2[l] << " vs " << chi2;
+                        EXPECT_TRUE(sameBits(swept.sumQF[l], sumQF))
+                            << "nQ " << grid.nQ << ", Qmin " << grid.Qmin << ", lane " << first + l << ": "
+                            << swept.sumQF[l] << " vs " << sumQF;
+                    }
                 }
             }
-        }
     }
 }
 
@@ -106,3 +109,5 @@ TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
 }
 
 }  // namespace
+
+}  // namespace vexo

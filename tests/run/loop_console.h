@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
 #include "console/clock.h"
+#include "console/console.h"
+
+namespace vexo {
 
 class LoopConsole {
 public:
@@ -56,3 +58,5 @@ private:
     int keys_ = -1;
     int errors_ = -1;
 };
+
+}  // namespace vexo

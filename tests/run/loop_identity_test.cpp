@@ -17,6 +17,8 @@
 #include "run/sample_walk.h"
 #include "run/trial_methods.h"
 
+namespace vexo {
+
 namespace {
 
 struct LoopCase {
@@ -98,3 +100,5 @@ TEST(LoopIdentity, EveryMethodEndsTheLoopInTheLiteralTrialsState) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -9,6 +9,8 @@
 
 #include "run/in_process_run.h"
 
+namespace vexo {
+
 namespace {
 
 struct Inputs {
@@ -51,3 +53,5 @@ TEST(RunTwice, TwoCalculationsInOneProcessWriteWhatTwoProcessesWrite) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "model/model_state.h"
@@ -15,6 +15,8 @@
 #include "prob/probability.h"
 #include "run/pass_cache.h"
 #include "synthetic_fq.h"
+
+namespace vexo {
 
 struct WalkGrid {
     int32_t nQ;
@@ -107,8 +109,8 @@ inline void restoreWalk(const WalkState& state, PassCache& cache) {
 inline bool sameBits(const ModelState& x, const ModelState& y) {
     static_assert(offsetof(ModelState, Name_of_temp_GR_file) + sizeof(std::string) <= offsetof(ModelState, dR));
     const auto bytesAfterNames = [](const ModelState& m) { return reinterpret_cast<const char*>(&m.dR); };
-    const std::size_t length = sizeof(ModelState) - static_cast<std::size_t>(bytesAfterNames(x) -
-                                                                          reinterpret_cast<const char*>(&x));
+    const std::size_t length =
+        sizeof(ModelState) - static_cast<std::size_t>(bytesAfterNames(x) - reinterpret_cast<const char*>(&x));
     return x.Name_of_input_file == y.Name_of_input_file && x.Name_of_temp_GR_file == y.Name_of_temp_GR_file &&
            std::memcmp(bytesAfterNames(x), bytesAfterNames(y), length) == 0;
 }
@@ -125,3 +127,5 @@ inline bool sameWalk(const WalkState& a, const WalkState& b) {
     std::fill(std::begin(y->Fsave), std::end(y->Fsave), 0.0);
     return sameBits(*x, *y) && a.cache.random == b.cache.random;
 }
+
+}  // namespace vexo

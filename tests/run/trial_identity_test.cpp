@@ -14,6 +14,8 @@
 #include "run/in_process_run.h"
 #include "run/trial_methods.h"
 
+namespace vexo {
+
 namespace {
 
 struct Invocation {
@@ -74,8 +76,10 @@ long long overflowLines(const std::string& errors) {
     std::istringstream in(errors);
     long long count = 0;
     for (std::string text; std::getline(in, text);) {
-        if (text == line) count = count + 1;
-        else if (text.rfind(line + " (", 0) == 0) count = count + std::stoll(text.substr(line.size() + 2));
+        if (text == line)
+            count = count + 1;
+        else if (text.rfind(line + " (", 0) == 0)
+            count = count + std::stoll(text.substr(line.size() + 2));
     }
     return count;
 }
@@ -89,8 +93,8 @@ void expectSameFiles(const std::filesystem::path& literal, const std::filesystem
     for (const auto& [name, content] : expected) {
         const auto found = actual.find(name);
         ASSERT_NE(found, actual.end()) << name << " missing after invocation " << invocation << " (" << method << ")";
-        EXPECT_TRUE(found->second == content) << name << " differs after invocation " << invocation << " ("
-                                              << method << ")";
+        EXPECT_TRUE(found->second == content)
+            << name << " differs after invocation " << invocation << " (" << method << ")";
     }
 }
 
@@ -134,9 +138,12 @@ TEST(TrialIdentity, TheSteepNoiseWeightWritesOverflowLines) {
     ScratchDir dir;
     writeFile(dir.path() / "data.iff", rippledFofQText());
     writeFile(dir.path() / "run.ini", runIni(constrainedWith({{"dG_start", "3"}, {"powS", "3000"}, {"NMCS", "20"}})));
-    const InProcessResult result = runInProcess(dir.path(), "run.ini", {TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET, "\n"});
+    const InProcessResult result =
+        runInProcess(dir.path(), "run.ini", {TrialMethod::literal, DEFAULT_TRIAL_SINE_BUDGET, "\n"});
     ASSERT_EQ(result.status, 1);
     EXPECT_GT(overflowLines(result.errors), 0);
 }
 
 }  // namespace
+
+}  // namespace vexo

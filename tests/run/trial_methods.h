@@ -6,6 +6,8 @@
 
 #include "run/pass_cache.h"
 
+namespace vexo {
+
 struct MethodUnderTest {
     const char* name;
     TrialMethod method;
@@ -25,3 +27,5 @@ inline void useMethod(PassCache& cache, const MethodUnderTest& method) {
     cache.method = method.method;
     cache.instructions = method.instructions;
 }
+
+}  // namespace vexo

@@ -1,6 +1,8 @@
 // The tables of the swept trials hold exactly what the literal trial
 // computes, whether the sines are kept in the table or computed on the fly.
 
+#include "model/trial_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,8 @@
 
 #include "model/model_state.h"
 #include "model/transforms.h"
-#include "model/trial_tables.h"
+
+namespace vexo {
 
 namespace {
 
@@ -51,8 +54,7 @@ void expectRowsOfTheLiteralUpdate(TrialTables& tables, int32_t kFirst, int32_t k
         const double A = model.dR * (model.Gtrial - model.G[k]);
         applyTrialToFcalc();
         const double* row = trialSines(tables, k);
-        for (int32_t i = 0; i <= model.nQ; ++i)
-            ASSERT_EQ(A * row[i], model.Fcalc[i]) << "k " << k << ", i " << i;
+        for (int32_t i = 0; i <= model.nQ; ++i) ASSERT_EQ(A * row[i], model.Fcalc[i]) << "k " << k << ", i " << i;
     }
 }
 
@@ -82,3 +84,5 @@ TEST(TrialTables, ARowOutsideTheTabulatedPointsIsComputed) {
 }
 
 }  // namespace
+
+}  // namespace vexo

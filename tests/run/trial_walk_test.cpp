@@ -17,6 +17,8 @@
 #include "run/trial_methods.h"
 #include "run/trial_move.h"
 
+namespace vexo {
+
 namespace {
 
 struct WalkCase {
@@ -53,7 +55,9 @@ const WalkCase CASES[] = {
     {"steep noise weight", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.powS = 400; }},
     // Falling energies: probabilities overflow to +inf, with the line, and
     // ratios above 1 or not a number accept with two draws.
-    {"negative weights", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET,
+    {"negative weights",
+     {120, 80, false, 0},
+     DEFAULT_TRIAL_SINE_BUDGET,
      [](ModelState& m) {
          m.lambda = -m.lambda;
          m.dG = 0.2;
@@ -136,3 +140,5 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
 }
 
 }  // namespace
+
+}  // namespace vexo

@@ -26,13 +26,13 @@ std::string vexoInputText(const std::vector<FQPoint>& points) {
 }
 
 std::string iniText(const IniValues& values) {
-  IniTexts texts = SAMPLE_INI_VALUES;
+  vexo::IniTexts texts = vexo::SAMPLE_INI_VALUES;
   texts[0] = values.inputFile;
   texts[1] = values.tempGrFile;
   texts[2] = number(values.dR);
   texts[3] = number(values.Rmax);
   texts[15] = number(values.ro0);
-  return iniInSampleLayout(texts);
+  return vexo::iniInSampleLayout(texts);
 }
 
 void writeWholeFile(const std::string& path, const std::string& text) {

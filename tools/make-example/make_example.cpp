@@ -114,14 +114,14 @@ void writeTrueGr(const std::filesystem::path& path) {
 
 void writeIni(const std::filesystem::path& path) {
     FILE* file = create(path);
-    IniTexts values = SAMPLE_INI_VALUES;
+    vexo::IniTexts values = vexo::SAMPLE_INI_VALUES;
     values[0] = "model.iff";
     values[1] = "model.gr";
     values[9] = "200000";  // NMCS: a few seconds, long enough to watch
     values[13] = "1";      // the constraint on, below the core
     values[14] = "2.5";
     values[15] = "0.0213";
-    std::fputs(iniInSampleLayout(values).c_str(), file);
+    std::fputs(vexo::iniInSampleLayout(values).c_str(), file);
     finish(file, path);
 }
 

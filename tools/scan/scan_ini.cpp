@@ -24,10 +24,10 @@ Ini readIni(const std::filesystem::path& path) {
 }
 
 void writeIni(const std::filesystem::path& path, const Ini& ini) {
-    IniTexts keys, values;
+    vexo::IniTexts keys, values;
     std::copy(ini.keys.begin(), ini.keys.end(), keys.begin());
     std::copy(ini.values.begin(), ini.values.end(), values.begin());
-    writeTextFile(path, iniInSampleLayout(values, keys));
+    writeTextFile(path, vexo::iniInSampleLayout(values, keys));
 }
 
 double iniNumber(const Ini& ini, IniPair pair) {
