@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DVEXO_WERROR=ON
 endif
 
-.PHONY: deps build example check check-sanitize clean
+.PHONY: deps build example check check-clang check-sanitize clean
 
 deps:
 	@scripts/install-deps.sh
@@ -23,10 +23,17 @@ example: build
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The same tree built with clang++ must write the very files that the stored
+# reference runs hold, which the g++ build writes.
+check-clang: deps
+	@cmake -S . -B $(BUILD)-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DVEXO_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD)-clang -j $(JOBS)
+	@cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS) -R '^Reference/'
+
 check-sanitize: deps
 	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_SANITIZE=ON -DVEXO_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-clang $(BUILD)-sanitize
