@@ -34,13 +34,13 @@ std::string rangeText(const PointSelection& selection) {
 
 }  // namespace
 
-std::vector<FQPoint> selectFQPoints(const std::vector<TableRow>& rows, const PointSelection& selection,
+std::vector<FQPoint> selectFQPoints(const std::vector<tables::NumberRow>& rows, const PointSelection& selection,
                                     const std::string& fileName, std::vector<std::string>& notes) {
   std::vector<FQPoint> kept;
   int atOrBelowZero = 0;
   int outsideRange = 0;
   int previousLine = 0;
-  for (const TableRow& row : rows) {
+  for (const tables::NumberRow& row : rows) {
     std::string where = fileName + ":" + std::to_string(row.line) + ": ";
     int columns = static_cast<int>(row.values.size());
     int needed = std::max(selection.qColumn, selection.valueColumn);

@@ -17,7 +17,7 @@
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
-#include "table_reader.h"
+#include "structure_factor_table.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
 
   try {
     std::vector<std::string> notes;
-    std::vector<TableRow> rows = readTable(readWholeFile(inputPath), inputPath, linesToSkip);
+    std::vector<tables::NumberRow> rows = readStructureFactorTable(readWholeFile(inputPath), inputPath, linesToSkip);
     std::vector<FQPoint> points = onEqualSteps(selectFQPoints(rows, selection, inputPath, notes), stepTolerance, notes);
     for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
     writeWholeFile(outputPath, vexoInputText(points));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "number_table.h"
+
 namespace {
 
 struct Point {
@@ -18,15 +20,20 @@ struct Point {
     double G;
 };
 
+// A point is the first two numbers of a line, when both are finite: headers, the step size that opens a temp
+// G(R) file and nan where vexo's arithmetic gave it hold none.
 std::vector<Point> readGr(const std::string& name) {
     std::ifstream in(name);
     if (!in) throw CLI::ValidationError("cannot read " + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const tables::TableLayout layout{.hashComments = true, .textLines = tables::TextLines::endTheRow};
+    tables::NumberTable table = tables::readNumberTable(text.str(), layout);
     std::vector<Point> points;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        Point p{};
-        if (row >> p.R >> p.G) points.push_back(p);
+    for (const tables::NumberRow& row : table.rows) {
+        if (row.values.size() < 2) continue;
+        Point p{row.values[0], row.values[1]};
+        if (std::isfinite(p.R) && std::isfinite(p.G)) points.push_back(p);
     }
     return points;
 }

@@ -1,56 +1,60 @@
 #include "result_files.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "number_table.h"
 #include "plot_failure.h"
 
 namespace {
 
-struct TableLayout {
+struct ColumnLayout {
   int minColumns;
   int maxColumns;
   const char* columnNames;  // for messages
   bool hasComments;
 };
 
-// The first minColumns columns. vexo writes "nan" and "inf" where its arithmetic gave them, so those are
-// numbers here; the figure leaves such points out.
-std::vector<std::vector<double>> readColumns(const std::filesystem::path& path, const TableLayout& layout) {
+std::string readText(const std::filesystem::path& path) {
   std::string name = path.string();
   std::ifstream in(path);
   if (!in) throw PlotFailure("cannot open " + name + ": " + std::strerror(errno));
+  // istream::read marks a failed read, of a directory say, as bad; copying the stream buffer would not.
+  std::string text;
+  char chunk[1 << 14];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, in.gcount());
+  if (in.bad()) throw PlotFailure("cannot read " + name + ": " + std::strerror(errno));
+  return text;
+}
+
+std::optional<tables::NumberRow> nextRow(tables::NumberTableReader& reader, const std::string& name) {
+  try {
+    return reader.next();
+  } catch (const tables::TableFailure& failure) {
+    throw PlotFailure(name + ":" + std::to_string(failure.line) + ": \"" + failure.fieldText + "\" is not a number");
+  }
+}
+
+// The first minColumns columns. vexo writes "nan" and "inf" where its arithmetic gave them, so those are
+// numbers here; the figure leaves such points out. A row is checked as it is read, so that the message is
+// about the first line that is wrong.
+std::vector<std::vector<double>> readColumns(const std::filesystem::path& path, const ColumnLayout& layout) {
+  std::string name = path.string();
+  std::string text = readText(path);
+  tables::NumberTableReader reader(text, {.hashComments = layout.hasComments});
   std::vector<std::vector<double>> columns(layout.minColumns);
-  std::string line;
-  int lineNumber = 0;
   int rows = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (layout.hasComments) line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    std::vector<double> values;
-    std::string field;
-    while (fields >> field) {
-      char* end = nullptr;
-      double value = std::strtod(field.c_str(), &end);
-      if (*end != '\0') {
-        throw PlotFailure(name + ":" + std::to_string(lineNumber) + ": \"" + field + "\" is not a number");
-      }
-      values.push_back(value);
-    }
-    if (values.empty()) continue;
-    int count = static_cast<int>(values.size());
+  while (std::optional<tables::NumberRow> row = nextRow(reader, name)) {
+    int count = static_cast<int>(row->values.size());
     if (count < layout.minColumns || count > layout.maxColumns) {
-      throw PlotFailure(name + ":" + std::to_string(lineNumber) + ": " + std::to_string(count) +
+      throw PlotFailure(name + ":" + std::to_string(row->line) + ": " + std::to_string(count) +
                         " numbers where " + layout.columnNames + " are expected");
     }
-    for (int c = 0; c < layout.minColumns; ++c) columns[c].push_back(values[c]);
+    for (int c = 0; c < layout.minColumns; ++c) columns[c].push_back(row->values[c]);
     ++rows;
   }
-  if (in.bad()) throw PlotFailure("cannot read " + name + ": " + std::strerror(errno));
   if (rows < 2) throw PlotFailure(name + ": " + std::to_string(rows) + " rows of numbers; a plot needs at least 2");
   return columns;
 }

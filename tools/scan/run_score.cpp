@@ -53,28 +53,28 @@ std::string failureReason(const std::filesystem::path& runDir, const std::string
 }
 
 std::vector<double> finalG(const std::filesystem::path& path, int nG) {
-    std::vector<std::vector<double>> rows = readNumberRows(path);
+    std::vector<tables::NumberRow> rows = readNumberRows(path);
     if (rows.size() != static_cast<std::size_t>(nG) + 1)
         throw std::runtime_error("final.gr has " + std::to_string(rows.size()) + " rows, expected " +
                                  std::to_string(nG + 1));
     std::vector<double> G;
-    for (const std::vector<double>& row : rows) {
-        if (row.size() < 2) throw std::runtime_error("final.gr has a row without G");
-        if (!std::isfinite(row[1])) throw std::runtime_error("final.gr holds a G that is not finite");
-        G.push_back(row[1]);
+    for (const tables::NumberRow& row : rows) {
+        if (row.values.size() < 2) throw std::runtime_error("final.gr has a row without G");
+        if (!std::isfinite(row.values[1])) throw std::runtime_error("final.gr holds a G that is not finite");
+        G.push_back(row.values[1]);
     }
     return G;
 }
 
 double chi2OfIff(const std::filesystem::path& path, std::size_t trainingCount) {
-    std::vector<std::vector<double>> rows = readNumberRows(path);
+    std::vector<tables::NumberRow> rows = readNumberRows(path);
     if (rows.size() != trainingCount)
         throw std::runtime_error("final.iff has " + std::to_string(rows.size()) + " rows, expected " +
                                  std::to_string(trainingCount));
     double chi2 = 0;
-    for (const std::vector<double>& row : rows) {
-        if (row.size() < 3) throw std::runtime_error("final.iff has a row without Fcalc - Fexp");
-        double misfit = row[2] / row[0];
+    for (const tables::NumberRow& row : rows) {
+        if (row.values.size() < 3) throw std::runtime_error("final.iff has a row without Fcalc - Fexp");
+        double misfit = row.values[2] / row.values[0];
         chi2 += misfit * misfit;
     }
     return chi2;
