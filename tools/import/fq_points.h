@@ -9,18 +9,18 @@
 enum class Quantity { S, F, i };
 
 struct PointSelection {
-  int qColumn = 1;  // 1-based, as users count columns
-  int valueColumn = 2;
-  Quantity quantity = Quantity::S;
-  double qmin = 0;  // kept: qmin <= Q <= qmax, and always Q > 0
-  double qmax = 0;
-  bool hasQmin = false;
-  bool hasQmax = false;
+    int qColumn = 1;  // 1-based, as users count columns
+    int valueColumn = 2;
+    Quantity quantity = Quantity::S;
+    double qmin = 0;  // kept: qmin <= Q <= qmax, and always Q > 0
+    double qmax = 0;
+    bool hasQmin = false;
+    bool hasQmax = false;
 };
 
 struct FQPoint {
-  double Q;
-  double F;
+    double Q;
+    double F;
 };
 
 // vexo reads at most this many (Q, F) pairs.

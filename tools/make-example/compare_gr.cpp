@@ -2,7 +2,6 @@
 // Both files are read as rows whose first two columns are R and G, so start.gr,
 // final.gr, a temp G(R) file and true.gr all serve; rows are matched by R.
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,7 +46,7 @@ const Point* findAt(const std::vector<Point>& reference, double R) {
     return &*it;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Prints the RMS deviation of G(R) in FILE from G(R) in REFERENCE over Rmin < R <= Rmax."};

@@ -1,11 +1,11 @@
 #include "run_score.h"
 
-#include "text_files.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+
+#include "text_files.h"
 
 namespace scan {
 
@@ -80,7 +80,7 @@ double chi2OfIff(const std::filesystem::path& path, std::size_t trainingCount) {
     return chi2;
 }
 
-} // namespace
+}  // namespace
 
 double windowNoise(double p0, double p1, double p2, double p3, double p4, double powS) {
     double A = std::fabs((((16 * p1 - p0) - 30 * p2) + 16 * p3) - p4);
@@ -91,7 +91,8 @@ double windowNoise(double p0, double p1, double p2, double p3, double p4, double
 
 double totalNoise(const std::vector<double>& G, double powS) {
     double sum = 0;
-    for (std::size_t j = 2; j + 2 < G.size(); ++j) sum += windowNoise(G[j - 2], G[j - 1], G[j], G[j + 1], G[j + 2], powS);
+    for (std::size_t j = 2; j + 2 < G.size(); ++j)
+        sum += windowNoise(G[j - 2], G[j - 1], G[j], G[j + 1], G[j + 2], powS);
     return sum;
 }
 
@@ -128,9 +129,10 @@ RunScore scoreRun(const std::filesystem::path& runDir, const RunGrid& grid, cons
         // The reason names the file alone, so that it does not depend on where the scan is.
         score.reason = e.what();
         std::string prefix = runDir.string() + "/";
-        for (std::size_t at; (at = score.reason.find(prefix)) != std::string::npos;) score.reason.erase(at, prefix.size());
+        for (std::size_t at; (at = score.reason.find(prefix)) != std::string::npos;)
+            score.reason.erase(at, prefix.size());
     }
     return score;
 }
 
-} // namespace scan
+}  // namespace scan

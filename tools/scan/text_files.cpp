@@ -37,4 +37,4 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-} // namespace scan
+}  // namespace scan

@@ -17,4 +17,4 @@ std::vector<std::string> readTokens(const std::filesystem::path& path);
 std::vector<tables::NumberRow> readNumberRows(const std::filesystem::path& path);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
 
-} // namespace scan
+}  // namespace scan
