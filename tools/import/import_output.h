@@ -9,11 +9,11 @@
 std::string vexoInputText(const std::vector<FQPoint>& points);
 
 struct IniValues {
-  std::string inputFile;  // words: vexo reads them as blank-free tokens
-  std::string tempGrFile = "vexo.gr";
-  double dR = 0.05;
-  double Rmax = 20;
-  double ro0 = 0.02255;
+    std::string inputFile;  // words: vexo reads them as blank-free tokens
+    std::string tempGrFile = "vexo.gr";
+    double dR = 0.05;
+    double Rmax = 20;
+    double ro0 = 0.02255;
 };
 
 // vexo's own sample INI file with these values in place of its own, line for line.

@@ -1,7 +1,6 @@
 // vexo-import: converts a structure-factor table into a vexo input file and, on request, a ready INI file.
 // Exit status: 0 success, 1 an input that cannot be used or a file that cannot be written, 2 wrong usage.
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -17,7 +16,7 @@
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
-#include "table_reader.h"
+#include "structure_factor_table.h"
 
 namespace {
 
@@ -27,161 +26,164 @@ constexpr int EXIT_USAGE = 2;
 constexpr double MAX_VEXO_R_STEPS = 15000;
 
 bool hasBlank(const std::string& name) {
-  return std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    return std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 // vexo reads file names from its INI file as blank-free words.
 const CLI::Validator iniWord(
     [](std::string& name) {
-      if (name.empty()) return std::string("the name is empty");
-      if (hasBlank(name)) return "\"" + name + "\" has blanks, and vexo reads the names in its INI file as words";
-      return std::string();
+        if (name.empty()) return std::string("the name is empty");
+        if (hasBlank(name)) return "\"" + name + "\" has blanks, and vexo reads the names in its INI file as words";
+        return std::string();
     },
     "");
 
 const CLI::Validator positive(
     [](std::string& text) {
-      char* end = nullptr;
-      double value = std::strtod(text.c_str(), &end);
-      bool isNumber = !text.empty() && *end == '\0';
-      return isNumber && value > 0 && std::isfinite(value) ? std::string() : text + " is not a positive number";
+        char* end = nullptr;
+        double value = std::strtod(text.c_str(), &end);
+        bool isNumber = !text.empty() && *end == '\0';
+        return isNumber && value > 0 && std::isfinite(value) ? std::string() : text + " is not a positive number";
     },
     "");
 
 std::string readWholeFile(const std::string& path) {
-  if (std::filesystem::is_directory(path)) throw ImportFailure(path + " is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImportFailure("cannot open " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ImportFailure("cannot read " + path + ": " + std::strerror(errno));
-  return text.str();
+    if (std::filesystem::is_directory(path)) throw ImportFailure(path + " is a directory");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ImportFailure("cannot open " + path + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ImportFailure("cannot read " + path + ": " + std::strerror(errno));
+    return text.str();
 }
 
 // vexo is run in the directory of its INI file, so the INI file names the input file from there.
 std::string nameSeenFromIni(const std::string& outputPath, const std::string& iniPath) {
-  namespace fs = std::filesystem;
-  fs::path iniDirectory = fs::absolute(iniPath).lexically_normal().parent_path();
-  return fs::absolute(outputPath).lexically_normal().lexically_relative(iniDirectory).generic_string();
+    namespace fs = std::filesystem;
+    fs::path iniDirectory = fs::absolute(iniPath).lexically_normal().parent_path();
+    return fs::absolute(outputPath).lexically_normal().lexically_relative(iniDirectory).generic_string();
 }
 
 std::string usageText(const std::string& message) {
-  return "vexo-import: " + message + "\nRun with --help for more information.\n";
+    return "vexo-import: " + message + "\nRun with --help for more information.\n";
 }
 
 int usageError(const std::string& message) {
-  std::cerr << usageText(message);
-  return EXIT_USAGE;
+    std::cerr << usageText(message);
+    return EXIT_USAGE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{
-      "Converts a structure-factor table into a vexo input file: (Q, F(Q)) pairs on equal Q steps, "
-      "F(Q) = Q[S(Q) - 1].",
-      "vexo-import"};
-  app.failure_message([](const CLI::App*, const CLI::Error& error) { return usageText(error.what()); });
-  app.footer(
-      "Header lines (any line that is not all numbers, before the data) and comments (from '#' on) are skipped.\n"
-      "Points at or below Q = 0 are dropped. Unequal Q steps are resampled by linear interpolation.\n"
-      "Exit status: 0 success, 1 an input that cannot be used, 2 wrong usage.");
+    CLI::App app{
+        "Converts a structure-factor table into a vexo input file: (Q, F(Q)) pairs on equal Q steps, "
+        "F(Q) = Q[S(Q) - 1].",
+        "vexo-import"};
+    app.failure_message([](const CLI::App*, const CLI::Error& error) { return usageText(error.what()); });
+    app.footer(
+        "Header lines (any line that is not all numbers, before the data) and comments (from '#' on) are skipped.\n"
+        "Points at or below Q = 0 are dropped. Unequal Q steps are resampled by linear interpolation.\n"
+        "Exit status: 0 success, 1 an input that cannot be used, 2 wrong usage.");
 
-  std::string inputPath;
-  app.add_option("input", inputPath, "structure-factor table: columns separated by blanks, tabs or commas")
-      ->required()
-      ->type_name("FILE");
-  std::string quantityName;
-  app.add_option("-t,--quantity", quantityName,
-                 "what the value column holds: S for S(Q), F for F(Q) = Q[S(Q) - 1], i for i(Q) = S(Q) - 1")
-      ->required()
-      ->type_name("QUANTITY")
-      ->check(CLI::IsMember({"S", "F", "i"}));
-  std::vector<int> columns{1, 2};
-  app.add_option("-c,--columns", columns, "columns of Q and of the value, counted from 1, e.g. 2,3")
-      ->expected(2)
-      ->delimiter(',')
-      ->type_name("Q,VALUE")
-      ->check(CLI::Range(1, 1000).description(""))
-      ->capture_default_str();
-  PointSelection selection;
-  CLI::Option* qminOption = app.add_option("--qmin", selection.qmin, "drop points below this Q (1/A)")->type_name("Q");
-  CLI::Option* qmaxOption = app.add_option("--qmax", selection.qmax, "drop points above this Q (1/A)")->type_name("Q");
-  int linesToSkip = 0;
-  app.add_option("--skip", linesToSkip, "ignore this many lines at the top whatever they hold")
-      ->type_name("N")
-      ->check(CLI::NonNegativeNumber.name(""));
-  double stepTolerance = 1e-6;
-  app.add_option("--step-tolerance", stepTolerance,
-                 "Q steps that differ from their mean by at most this fraction count as equal")
-      ->type_name("FRACTION")
-      ->check(CLI::NonNegativeNumber.name(""))
-      ->capture_default_str();
-  std::string outputPath = "vexo.iff";
-  app.add_option("-o,--output", outputPath, "vexo input file to write")
-      ->type_name("FILE")
-      ->check(iniWord)
-      ->capture_default_str();
+    std::string inputPath;
+    app.add_option("input", inputPath, "structure-factor table: columns separated by blanks, tabs or commas")
+        ->required()
+        ->type_name("FILE");
+    std::string quantityName;
+    app.add_option("-t,--quantity", quantityName,
+                   "what the value column holds: S for S(Q), F for F(Q) = Q[S(Q) - 1], i for i(Q) = S(Q) - 1")
+        ->required()
+        ->type_name("QUANTITY")
+        ->check(CLI::IsMember({"S", "F", "i"}));
+    std::vector<int> columns{1, 2};
+    app.add_option("-c,--columns", columns, "columns of Q and of the value, counted from 1, e.g. 2,3")
+        ->expected(2)
+        ->delimiter(',')
+        ->type_name("Q,VALUE")
+        ->check(CLI::Range(1, 1000).description(""))
+        ->capture_default_str();
+    PointSelection selection;
+    CLI::Option* qminOption =
+        app.add_option("--qmin", selection.qmin, "drop points below this Q (1/A)")->type_name("Q");
+    CLI::Option* qmaxOption =
+        app.add_option("--qmax", selection.qmax, "drop points above this Q (1/A)")->type_name("Q");
+    int linesToSkip = 0;
+    app.add_option("--skip", linesToSkip, "ignore this many lines at the top whatever they hold")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.name(""));
+    double stepTolerance = 1e-6;
+    app.add_option("--step-tolerance", stepTolerance,
+                   "Q steps that differ from their mean by at most this fraction count as equal")
+        ->type_name("FRACTION")
+        ->check(CLI::NonNegativeNumber.name(""))
+        ->capture_default_str();
+    std::string outputPath = "vexo.iff";
+    app.add_option("-o,--output", outputPath, "vexo input file to write")
+        ->type_name("FILE")
+        ->check(iniWord)
+        ->capture_default_str();
 
-  std::string iniPath;
-  CLI::Option* iniOption =
-      app.add_option("--ini", iniPath, "also write a ready INI file for vexo: its sample values but the four below")
-          ->type_name("FILE");
-  IniValues ini;
-  CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
-                               ->type_name("RHO")
-                               ->check(positive);
-  CLI::Option* tempOption =
-      app.add_option("--temp-gr", ini.tempGrFile, "temp G(R) file named in the INI file")
-          ->type_name("FILE")
-          ->check(iniWord)
-          ->capture_default_str();
-  CLI::Option* dROption = app.add_option("--dR", ini.dR, "R step for the INI file (A)")
-                              ->type_name("STEP")
-                              ->check(positive)
-                              ->capture_default_str();
-  CLI::Option* RmaxOption = app.add_option("--Rmax", ini.Rmax, "largest R for the INI file (A)")
-                                ->type_name("R")
+    std::string iniPath;
+    CLI::Option* iniOption =
+        app.add_option("--ini", iniPath, "also write a ready INI file for vexo: its sample values but the four below")
+            ->type_name("FILE");
+    IniValues ini;
+    CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
+                                 ->type_name("RHO")
+                                 ->check(positive);
+    CLI::Option* tempOption = app.add_option("--temp-gr", ini.tempGrFile, "temp G(R) file named in the INI file")
+                                  ->type_name("FILE")
+                                  ->check(iniWord)
+                                  ->capture_default_str();
+    CLI::Option* dROption = app.add_option("--dR", ini.dR, "R step for the INI file (A)")
+                                ->type_name("STEP")
                                 ->check(positive)
                                 ->capture_default_str();
-  iniOption->needs(ro0Option);
-  for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption}) option->needs(iniOption);
+    CLI::Option* RmaxOption = app.add_option("--Rmax", ini.Rmax, "largest R for the INI file (A)")
+                                  ->type_name("R")
+                                  ->check(positive)
+                                  ->capture_default_str();
+    iniOption->needs(ro0Option);
+    for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption}) option->needs(iniOption);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? 0 : EXIT_USAGE;
-  }
-
-  selection.qColumn = columns[0];
-  selection.valueColumn = columns[1];
-  selection.quantity = quantityName == "S" ? Quantity::S : quantityName == "F" ? Quantity::F : Quantity::i;
-  selection.hasQmin = qminOption->count() > 0;
-  selection.hasQmax = qmaxOption->count() > 0;
-  if (selection.hasQmin && selection.hasQmax && selection.qmin > selection.qmax) {
-    return usageError("--qmin is above --qmax");
-  }
-  if (!iniPath.empty()) {
-    if (std::floor(ini.Rmax / ini.dR) >= MAX_VEXO_R_STEPS) {
-      return usageError("--Rmax / --dR makes 15000 or more R steps; vexo takes at most 14999");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : EXIT_USAGE;
     }
-    ini.inputFile = nameSeenFromIni(outputPath, iniPath);
-    if (hasBlank(ini.inputFile)) {
-      return usageError("the INI file would name the input file \"" + ini.inputFile +
-                        "\", which has blanks; put the INI file beside it");
-    }
-  }
 
-  try {
-    std::vector<std::string> notes;
-    std::vector<TableRow> rows = readTable(readWholeFile(inputPath), inputPath, linesToSkip);
-    std::vector<FQPoint> points = onEqualSteps(selectFQPoints(rows, selection, inputPath, notes), stepTolerance, notes);
-    for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
-    writeWholeFile(outputPath, vexoInputText(points));
-    if (!iniPath.empty()) writeWholeFile(iniPath, iniText(ini));
-  } catch (const ImportFailure& failure) {
-    std::cerr << "vexo-import: " << failure.what() << "\n";
-    return EXIT_BAD_INPUT;
-  }
-  return 0;
+    selection.qColumn = columns[0];
+    selection.valueColumn = columns[1];
+    selection.quantity = quantityName == "S" ? Quantity::S : quantityName == "F" ? Quantity::F : Quantity::i;
+    selection.hasQmin = qminOption->count() > 0;
+    selection.hasQmax = qmaxOption->count() > 0;
+    if (selection.hasQmin && selection.hasQmax && selection.qmin > selection.qmax) {
+        return usageError("--qmin is above --qmax");
+    }
+    if (!iniPath.empty()) {
+        if (std::floor(ini.Rmax / ini.dR) >= MAX_VEXO_R_STEPS) {
+            return usageError("--Rmax / --dR makes 15000 or more R steps; vexo takes at most 14999");
+        }
+        ini.inputFile = nameSeenFromIni(outputPath, iniPath);
+        if (hasBlank(ini.inputFile)) {
+            return usageError("the INI file would name the input file \"" + ini.inputFile +
+                              "\", which has blanks; put the INI file beside it");
+        }
+    }
+
+    try {
+        std::vector<std::string> notes;
+        std::vector<tables::NumberRow> rows =
+            readStructureFactorTable(readWholeFile(inputPath), inputPath, linesToSkip);
+        std::vector<FQPoint> points =
+            onEqualSteps(selectFQPoints(rows, selection, inputPath, notes), stepTolerance, notes);
+        for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
+        writeWholeFile(outputPath, vexoInputText(points));
+        if (!iniPath.empty()) writeWholeFile(iniPath, iniText(ini));
+    } catch (const ImportFailure& failure) {
+        std::cerr << "vexo-import: " << failure.what() << "\n";
+        return EXIT_BAD_INPUT;
+    }
+    return 0;
 }

@@ -2,7 +2,6 @@
 // Both files are read as rows whose first two columns are R and G, so start.gr,
 // final.gr, a temp G(R) file and true.gr all serve; rows are matched by R.
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "number_table.h"
+
 namespace {
 
 struct Point {
@@ -18,15 +19,20 @@ struct Point {
     double G;
 };
 
+// A point is the first two numbers of a line, when both are finite: headers, the step size that opens a temp
+// G(R) file and nan where vexo's arithmetic gave it hold none.
 std::vector<Point> readGr(const std::string& name) {
     std::ifstream in(name);
     if (!in) throw CLI::ValidationError("cannot read " + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const tables::TableLayout layout{.hashComments = true, .textLines = tables::TextLines::endTheRow};
+    tables::NumberTable table = tables::readNumberTable(text.str(), layout);
     std::vector<Point> points;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        Point p{};
-        if (row >> p.R >> p.G) points.push_back(p);
+    for (const tables::NumberRow& row : table.rows) {
+        if (row.values.size() < 2) continue;
+        Point p{row.values[0], row.values[1]};
+        if (std::isfinite(p.R) && std::isfinite(p.G)) points.push_back(p);
     }
     return points;
 }
@@ -40,7 +46,7 @@ const Point* findAt(const std::vector<Point>& reference, double R) {
     return &*it;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Prints the RMS deviation of G(R) in FILE from G(R) in REFERENCE over Rmin < R <= Rmax."};

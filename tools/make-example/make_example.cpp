@@ -2,9 +2,6 @@
 // exactly, with a little seeded noise, its true G(R) on vexo's grid, and the
 // INI file of the run.
 #include <CLI/CLI.hpp>
-
-#include "files/ini_layout.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ini_layout.h"
+
 namespace {
 
 // Model g(R) = h(R) exp(a E(R) cos(2 pi (R - r1) / period) + b exp(-((R - r1) / c)^2)):
@@ -20,8 +19,8 @@ namespace {
 // dies out beyond it, the Gaussian sharpens the first peak. The exponential
 // keeps g positive; the constants keep S(Q) = 1 + F(Q)/Q above zero.
 constexpr long double pi = 3.141592653589793238462643383279502884L;
-constexpr long double rho0 = 0.0213L;       // argon-like number density, 1/A^3
-constexpr long double coreEdge = 3.2L;      // h = 1/2 here
+constexpr long double rho0 = 0.0213L;   // argon-like number density, 1/A^3
+constexpr long double coreEdge = 3.2L;  // h = 1/2 here
 constexpr long double coreSoftness = 0.1L;
 constexpr long double firstPeak = 3.7L;
 constexpr long double dampingLength = 1.6L;
@@ -34,8 +33,8 @@ long double modelG(long double R) {
     long double h = 1 / (1 + std::exp(-(R - coreEdge) / coreSoftness));
     long double envelope = 2 / (1 + std::exp((R - firstPeak) / dampingLength));
     long double x = (R - firstPeak) / peakWidth;
-    long double g = h * std::exp(amplitude * envelope * std::cos(2 * pi * (R - firstPeak) / period)
-                                 + peakBoost * std::exp(-x * x));
+    long double g =
+        h * std::exp(amplitude * envelope * std::cos(2 * pi * (R - firstPeak) / period) + peakBoost * std::exp(-x * x));
     return 4 * pi * rho0 * R * (g - 1);
 }
 
@@ -60,20 +59,20 @@ long double modelF(const std::vector<long double>& G, long double Q) {
 // std::normal_distribution differs between standard libraries; the engine does
 // not, so the Gaussian is formed here (Box-Muller, one value per pair of draws).
 double gaussian(std::mt19937_64& engine) {
-    constexpr double scale = 1.0 / 9007199254740992.0; // 2^-53
-    double u1 = (static_cast<double>(engine() >> 11) + 1) * scale; // (0, 1]: log stays finite
+    constexpr double scale = 1.0 / 9007199254740992.0;              // 2^-53
+    double u1 = (static_cast<double>(engine() >> 11) + 1) * scale;  // (0, 1]: log stays finite
     double u2 = static_cast<double>(engine() >> 11) * scale;
     return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.141592653589793 * u2);
 }
 
 constexpr double Qmin = 0.4;
 constexpr double Qstep = 0.04;
-constexpr int nQpoints = 291; // 0.4 .. 12
+constexpr int nQpoints = 291;  // 0.4 .. 12
 constexpr double noiseSigma = 0.01;
 constexpr std::uint64_t noiseSeed = 20240917;
 
 constexpr double dR = 0.05;
-constexpr int nRpoints = 401; // 0 .. 20
+constexpr int nRpoints = 401;  // 0 .. 20
 
 FILE* create(const std::filesystem::path& path) {
     FILE* file = std::fopen(path.c_str(), "w");
@@ -125,7 +124,7 @@ void writeIni(const std::filesystem::path& path) {
     finish(file, path);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Writes the model-liquid example (model.iff, true.gr, model.ini) into a directory."};

@@ -32,60 +32,69 @@ const std::string MINUS = " \u2212 ";
 
 // The R = 0 row of a .gr file is a header that reads as data; its g column is 0, not g(0).
 std::span<const double> withoutHeaderRow(const std::vector<double>& column) {
-  return std::span<const double>(column).subspan(column.empty() ? 0 : 1);
+    return std::span<const double>(column).subspan(column.empty() ? 0 : 1);
 }
 
 // Frames stacked from the top of the page down, each below the one before.
 struct Stack {
-  double width;
-  double unit;
-  double top = TOP_MARGIN;
+    double width;
+    double unit;
+    double top = TOP_MARGIN;
 
-  // The y range follows the curves; xLabel empty means that the next frame shares the x axis.
-  Panel next(double units, Range x, std::string xLabel, std::string yLabel, std::string tag, double baseline,
-             std::vector<Curve> curves) {
-    Panel panel{LEFT_MARGIN, top, width, units * unit, x, {}, std::move(xLabel), std::move(yLabel),
-                std::move(tag), baseline, std::move(curves)};
-    top += panel.height + (panel.xLabel.empty() ? 0 : X_AXIS_ROOM + GROUP_GAP);
-    return panel;
-  }
+    // The y range follows the curves; xLabel empty means that the next frame shares the x axis.
+    Panel next(double units, Range x, std::string xLabel, std::string yLabel, std::string tag, double baseline,
+               std::vector<Curve> curves) {
+        Panel panel{LEFT_MARGIN,
+                    top,
+                    width,
+                    units * unit,
+                    x,
+                    {},
+                    std::move(xLabel),
+                    std::move(yLabel),
+                    std::move(tag),
+                    baseline,
+                    std::move(curves)};
+        top += panel.height + (panel.xLabel.empty() ? 0 : X_AXIS_ROOM + GROUP_GAP);
+        return panel;
+    }
 };
 
 Range curvesRange(const std::vector<Curve>& curves) {
-  std::vector<std::span<const double>> values;
-  for (const Curve& curve : curves) values.push_back(curve.y);
-  return padded(finiteRange(values), CURVE_MARGIN);
+    std::vector<std::span<const double>> values;
+    for (const Curve& curve : curves) values.push_back(curve.y);
+    return padded(finiteRange(values), CURVE_MARGIN);
 }
 
 void draw(cairo_t* cr, Panel panel) {
-  panel.y = curvesRange(panel.curves);
-  drawPanel(cr, panel);
+    panel.y = curvesRange(panel.curves);
+    drawPanel(cr, panel);
 }
 
 }  // namespace
 
 void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* reference, double width, double height) {
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  double unit = (height - TOP_MARGIN - BOTTOM_MARGIN - 3 * X_AXIS_ROOM - 2 * GROUP_GAP) /
-                (3 * MAIN_UNITS + 2 * STRIP_UNITS);
-  Stack stack{width - LEFT_MARGIN - RIGHT_MARGIN, unit};
-  Range rRange = finiteRange({run.startR, run.finalR});
-  Range qRange = finiteRange({run.Q});
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    double unit =
+        (height - TOP_MARGIN - BOTTOM_MARGIN - 3 * X_AXIS_ROOM - 2 * GROUP_GAP) / (3 * MAIN_UNITS + 2 * STRIP_UNITS);
+    Stack stack{width - LEFT_MARGIN - RIGHT_MARGIN, unit};
+    Range rRange = finiteRange({run.startR, run.finalR});
+    Range qRange = finiteRange({run.Q});
 
-  std::vector<Curve> gr{{run.startR, run.Gstart, DIRECT, true, "direct transform (start.gr)"}};
-  if (reference) gr.push_back({reference->R, reference->G, REFERENCE, true, "reference (" + reference->name + ")"});
-  gr.push_back({run.finalR, run.G, RUN, false, "run (final.gr)"});
-  draw(cr, stack.next(MAIN_UNITS, rRange, "", "G(R)" + PER_SQUARE_ANGSTROM, "(a)", 0, gr));
-  draw(cr, stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
-                      {{run.finalR, run.GminusGstart, DIFFERENCE, false, "run" + MINUS + "direct transform"}}));
+    std::vector<Curve> gr{{run.startR, run.Gstart, DIRECT, true, "direct transform (start.gr)"}};
+    if (reference) gr.push_back({reference->R, reference->G, REFERENCE, true, "reference (" + reference->name + ")"});
+    gr.push_back({run.finalR, run.G, RUN, false, "run (final.gr)"});
+    draw(cr, stack.next(MAIN_UNITS, rRange, "", "G(R)" + PER_SQUARE_ANGSTROM, "(a)", 0, gr));
+    draw(cr, stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
+                        {{run.finalR, run.GminusGstart, DIFFERENCE, false, "run" + MINUS + "direct transform"}}));
 
-  draw(cr, stack.next(MAIN_UNITS, rRange, R_LABEL, "g(R)", "(b)", 1,
-                      {{withoutHeaderRow(run.startR), withoutHeaderRow(run.gStart), DIRECT, true, "direct transform"},
-                       {withoutHeaderRow(run.finalR), withoutHeaderRow(run.g), RUN, false, "run"}}));
+    draw(cr, stack.next(MAIN_UNITS, rRange, R_LABEL, "g(R)", "(b)", 1,
+                        {{withoutHeaderRow(run.startR), withoutHeaderRow(run.gStart), DIRECT, true, "direct transform"},
+                         {withoutHeaderRow(run.finalR), withoutHeaderRow(run.g), RUN, false, "run"}}));
 
-  draw(cr, stack.next(MAIN_UNITS, qRange, "", "F(Q)" + PER_ANGSTROM, "(c)", 0,
-                      {{run.Q, run.Fexp, DIRECT, false, "data"}, {run.Q, run.Fcalc, RUN, false, "run (final.iff)"}}));
-  draw(cr, stack.next(STRIP_UNITS, qRange, Q_LABEL, "\u0394F" + PER_ANGSTROM, "", 0,
-                      {{run.Q, run.Fresidual, DIFFERENCE, false, "run" + MINUS + "data"}}));
+    draw(cr, stack.next(MAIN_UNITS, qRange, "", "F(Q)" + PER_ANGSTROM, "(c)", 0,
+                        {{run.Q, run.Fexp, DIRECT, false, "data"}, {run.Q, run.Fcalc, RUN, false, "run (final.iff)"}}));
+    draw(cr, stack.next(STRIP_UNITS, qRange, Q_LABEL, "\u0394F" + PER_ANGSTROM, "", 0,
+                        {{run.Q, run.Fresidual, DIFFERENCE, false, "run" + MINUS + "data"}}));
 }

@@ -5,9 +5,9 @@
 #include "result_files.h"
 
 struct FigureSize {
-  double widthInches;
-  double heightInches;
-  double dotsPerInch;  // of the PNG file; the SVG file is drawn in points
+    double widthInches;
+    double heightInches;
+    double dotsPerInch;  // of the PNG file; the SVG file is drawn in points
 };
 
 // Both throw PlotFailure when the file cannot be written, and leave no partial file then.

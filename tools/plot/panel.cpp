@@ -17,202 +17,202 @@ constexpr double FRAME_WIDTH = 0.6;
 constexpr double CURVE_WIDTH = 0.9;
 
 void setFont(cairo_t* cr, double size, bool bold = false) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
 }
 
 double textWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  return extents.x_advance;
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
 }
 
 // Anchors the text at (x, y): xAlign 0 puts its left end there, 1 its right end; yAlign 0 puts the top of a
 // digit there, 1 the baseline. Digits, not the text's own ink, set the height, so a row of labels lines up.
 void drawText(cairo_t* cr, double x, double y, const std::string& text, double xAlign, double yAlign) {
-  cairo_text_extents_t digit;
-  cairo_text_extents(cr, "0", &digit);
-  double height = -digit.y_bearing;
-  cairo_move_to(cr, x - xAlign * textWidth(cr, text), y + (1 - yAlign) * height);
-  cairo_show_text(cr, text.c_str());
+    cairo_text_extents_t digit;
+    cairo_text_extents(cr, "0", &digit);
+    double height = -digit.y_bearing;
+    cairo_move_to(cr, x - xAlign * textWidth(cr, text), y + (1 - yAlign) * height);
+    cairo_show_text(cr, text.c_str());
 }
 
 struct Mapping {
-  const Panel& panel;
-  double x(double value) const {
-    return panel.left + (value - panel.x.low) / (panel.x.high - panel.x.low) * panel.width;
-  }
-  double y(double value) const {
-    return panel.top + (panel.y.high - value) / (panel.y.high - panel.y.low) * panel.height;
-  }
+    const Panel& panel;
+    double x(double value) const {
+        return panel.left + (value - panel.x.low) / (panel.x.high - panel.x.low) * panel.width;
+    }
+    double y(double value) const {
+        return panel.top + (panel.y.high - value) / (panel.y.high - panel.y.low) * panel.height;
+    }
 };
 
 void setStyle(cairo_t* cr, const Curve& curve) {
-  cairo_set_source_rgb(cr, curve.colour.red, curve.colour.green, curve.colour.blue);
-  cairo_set_line_width(cr, CURVE_WIDTH);
-  const double dash[] = {3.0, 2.0};
-  cairo_set_dash(cr, dash, curve.dashed ? 2 : 0, 0);
+    cairo_set_source_rgb(cr, curve.colour.red, curve.colour.green, curve.colour.blue);
+    cairo_set_line_width(cr, CURVE_WIDTH);
+    const double dash[] = {3.0, 2.0};
+    cairo_set_dash(cr, dash, curve.dashed ? 2 : 0, 0);
 }
 
 // A point that is not finite breaks the line instead of ending it.
 void strokeCurve(cairo_t* cr, const Mapping& map, const Curve& curve) {
-  bool drawing = false;
-  std::size_t count = std::min(curve.x.size(), curve.y.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!std::isfinite(curve.x[i]) || !std::isfinite(curve.y[i])) {
-      drawing = false;
-      continue;
+    bool drawing = false;
+    std::size_t count = std::min(curve.x.size(), curve.y.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(curve.x[i]) || !std::isfinite(curve.y[i])) {
+            drawing = false;
+            continue;
+        }
+        if (drawing) {
+            cairo_line_to(cr, map.x(curve.x[i]), map.y(curve.y[i]));
+        } else {
+            cairo_move_to(cr, map.x(curve.x[i]), map.y(curve.y[i]));
+            drawing = true;
+        }
     }
-    if (drawing) {
-      cairo_line_to(cr, map.x(curve.x[i]), map.y(curve.y[i]));
-    } else {
-      cairo_move_to(cr, map.x(curve.x[i]), map.y(curve.y[i]));
-      drawing = true;
-    }
-  }
-  setStyle(cr, curve);
-  cairo_stroke(cr);
+    setStyle(cr, curve);
+    cairo_stroke(cr);
 }
 
 void drawCurves(cairo_t* cr, const Panel& panel, const Mapping& map) {
-  cairo_save(cr);
-  cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
-  cairo_clip(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  if (std::isfinite(panel.baseline)) {
-    cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
-    cairo_set_line_width(cr, 0.5);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_move_to(cr, panel.left, map.y(panel.baseline));
-    cairo_rel_line_to(cr, panel.width, 0);
-    cairo_stroke(cr);
-  }
-  for (const Curve& curve : panel.curves) strokeCurve(cr, map, curve);
-  cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
+    cairo_clip(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (std::isfinite(panel.baseline)) {
+        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        cairo_set_line_width(cr, 0.5);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_move_to(cr, panel.left, map.y(panel.baseline));
+        cairo_rel_line_to(cr, panel.width, 0);
+        cairo_stroke(cr);
+    }
+    for (const Curve& curve : panel.curves) strokeCurve(cr, map, curve);
+    cairo_restore(cr);
 }
 
 // Ticks point inwards on all four sides; the bottom and left ones carry the labels.
 void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
-  double right = panel.left + panel.width;
-  double bottom = panel.top + panel.height;
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, FRAME_WIDTH);
-  cairo_set_dash(cr, nullptr, 0, 0);
-  cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
-  cairo_stroke(cr);
-  setFont(cr, TICK_FONT);
-
-  std::vector<double> xTicks = niceTicks(panel.x, std::max(2, static_cast<int>(panel.width / 60)));
-  double xStep = xTicks.size() > 1 ? xTicks[1] - xTicks[0] : 1;
-  for (double tick : xTicks) {
-    double x = map.x(tick);
-    cairo_move_to(cr, x, bottom);
-    cairo_rel_line_to(cr, 0, -TICK_LENGTH);
-    cairo_move_to(cr, x, panel.top);
-    cairo_rel_line_to(cr, 0, TICK_LENGTH);
+    double right = panel.left + panel.width;
+    double bottom = panel.top + panel.height;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, FRAME_WIDTH);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
     cairo_stroke(cr);
-    if (!panel.xLabel.empty()) drawText(cr, x, bottom + 3, tickLabel(tick, xStep), 0.5, 0);
-  }
+    setFont(cr, TICK_FONT);
 
-  std::vector<double> yTicks = niceTicks(panel.y, std::max(3, static_cast<int>(panel.height / 28)));
-  double yStep = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : 1;
-  for (double tick : yTicks) {
-    double y = map.y(tick);
-    cairo_move_to(cr, panel.left, y);
-    cairo_rel_line_to(cr, TICK_LENGTH, 0);
-    cairo_move_to(cr, right, y);
-    cairo_rel_line_to(cr, -TICK_LENGTH, 0);
-    cairo_stroke(cr);
-    // A label on the frame's top or bottom edge would run into the frame stacked next to it.
-    if (y > panel.top + EDGE_CLEARANCE && y < bottom - EDGE_CLEARANCE) {
-      drawText(cr, panel.left - 3, y, tickLabel(tick, yStep), 1, 0.5);
+    std::vector<double> xTicks = niceTicks(panel.x, std::max(2, static_cast<int>(panel.width / 60)));
+    double xStep = xTicks.size() > 1 ? xTicks[1] - xTicks[0] : 1;
+    for (double tick : xTicks) {
+        double x = map.x(tick);
+        cairo_move_to(cr, x, bottom);
+        cairo_rel_line_to(cr, 0, -TICK_LENGTH);
+        cairo_move_to(cr, x, panel.top);
+        cairo_rel_line_to(cr, 0, TICK_LENGTH);
+        cairo_stroke(cr);
+        if (!panel.xLabel.empty()) drawText(cr, x, bottom + 3, tickLabel(tick, xStep), 0.5, 0);
     }
-  }
 
-  setFont(cr, LABEL_FONT);
-  if (!panel.xLabel.empty()) drawText(cr, panel.left + panel.width / 2, bottom + 15, panel.xLabel, 0.5, 0);
-  cairo_save(cr);
-  cairo_translate(cr, panel.left - 36, panel.top + panel.height / 2);
-  cairo_rotate(cr, -std::numbers::pi / 2);
-  drawText(cr, 0, 0, panel.yLabel, 0.5, 0.5);
-  cairo_restore(cr);
+    std::vector<double> yTicks = niceTicks(panel.y, std::max(3, static_cast<int>(panel.height / 28)));
+    double yStep = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : 1;
+    for (double tick : yTicks) {
+        double y = map.y(tick);
+        cairo_move_to(cr, panel.left, y);
+        cairo_rel_line_to(cr, TICK_LENGTH, 0);
+        cairo_move_to(cr, right, y);
+        cairo_rel_line_to(cr, -TICK_LENGTH, 0);
+        cairo_stroke(cr);
+        // A label on the frame's top or bottom edge would run into the frame stacked next to it.
+        if (y > panel.top + EDGE_CLEARANCE && y < bottom - EDGE_CLEARANCE) {
+            drawText(cr, panel.left - 3, y, tickLabel(tick, yStep), 1, 0.5);
+        }
+    }
+
+    setFont(cr, LABEL_FONT);
+    if (!panel.xLabel.empty()) drawText(cr, panel.left + panel.width / 2, bottom + 15, panel.xLabel, 0.5, 0);
+    cairo_save(cr);
+    cairo_translate(cr, panel.left - 36, panel.top + panel.height / 2);
+    cairo_rotate(cr, -std::numbers::pi / 2);
+    drawText(cr, 0, 0, panel.yLabel, 0.5, 0.5);
+    cairo_restore(cr);
 }
 
 int pointsInside(const Panel& panel, const Mapping& map, double left, double top, double width, double height) {
-  int count = 0;
-  for (const Curve& curve : panel.curves) {
-    std::size_t size = std::min(curve.x.size(), curve.y.size());
-    for (std::size_t i = 0; i < size; ++i) {
-      double x = map.x(curve.x[i]);
-      double y = map.y(curve.y[i]);
-      if (x >= left && x <= left + width && y >= top && y <= top + height) ++count;
+    int count = 0;
+    for (const Curve& curve : panel.curves) {
+        std::size_t size = std::min(curve.x.size(), curve.y.size());
+        for (std::size_t i = 0; i < size; ++i) {
+            double x = map.x(curve.x[i]);
+            double y = map.y(curve.y[i]);
+            if (x >= left && x <= left + width && y >= top && y <= top + height) ++count;
+        }
     }
-  }
-  return count;
+    return count;
 }
 
 // In the corner where it hides the fewest points, top right when that is as good as any; on white, so that a
 // curve under it does not hide the labels.
 void drawLegend(cairo_t* cr, const Panel& panel, const Mapping& map) {
-  constexpr double pad = 3;
-  constexpr double sample = 14;
-  constexpr double rowHeight = 9.5;
-  constexpr double inset = 4;
-  setFont(cr, LEGEND_FONT);
-  double textColumn = 0;
-  for (const Curve& curve : panel.curves) textColumn = std::max(textColumn, textWidth(cr, curve.label));
-  double width = pad + sample + pad + textColumn + pad;
-  double height = pad + rowHeight * static_cast<double>(panel.curves.size()) + pad;
-  double leftmost = panel.left + inset;
-  double rightmost = panel.left + panel.width - inset - width;
-  double highest = panel.top + inset;
-  double lowest = panel.top + panel.height - inset - height;
-  double left = rightmost;
-  double top = highest;
-  int fewest = pointsInside(panel, map, left, top, width, height);
-  for (auto [x, y] : {std::pair{rightmost, lowest}, std::pair{leftmost, highest}, std::pair{leftmost, lowest}}) {
-    int count = pointsInside(panel, map, x, y, width, height);
-    if (count < fewest) {
-      fewest = count;
-      left = x;
-      top = y;
+    constexpr double pad = 3;
+    constexpr double sample = 14;
+    constexpr double rowHeight = 9.5;
+    constexpr double inset = 4;
+    setFont(cr, LEGEND_FONT);
+    double textColumn = 0;
+    for (const Curve& curve : panel.curves) textColumn = std::max(textColumn, textWidth(cr, curve.label));
+    double width = pad + sample + pad + textColumn + pad;
+    double height = pad + rowHeight * static_cast<double>(panel.curves.size()) + pad;
+    double leftmost = panel.left + inset;
+    double rightmost = panel.left + panel.width - inset - width;
+    double highest = panel.top + inset;
+    double lowest = panel.top + panel.height - inset - height;
+    double left = rightmost;
+    double top = highest;
+    int fewest = pointsInside(panel, map, left, top, width, height);
+    for (auto [x, y] : {std::pair{rightmost, lowest}, std::pair{leftmost, highest}, std::pair{leftmost, lowest}}) {
+        int count = pointsInside(panel, map, x, y, width, height);
+        if (count < fewest) {
+            fewest = count;
+            left = x;
+            top = y;
+        }
     }
-  }
 
-  cairo_rectangle(cr, left, top, width, height);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-  cairo_set_line_width(cr, 0.4);
-  cairo_set_dash(cr, nullptr, 0, 0);
-  cairo_stroke(cr);
-  // Listed from the top curve down, as the eye reads the frame.
-  double y = top + pad + rowHeight / 2;
-  for (auto curve = panel.curves.rbegin(); curve != panel.curves.rend(); ++curve) {
-    cairo_move_to(cr, left + pad, y);
-    cairo_rel_line_to(cr, sample, 0);
-    setStyle(cr, *curve);
+    cairo_rectangle(cr, left, top, width, height);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr, 0.4);
+    cairo_set_dash(cr, nullptr, 0, 0);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    drawText(cr, left + pad + sample + pad, y, curve->label, 0, 0.5);
-    y += rowHeight;
-  }
+    // Listed from the top curve down, as the eye reads the frame.
+    double y = top + pad + rowHeight / 2;
+    for (auto curve = panel.curves.rbegin(); curve != panel.curves.rend(); ++curve) {
+        cairo_move_to(cr, left + pad, y);
+        cairo_rel_line_to(cr, sample, 0);
+        setStyle(cr, *curve);
+        cairo_stroke(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        drawText(cr, left + pad + sample + pad, y, curve->label, 0, 0.5);
+        y += rowHeight;
+    }
 }
 
 // In the margin beside the frame's top-left corner, where no curve goes.
 void drawTag(cairo_t* cr, const Panel& panel) {
-  setFont(cr, TAG_FONT, true);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  drawText(cr, panel.left - TAG_OFFSET, panel.top, panel.tag, 0, 0);
+    setFont(cr, TAG_FONT, true);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    drawText(cr, panel.left - TAG_OFFSET, panel.top, panel.tag, 0, 0);
 }
 
 }  // namespace
 
 void drawPanel(cairo_t* cr, const Panel& panel) {
-  Mapping map{panel};
-  drawCurves(cr, panel, map);
-  drawAxes(cr, panel, map);
-  if (!panel.tag.empty()) drawTag(cr, panel);
-  if (!panel.curves.empty()) drawLegend(cr, panel, map);
+    Mapping map{panel};
+    drawCurves(cr, panel, map);
+    drawAxes(cr, panel, map);
+    if (!panel.tag.empty()) drawTag(cr, panel);
+    if (!panel.curves.empty()) drawLegend(cr, panel, map);
 }

@@ -10,24 +10,24 @@
 #include "plot_axes.h"
 
 struct Colour {
-  double red, green, blue;
+    double red, green, blue;
 };
 
 struct Curve {
-  std::span<const double> x, y;
-  Colour colour;
-  bool dashed;
-  std::string label;  // in the legend
+    std::span<const double> x, y;
+    Colour colour;
+    bool dashed;
+    std::string label;  // in the legend
 };
 
 struct Panel {
-  double left, top, width, height;  // the frame, in points
-  Range x, y;
-  std::string xLabel;  // empty: a strip below shares the x axis and labels it
-  std::string yLabel;
-  std::string tag;          // "(a)" beside the frame's top-left corner, or empty
-  double baseline = NAN;    // y of a faint horizontal line (0 for G, 1 for g), if any
-  std::vector<Curve> curves;  // drawn in this order, the last on top
+    double left, top, width, height;  // the frame, in points
+    Range x, y;
+    std::string xLabel;  // empty: a strip below shares the x axis and labels it
+    std::string yLabel;
+    std::string tag;            // "(a)" beside the frame's top-left corner, or empty
+    double baseline = NAN;      // y of a faint horizontal line (0 for G, 1 for g), if any
+    std::vector<Curve> curves;  // drawn in this order, the last on top
 };
 
 // cr's user space is in points; the font is set here.

@@ -5,8 +5,8 @@
 #include <vector>
 
 struct Range {
-  double low;
-  double high;
+    double low;
+    double high;
 };
 
 // From the smallest to the largest finite value of all the series; values that are not finite are left out.

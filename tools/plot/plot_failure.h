@@ -3,5 +3,5 @@
 #include <stdexcept>
 
 struct PlotFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };

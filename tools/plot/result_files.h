@@ -5,12 +5,12 @@
 #include <vector>
 
 struct RunResults {
-  // start.gr: the direct sine transform of the data; its first row is the R = 0 header row.
-  std::vector<double> startR, Gstart, gStart;
-  // final.gr: the averaged G(R) of the run, with the same header row.
-  std::vector<double> finalR, G, GminusGstart, g;
-  // final.iff: F(Q) of the run and its residual; the data are Fcalc - residual.
-  std::vector<double> Q, Fcalc, Fresidual, Fexp;
+    // start.gr: the direct sine transform of the data; its first row is the R = 0 header row.
+    std::vector<double> startR, Gstart, gStart;
+    // final.gr: the averaged G(R) of the run, with the same header row.
+    std::vector<double> finalR, G, GminusGstart, g;
+    // final.iff: F(Q) of the run and its residual; the data are Fcalc - residual.
+    std::vector<double> Q, Fcalc, Fresidual, Fexp;
 };
 
 // Reads start.gr, final.gr and final.iff from the directory. Throws PlotFailure naming the file, and the line
@@ -18,8 +18,8 @@ struct RunResults {
 RunResults readRunResults(const std::filesystem::path& runDirectory);
 
 struct ReferenceGr {
-  std::string name;  // the file's name, for the legend
-  std::vector<double> R, G;
+    std::string name;  // the file's name, for the legend
+    std::vector<double> R, G;
 };
 
 // Two columns R, G; text from '#' to the line end is a comment. Throws PlotFailure.

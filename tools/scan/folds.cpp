@@ -1,9 +1,9 @@
 #include "folds.h"
 
-#include "text_files.h"
-
 #include <cstdlib>
 #include <stdexcept>
+
+#include "text_files.h"
 
 namespace scan {
 
@@ -24,7 +24,7 @@ std::vector<DataPoint> pointsOfParity(const std::vector<DataPoint>& data, std::s
     return points;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<DataPoint> readData(const std::filesystem::path& path) {
     std::vector<std::string> tokens = readTokens(path);
@@ -32,8 +32,7 @@ std::vector<DataPoint> readData(const std::filesystem::path& path) {
     std::vector<DataPoint> data;
     for (std::size_t i = 0; i < tokens.size(); i += 2)
         data.push_back({number(tokens[i], path), number(tokens[i + 1], path), tokens[i] + " " + tokens[i + 1]});
-    if (data.size() < 4)
-        throw std::runtime_error(path.string() + ": fewer than 4 (Q, F) pairs, too few for two folds");
+    if (data.size() < 4) throw std::runtime_error(path.string() + ": fewer than 4 (Q, F) pairs, too few for two folds");
     return data;
 }
 
@@ -51,4 +50,4 @@ void writeData(const std::filesystem::path& path, const std::vector<DataPoint>& 
     writeTextFile(path, text);
 }
 
-} // namespace scan
+}  // namespace scan

@@ -10,7 +10,7 @@ namespace scan {
 struct DataPoint {
     double Q;
     double F;
-    std::string text; // the pair as written in the data file, "Q F"
+    std::string text;  // the pair as written in the data file, "Q F"
 };
 
 enum Fold { evenFold = 0, oddFold = 1 };
@@ -30,4 +30,4 @@ std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, Fold fo
 // One pair per line, in the data file's own spelling.
 void writeData(const std::filesystem::path& path, const std::vector<DataPoint>& points);
 
-} // namespace scan
+}  // namespace scan

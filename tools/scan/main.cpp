@@ -1,5 +1,15 @@
 // vexo-scan: chooses the weight of the data (lambda) or of the smoothness (miu)
 // of a vexo run by two-fold cross-validation over a grid of weights.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
 #include "folds.h"
 #include "run_score.h"
 #include "runner.h"
@@ -8,17 +18,6 @@
 #include "scan_table.h"
 #include "score_figure.h"
 #include "text_files.h"
-
-#include <CLI/CLI.hpp>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -72,7 +71,7 @@ ScanPlan newPlan(const Options& options) {
     plan.weightTexts = weightGrid(options, iniNumber(plan.ini, plan.weight), options.weight);
     std::string dir = options.dir.empty() ? iniPath.stem().string() + "-scan" : options.dir;
     plan.dir = std::filesystem::absolute(dir).lexically_normal();
-    runGrid(plan); // refuses an INI whose grid values are not numbers before anything runs
+    runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
 }
 
@@ -81,8 +80,8 @@ std::vector<WeightRow> scoreAll(const ScanPlan& plan) {
     std::vector<WeightRow> rows;
     for (const std::string& text : plan.weightTexts) rows.push_back({text, std::strtod(text.c_str(), nullptr), {}});
     for (const Run& run : plannedRuns(plan))
-        rows[run.row].runs[run.fold] = scoreRun(run.dir, grid, heldOutPoints(plan.data, run.fold),
-                                                trainingPoints(plan.data, run.fold).size());
+        rows[run.row].runs[run.fold] =
+            scoreRun(run.dir, grid, heldOutPoints(plan.data, run.fold), trainingPoints(plan.data, run.fold).size());
     for (WeightRow& row : rows) scoreRow(row);
     return rows;
 }
@@ -132,8 +131,8 @@ bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptio
         std::printf("final run with %s %s: chi2 %.4e, noise %.4e, results in %s\n", weightKey(plan.weight),
                     chosen.c_str(), score.chi2, score.noise, dir.c_str());
     else
-        std::printf("final run with %s %s: %s (in %s)\n", weightKey(plan.weight), chosen.c_str(),
-                    score.reason.c_str(), dir.c_str());
+        std::printf("final run with %s %s: %s (in %s)\n", weightKey(plan.weight), chosen.c_str(), score.reason.c_str(),
+                    dir.c_str());
     return finished;
 }
 
@@ -147,7 +146,8 @@ int runScan(const Options& options) {
     if (options.emit && !options.vexo.empty())
         runner.vexo = options.vexo.find('/') == std::string::npos ? std::filesystem::path(options.vexo)
                                                                   : std::filesystem::absolute(options.vexo);
-    else if (needVexo) runner.vexo = findVexo(options.vexo);
+    else if (needVexo)
+        runner.vexo = findVexo(options.vexo);
     runner.jobs = options.jobs;
     runner.progress = isatty(STDERR_FILENO);
     runner.label = "vexo-scan";
@@ -177,26 +177,26 @@ int runScan(const Options& options) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    CLI::App app{"Chooses the weight lambda (or miu) of a vexo run by two-fold cross-validation: for each weight "
-                 "of a grid, vexo runs on the even and on the odd Q points of the data, and each run's final G(R) "
-                 "predicts the points it was not given."};
+    CLI::App app{
+        "Chooses the weight lambda (or miu) of a vexo run by two-fold cross-validation: for each weight "
+        "of a grid, vexo runs on the even and on the odd Q points of the data, and each run's final G(R) "
+        "predicts the points it was not given."};
     app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
     app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
         ->check(CLI::PositiveNumber);
     CLI::Option* weight = app.add_option("--weight", options.weight, "the weight to choose")
-        ->check(CLI::IsMember({"lambda", "miu"}))
-        ->capture_default_str();
+                              ->check(CLI::IsMember({"lambda", "miu"}))
+                              ->capture_default_str();
     CLI::Option* factors = app.add_option("--factors", options.factors, "the grid as multiples of the INI's weight")
                                ->delimiter(',')
                                ->check(CLI::PositiveNumber)
                                ->capture_default_str();
-    CLI::Option* values = app.add_option("--values", options.values, "the grid as weights")
-                              ->delimiter(',')
-                              ->check(CLI::PositiveNumber);
+    CLI::Option* values =
+        app.add_option("--values", options.values, "the grid as weights")->delimiter(',')->check(CLI::PositiveNumber);
     factors->excludes(values);
     CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
     app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");

@@ -1,11 +1,11 @@
 #include "run_score.h"
 
-#include "text_files.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+
+#include "text_files.h"
 
 namespace scan {
 
@@ -53,34 +53,34 @@ std::string failureReason(const std::filesystem::path& runDir, const std::string
 }
 
 std::vector<double> finalG(const std::filesystem::path& path, int nG) {
-    std::vector<std::vector<double>> rows = readNumberRows(path);
+    std::vector<tables::NumberRow> rows = readNumberRows(path);
     if (rows.size() != static_cast<std::size_t>(nG) + 1)
         throw std::runtime_error("final.gr has " + std::to_string(rows.size()) + " rows, expected " +
                                  std::to_string(nG + 1));
     std::vector<double> G;
-    for (const std::vector<double>& row : rows) {
-        if (row.size() < 2) throw std::runtime_error("final.gr has a row without G");
-        if (!std::isfinite(row[1])) throw std::runtime_error("final.gr holds a G that is not finite");
-        G.push_back(row[1]);
+    for (const tables::NumberRow& row : rows) {
+        if (row.values.size() < 2) throw std::runtime_error("final.gr has a row without G");
+        if (!std::isfinite(row.values[1])) throw std::runtime_error("final.gr holds a G that is not finite");
+        G.push_back(row.values[1]);
     }
     return G;
 }
 
 double chi2OfIff(const std::filesystem::path& path, std::size_t trainingCount) {
-    std::vector<std::vector<double>> rows = readNumberRows(path);
+    std::vector<tables::NumberRow> rows = readNumberRows(path);
     if (rows.size() != trainingCount)
         throw std::runtime_error("final.iff has " + std::to_string(rows.size()) + " rows, expected " +
                                  std::to_string(trainingCount));
     double chi2 = 0;
-    for (const std::vector<double>& row : rows) {
-        if (row.size() < 3) throw std::runtime_error("final.iff has a row without Fcalc - Fexp");
-        double misfit = row[2] / row[0];
+    for (const tables::NumberRow& row : rows) {
+        if (row.values.size() < 3) throw std::runtime_error("final.iff has a row without Fcalc - Fexp");
+        double misfit = row.values[2] / row.values[0];
         chi2 += misfit * misfit;
     }
     return chi2;
 }
 
-} // namespace
+}  // namespace
 
 double windowNoise(double p0, double p1, double p2, double p3, double p4, double powS) {
     double A = std::fabs((((16 * p1 - p0) - 30 * p2) + 16 * p3) - p4);
@@ -91,7 +91,8 @@ double windowNoise(double p0, double p1, double p2, double p3, double p4, double
 
 double totalNoise(const std::vector<double>& G, double powS) {
     double sum = 0;
-    for (std::size_t j = 2; j + 2 < G.size(); ++j) sum += windowNoise(G[j - 2], G[j - 1], G[j], G[j + 1], G[j + 2], powS);
+    for (std::size_t j = 2; j + 2 < G.size(); ++j)
+        sum += windowNoise(G[j - 2], G[j - 1], G[j], G[j + 1], G[j + 2], powS);
     return sum;
 }
 
@@ -128,9 +129,10 @@ RunScore scoreRun(const std::filesystem::path& runDir, const RunGrid& grid, cons
         // The reason names the file alone, so that it does not depend on where the scan is.
         score.reason = e.what();
         std::string prefix = runDir.string() + "/";
-        for (std::size_t at; (at = score.reason.find(prefix)) != std::string::npos;) score.reason.erase(at, prefix.size());
+        for (std::size_t at; (at = score.reason.find(prefix)) != std::string::npos;)
+            score.reason.erase(at, prefix.size());
     }
     return score;
 }
 
-} // namespace scan
+}  // namespace scan

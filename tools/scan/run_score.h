@@ -2,27 +2,27 @@
 // What one finished run says about its weight: its outcome read from the run
 // directory, the chi2 and noise of its final state, and how well its final
 // G(R) predicts the points it was not given.
-#include "folds.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "folds.h"
+
 namespace scan {
 
 // Files a run directory holds besides vexo's own.
-inline constexpr const char* exitStatusFile = "exit-status"; // written last: the run is over
-inline constexpr const char* runTimeFile = "run-time";       // seconds, informational only
+inline constexpr const char* exitStatusFile = "exit-status";  // written last: the run is over
+inline constexpr const char* runTimeFile = "run-time";        // seconds, informational only
 inline constexpr const char* stdoutFile = "vexo.out";
 inline constexpr const char* stderrFile = "vexo.err";
 
 struct RunScore {
     bool scored = false;
-    std::string reason;              // why not scored
+    std::string reason;  // why not scored
     double chi2 = 0;
     double noise = 0;
-    std::vector<double> heldOutError; // ((Fpredicted - F)/Q)^2 per held-out point, in Q order
-    double seconds = -1;             // -1: unknown
+    std::vector<double> heldOutError;  // ((Fpredicted - F)/Q)^2 per held-out point, in Q order
+    double seconds = -1;               // -1: unknown
 };
 
 // The grid and noise coefficient every run of a scan shares.
@@ -44,4 +44,4 @@ double totalNoise(const std::vector<double>& G, double powS);
 RunScore scoreRun(const std::filesystem::path& runDir, const RunGrid& grid, const std::vector<DataPoint>& heldOut,
                   std::size_t trainingCount);
 
-} // namespace scan
+}  // namespace scan

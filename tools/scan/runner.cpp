@@ -1,9 +1,5 @@
 #include "runner.h"
 
-#include "run_score.h"
-#include "scan_plan.h"
-#include "text_files.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +12,10 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+
+#include "run_score.h"
+#include "scan_plan.h"
+#include "text_files.h"
 
 namespace scan {
 
@@ -53,8 +53,10 @@ std::string statusText(int waitStatus) {
 std::string duration(double seconds) {
     long s = static_cast<long>(seconds + 0.5);
     char buffer[32];
-    if (s >= 3600) std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    else std::snprintf(buffer, sizeof buffer, "%ld:%02ld", s / 60, s % 60);
+    if (s >= 3600)
+        std::snprintf(buffer, sizeof buffer, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(buffer, sizeof buffer, "%ld:%02ld", s / 60, s % 60);
     return buffer;
 }
 
@@ -75,7 +77,7 @@ void drawProgress(const RunnerOptions& options, std::size_t done, std::size_t to
     std::fflush(stderr);
 }
 
-} // namespace
+}  // namespace
 
 bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptions& options) {
     // Signals are taken synchronously, so that none is lost between checks.
@@ -94,7 +96,7 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
             pid_t pid = fork();
             if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
             if (pid == 0) execVexo(options.vexo, dir, originalMask);
-            setpgid(pid, pid); // also here, so that a stop right after fork reaches it
+            setpgid(pid, pid);  // also here, so that a stop right after fork reaches it
             running[pid] = {dir, Clock::now()};
         }
         if (options.progress)
@@ -147,7 +149,7 @@ std::filesystem::path onPath(const std::string& name) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::filesystem::path findVexo(const std::string& given) {
     if (given.find('/') != std::string::npos) {
@@ -166,4 +168,4 @@ std::filesystem::path findVexo(const std::string& given) {
     return found;
 }
 
-} // namespace scan
+}  // namespace scan

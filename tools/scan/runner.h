@@ -11,8 +11,8 @@ namespace scan {
 struct RunnerOptions {
     std::filesystem::path vexo;
     unsigned jobs = 1;
-    bool progress = false; // draw a progress bar on stderr
-    std::string label;     // shown before the bar
+    bool progress = false;  // draw a progress bar on stderr
+    std::string label;      // shown before the bar
 };
 
 // Returns false when the user stopped the scan (SIGINT, SIGTERM, SIGHUP): the
@@ -24,4 +24,4 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
 // Throws std::runtime_error when none is found.
 std::filesystem::path findVexo(const std::string& given);
 
-} // namespace scan
+}  // namespace scan

@@ -1,20 +1,18 @@
 #include "scan_ini.h"
 
-#include "files/ini_layout.h"
-#include "text_files.h"
-
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "files/ini_layout.h"
+#include "text_files.h"
 
 namespace scan {
 
 Ini readIni(const std::filesystem::path& path) {
     std::vector<std::string> tokens = readTokens(path);
-    if (tokens.size() < 2 * iniPairCount)
-        throw std::runtime_error(path.string() + ": fewer than 16 key/value pairs");
+    if (tokens.size() < 2 * iniPairCount) throw std::runtime_error(path.string() + ": fewer than 16 key/value pairs");
     Ini ini;
     for (int i = 0; i < iniPairCount; ++i) {
         ini.keys.push_back(tokens[2 * i]);
@@ -45,4 +43,4 @@ std::string weightText(double weight) {
     return buffer;
 }
 
-} // namespace scan
+}  // namespace scan

@@ -9,14 +9,28 @@
 namespace scan {
 
 enum IniPair {
-    iniInputFile = 0, iniTempGrFile, iniDR, iniRmax, iniLambda, iniMiu, iniGamma, iniDelta,
-    iniKappa, iniNMCS, iniDGStart, iniPowR, iniPowS, iniKeyToUseConstrain, iniRdown, iniRo0,
+    iniInputFile = 0,
+    iniTempGrFile,
+    iniDR,
+    iniRmax,
+    iniLambda,
+    iniMiu,
+    iniGamma,
+    iniDelta,
+    iniKappa,
+    iniNMCS,
+    iniDGStart,
+    iniPowR,
+    iniPowS,
+    iniKeyToUseConstrain,
+    iniRdown,
+    iniRo0,
     iniPairCount
 };
 
 struct Ini {
-    std::vector<std::string> keys;   // iniPairCount entries
-    std::vector<std::string> values; // iniPairCount entries
+    std::vector<std::string> keys;    // iniPairCount entries
+    std::vector<std::string> values;  // iniPairCount entries
 };
 
 // Throws std::runtime_error naming the file when it cannot be read or holds
@@ -32,4 +46,4 @@ double iniNumber(const Ini& ini, IniPair pair);
 // The form in which the scan writes a weight, and so the value it runs with.
 std::string weightText(double weight);
 
-} // namespace scan
+}  // namespace scan

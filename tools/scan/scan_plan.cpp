@@ -1,11 +1,11 @@
 #include "scan_plan.h"
 
-#include "text_files.h"
-
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+
+#include "text_files.h"
 
 namespace scan {
 
@@ -28,20 +28,25 @@ std::string shellQuoted(const std::string& text) {
 // by Slurm: a clean start (a temp G(R) file left over would be continued),
 // stdin from /dev/null, and the exit status written last.
 std::string runScript(const std::filesystem::path& vexoPath) {
-    return std::string("#!/bin/sh\n"
-                       "# One run of a vexo scan, in this directory and unattended.\n"
-                       "cd \"$(dirname \"$0\")\" || exit 1\n"
-                       "rm -f ") + runTempGrFile + " start.gr final.gr final.iff " + exitStatusFile + " " +
-           runTimeFile + "\n"
+    return std::string(
+               "#!/bin/sh\n"
+               "# One run of a vexo scan, in this directory and unattended.\n"
+               "cd \"$(dirname \"$0\")\" || exit 1\n"
+               "rm -f ") +
+           runTempGrFile + " start.gr final.gr final.iff " + exitStatusFile + " " + runTimeFile +
+           "\n"
            "start=$(date +%s.%N)\n" +
            shellQuoted(vexoPath.string()) + " " + runIniFile + " </dev/null >" + stdoutFile + " 2>" + stderrFile +
            "\n"
            "status=$?\n"
-           "echo \"$start $(date +%s.%N)\" | awk '{ printf \"%.3f\\n\", $2 - $1 }' >" + runTimeFile + "\n"
-           "echo $status >" + exitStatusFile + "\n";
+           "echo \"$start $(date +%s.%N)\" | awk '{ printf \"%.3f\\n\", $2 - $1 }' >" +
+           runTimeFile +
+           "\n"
+           "echo $status >" +
+           exitStatusFile + "\n";
 }
 
-} // namespace
+}  // namespace
 
 const char* weightKey(IniPair weight) { return weight == iniMiu ? "miu" : "lambda"; }
 
@@ -49,10 +54,10 @@ std::vector<Run> plannedRuns(const ScanPlan& plan) {
     std::vector<Run> runs;
     for (std::size_t row = 0; row < plan.weightTexts.size(); ++row)
         for (Fold fold : folds)
-            runs.push_back({row, fold,
-                            plan.dir / "runs" /
-                                (std::string(weightKey(plan.weight)) + "-" + plan.weightTexts[row] + "-" +
-                                 foldName(fold))});
+            runs.push_back(
+                {row, fold,
+                 plan.dir / "runs" /
+                     (std::string(weightKey(plan.weight)) + "-" + plan.weightTexts[row] + "-" + foldName(fold))});
     return runs;
 }
 
@@ -117,15 +122,23 @@ std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan) {
     writeTextFile(jobList, jobs);
 
     std::filesystem::path slurm = plan.dir / slurmFile;
-    writeTextFile(slurm, "#!/bin/sh\n"
-                         "# The runs of a vexo scan as a Slurm job array, one run per task:\n"
-                         "#   sbatch " + slurm.string() + "\n"
-                         "# then score them with: vexo-scan --collect " + plan.dir.string() + "\n"
-                         "#SBATCH --job-name=vexo-scan\n"
-                         "#SBATCH --array=1-" + std::to_string(runs.size()) + "\n"
-                         "#SBATCH --ntasks=1\n"
-                         "eval \"$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shellQuoted(jobList.string()) + ")\"\n");
+    writeTextFile(slurm,
+                  "#!/bin/sh\n"
+                  "# The runs of a vexo scan as a Slurm job array, one run per task:\n"
+                  "#   sbatch " +
+                      slurm.string() +
+                      "\n"
+                      "# then score them with: vexo-scan --collect " +
+                      plan.dir.string() +
+                      "\n"
+                      "#SBATCH --job-name=vexo-scan\n"
+                      "#SBATCH --array=1-" +
+                      std::to_string(runs.size()) +
+                      "\n"
+                      "#SBATCH --ntasks=1\n"
+                      "eval \"$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " +
+                      shellQuoted(jobList.string()) + ")\"\n");
     return {jobList, slurm};
 }
 
-} // namespace scan
+}  // namespace scan

@@ -3,22 +3,22 @@
 // it varies and the values it tries, and where each run lives. The scan
 // directory holds all of it, so that runs finished elsewhere can be scored
 // from the directory alone.
-#include "folds.h"
-#include "run_score.h"
-#include "scan_ini.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "folds.h"
+#include "run_score.h"
+#include "scan_ini.h"
+
 namespace scan {
 
 struct ScanPlan {
-    std::filesystem::path dir;           // absolute
-    Ini ini;                             // as given
+    std::filesystem::path dir;  // absolute
+    Ini ini;                    // as given
     std::vector<DataPoint> data;
-    IniPair weight;                      // iniLambda or iniMiu
-    std::vector<std::string> weightTexts; // the values tried, in grid order
+    IniPair weight;                        // iniLambda or iniMiu
+    std::vector<std::string> weightTexts;  // the values tried, in grid order
 };
 
 // Names inside a run directory; vexo takes file names of at most 15 characters.
@@ -28,7 +28,7 @@ inline constexpr const char* runTempGrFile = "run.gr";
 inline constexpr const char* runScriptFile = "run.sh";
 
 struct Run {
-    std::size_t row; // index into weightTexts
+    std::size_t row;  // index into weightTexts
     Fold fold;
     std::filesystem::path dir;
 };
@@ -58,4 +58,4 @@ void prepareRunDir(const std::filesystem::path& dir, const Ini& ini, const std::
 // plan's directory; returns their paths.
 std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan);
 
-} // namespace scan
+}  // namespace scan

@@ -61,7 +61,7 @@ void cell(std::string& line, const std::string& text, std::size_t width) {
     line += text;
 }
 
-} // namespace
+}  // namespace
 
 std::string formatTable(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
                         bool withTimes) {
@@ -101,4 +101,4 @@ std::string formatTable(const std::vector<WeightRow>& rows, const std::string& w
     return text;
 }
 
-} // namespace scan
+}  // namespace scan

@@ -1,19 +1,19 @@
 #pragma once
 // The scan's result: one row per weight with its cross-validation score, the
 // choice of weight by the one-standard-error rule, and the table as text.
-#include "run_score.h"
-
 #include <string>
 #include <vector>
+
+#include "run_score.h"
 
 namespace scan {
 
 struct WeightRow {
-    std::string weightText; // as written into the runs' INI files
+    std::string weightText;  // as written into the runs' INI files
     double weight;
-    RunScore runs[2];       // indexed by Fold
-    bool scored = false;    // both folds scored
-    double score = 0;       // mean held-out error over the points of both folds
+    RunScore runs[2];     // indexed by Fold
+    bool scored = false;  // both folds scored
+    double score = 0;     // mean held-out error over the points of both folds
     double standardError = 0;
 };
 
@@ -22,7 +22,7 @@ struct WeightRow {
 void scoreRow(WeightRow& row);
 
 struct Choice {
-    int lowest = -1; // row with the lowest score, -1 when no row is scored
+    int lowest = -1;  // row with the lowest score, -1 when no row is scored
     int chosen = -1;
 };
 
@@ -36,4 +36,4 @@ Choice chooseWeight(const std::vector<WeightRow>& rows, bool preferSmallest);
 std::string formatTable(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
                         bool withTimes);
 
-} // namespace scan
+}  // namespace scan

@@ -18,10 +18,12 @@ constexpr double left = 90, right = 20, top = 40, bottom = 60;
 // Both axes are logarithmic: the weights are log-spaced and the scores span
 // decades between the best weight and the extremes.
 struct Frame {
-    double xMin, xMax, yMin, yMax; // log10 of weight and score
-    double x(double weight) const { return left + (std::log10(weight) - xMin) / (xMax - xMin) * (width - left - right); }
+    double xMin, xMax, yMin, yMax;  // log10 of weight and score
+    double x(double weight) const {
+        return left + (std::log10(weight) - xMin) / (xMax - xMin) * (width - left - right);
+    }
     double y(double score) const {
-        double at = score > 0 ? std::max(std::log10(score), yMin) : yMin; // bars below the axis end at it
+        double at = score > 0 ? std::max(std::log10(score), yMin) : yMin;  // bars below the axis end at it
         return height - bottom - (at - yMin) / (yMax - yMin) * (height - top - bottom);
     }
 };
@@ -115,8 +117,10 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     }
     for (const WeightRow& row : rows) {
         if (!drawable(row)) continue;
-        if (first) cairo_move_to(cr, f.x(row.weight), f.y(row.score));
-        else cairo_line_to(cr, f.x(row.weight), f.y(row.score));
+        if (first)
+            cairo_move_to(cr, f.x(row.weight), f.y(row.score));
+        else
+            cairo_line_to(cr, f.x(row.weight), f.y(row.score));
         first = false;
     }
     cairo_stroke(cr);
@@ -140,7 +144,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     }
 }
 
-} // namespace
+}  // namespace
 
 bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, const std::string& weightKey,
                      const std::filesystem::path& svg, const std::filesystem::path& png) {
@@ -153,7 +157,8 @@ bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, c
     bool written = cairo_surface_status(svgSurface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(svgSurface);
 
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
     cr = cairo_create(image);
     draw(cr, rows, choice, weightKey);
     cairo_destroy(cr);
@@ -166,4 +171,4 @@ bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, c
     return written;
 }
 
-} // namespace scan
+}  // namespace scan

@@ -1,11 +1,11 @@
 #pragma once
 // The score of each weight against the weight, with its standard error, the
 // one-standard-error line, and the lowest and the chosen weight marked.
-#include "scan_table.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "scan_table.h"
 
 namespace scan {
 
@@ -14,4 +14,4 @@ namespace scan {
 bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, const std::string& weightKey,
                      const std::filesystem::path& svg, const std::filesystem::path& png);
 
-} // namespace scan
+}  // namespace scan

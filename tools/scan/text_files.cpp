@@ -1,6 +1,5 @@
 #include "text_files.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,35 +15,19 @@ std::string readTextFile(const std::filesystem::path& path) {
 }
 
 std::vector<std::string> readTokens(const std::filesystem::path& path) {
-    std::istringstream in(readTextFile(path));
-    std::vector<std::string> tokens;
-    std::string token;
-    while (in >> token) tokens.push_back(token);
-    return tokens;
+    std::string text = readTextFile(path);
+    std::vector<std::string_view> words = tables::tableWords(text, {});
+    return {words.begin(), words.end()};
 }
 
-std::vector<std::vector<double>> readNumberRows(const std::filesystem::path& path) {
-    std::istringstream in(readTextFile(path));
-    std::vector<std::vector<double>> rows;
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        std::istringstream fields(line);
-        std::vector<double> row;
-        std::string field;
-        while (fields >> field) {
-            // strtod takes every form vexo writes, "inf" and "nan" included.
-            char* end = nullptr;
-            double value = std::strtod(field.c_str(), &end);
-            if (*end != '\0')
-                throw std::runtime_error(path.string() + ":" + std::to_string(lineNumber) +
-                                         ": not a number: " + field);
-            row.push_back(value);
-        }
-        if (!row.empty()) rows.push_back(row);
+std::vector<tables::NumberRow> readNumberRows(const std::filesystem::path& path) {
+    // The strtod spelling takes every form vexo writes, "inf" and "nan" included.
+    try {
+        return tables::readNumberTable(readTextFile(path), {}).rows;
+    } catch (const tables::TableFailure& failure) {
+        throw std::runtime_error(path.string() + ":" + std::to_string(failure.line) +
+                                 ": not a number: " + failure.fieldText);
     }
-    return rows;
 }
 
 void writeTextFile(const std::filesystem::path& path, const std::string& text) {
@@ -54,4 +37,4 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-} // namespace scan
+}  // namespace scan

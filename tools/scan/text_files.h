@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "number_table.h"
+
 namespace scan {
 
 std::string readTextFile(const std::filesystem::path& path);
@@ -12,7 +14,7 @@ std::string readTextFile(const std::filesystem::path& path);
 std::vector<std::string> readTokens(const std::filesystem::path& path);
 // Rows of numbers, one per non-empty line; a line that does not read as
 // numbers throws.
-std::vector<std::vector<double>> readNumberRows(const std::filesystem::path& path);
+std::vector<tables::NumberRow> readNumberRows(const std::filesystem::path& path);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
 
-} // namespace scan
+}  // namespace scan

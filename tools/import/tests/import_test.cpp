@@ -14,56 +14,56 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
 }
 
 struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
+    int status;
+    std::string out;
+    std::string err;
 };
 
 class ImportTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    dir = fs::path(testing::TempDir()) / ("vexo_import_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "run");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+protected:
+    void SetUp() override {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        dir = fs::path(testing::TempDir()) / ("vexo_import_" + name + "_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "run");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
 
-  // The options go through the shell, so a case can quote a name with blanks.
-  Outcome import(const std::string& options) {
-    std::string command = "cd '" + dir.string() + "' && '" VEXO_IMPORT_BINARY "' " + options +
-                          " >stdout.txt 2>stderr.txt";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "stdout.txt"),
-            readFile(dir / "stderr.txt")};
-  }
+    // The options go through the shell, so a case can quote a name with blanks.
+    Outcome import(const std::string& options) {
+        std::string command =
+            "cd '" + dir.string() + "' && '" VEXO_IMPORT_BINARY "' " + options + " >stdout.txt 2>stderr.txt";
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "stdout.txt"),
+                readFile(dir / "stderr.txt")};
+    }
 
-  fs::path dir;
+    fs::path dir;
 };
 
 struct Conversion {
-  const char* name;
-  const char* fileName;
-  std::string content;
-  const char* options;
-  const char* expected;  // the whole vexo.iff
-  const char* note;      // part of what goes to stderr; "" when nothing may
+    const char* name;
+    const char* fileName;
+    std::string content;
+    const char* options;
+    const char* expected;  // the whole vexo.iff
+    const char* note;      // part of what goes to stderr; "" when nothing may
 };
 
 const std::string rounded = "0.0294 0.294\n0.0587 0.587\n0.0881 0.881\n0.1175 1.175\n";
@@ -71,17 +71,17 @@ const std::string rounded = "0.0294 0.294\n0.0587 0.587\n0.0881 0.881\n0.1175 1.
 class Conversions : public ImportTest, public testing::WithParamInterface<Conversion> {};
 
 TEST_P(Conversions, WriteExactlyThisInputFile) {
-  const Conversion& c = GetParam();
-  writeFile(dir / c.fileName, c.content);
-  Outcome run = import(std::string(c.fileName) + " " + c.options);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "vexo.iff"), c.expected);
-  if (*c.note == '\0') {
-    EXPECT_EQ(run.err, "");
-  } else {
-    EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
-  }
-  EXPECT_EQ(run.out, "");
+    const Conversion& c = GetParam();
+    writeFile(dir / c.fileName, c.content);
+    Outcome run = import(std::string(c.fileName) + " " + c.options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "vexo.iff"), c.expected);
+    if (*c.note == '\0') {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(run.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,13 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "      3 0.4000000    -0.5000000     0.1224776E-02\r\n",
                    "-t i --columns 2,3", "0.3 -0.27\n0.35 -0.28\n0.4 -0.2\n", ""},
         Conversion{"csv_text_header_and_marker", "table.csv",
-                   "Sample: glass\nQ (1/A), F(Q)\n#### start data\n1.0, 0.5\n2.0,-0.25\n3.0 ,0.125,\n",
-                   "-t F", "1 0.5\n2 -0.25\n3 0.125\n", ""},
+                   "Sample: glass\nQ (1/A), F(Q)\n#### start data\n1.0, 0.5\n2.0,-0.25\n3.0 ,0.125,\n", "-t F",
+                   "1 0.5\n2 -0.25\n3 0.125\n", ""},
         Conversion{"value_column_before_Q", "swapped.txt", "# S Q\n1.5 1\n0.5 2\n1 3\n", "-t S -c 2 1",
                    "1 0.5\n2 -1\n3 0\n", ""},
-        Conversion{"q_range_and_trailing_comment", "range.sq",
-                   "0.5 1\n1 2  # first kept\n1.5 3\n2 4\n2.5 5\n", "-t F --qmin 1 --qmax 2",
-                   "1 2\n1.5 3\n2 4\n", "dropped 2 points outside Q 1..2"},
+        Conversion{"q_range_and_trailing_comment", "range.sq", "0.5 1\n1 2  # first kept\n1.5 3\n2 4\n2.5 5\n",
+                   "-t F --qmin 1 --qmax 2", "1 2\n1.5 3\n2 4\n", "dropped 2 points outside Q 1..2"},
         Conversion{"ten_significant_digits", "digits.sq", "0.1234567891234 2\n0.2469135782468 3\n", "-t S",
                    "0.1234567891 0.1234567891\n0.2469135782 0.4938271565\n", ""},
         // Steps of 1 and 2 about their mean 1.5; the middle point falls a quarter into the second step.
@@ -132,29 +131,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
 
 struct Refusal {
-  const char* name;
-  std::string content;  // of in.txt
-  const char* options;
-  int status;
-  const char* message;  // part of stderr
+    const char* name;
+    std::string content;  // of in.txt
+    const char* options;
+    int status;
+    const char* message;  // part of stderr
 };
 
 class Refusals : public ImportTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(Refusals, SayWhyAndWriteNothing) {
-  const Refusal& c = GetParam();
-  writeFile(dir / "in.txt", c.content);
-  Outcome run = import(c.options);
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(dir / "vexo.iff"));
-  EXPECT_FALSE(fs::exists(dir / "run.ini"));
+    const Refusal& c = GetParam();
+    writeFile(dir / "in.txt", c.content);
+    Outcome run = import(c.options);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "vexo.iff"));
+    EXPECT_FALSE(fs::exists(dir / "run.ini"));
 }
 
 std::string manyPoints(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += std::to_string(i) + " 1\n";
-  return text;
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += std::to_string(i) + " 1\n";
+    return text;
 }
 
 const std::string twoPoints = "1 1\n2 1\n";
@@ -175,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "in.txt: 1 point left with Q > 0; vexo needs at least 2"},
         Refusal{"nothing_in_range", twoPoints, "in.txt -t S --qmin 5", 1, "0 points left with Q > 0 in Q 5.."},
         Refusal{"number_too_large", "1 1\n2 1e999\n", "in.txt -t S", 1, "in.txt:2: \"1e999\" is too large"},
-        Refusal{"more_than_vexo_reads", manyPoints(15001), "in.txt -t F", 1,
-                "15001 points; vexo reads at most 15000"},
+        Refusal{"more_than_vexo_reads", manyPoints(15001), "in.txt -t F", 1, "15001 points; vexo reads at most 15000"},
         Refusal{"missing_file", twoPoints, "absent.txt -t S", 1, "cannot open absent.txt"},
         Refusal{"no_quantity", twoPoints, "in.txt", 2, "--quantity is required"},
         Refusal{"unknown_quantity", twoPoints, "in.txt -t G", 2, "--quantity"},
@@ -195,65 +193,66 @@ INSTANTIATE_TEST_SUITE_P(
 // vexo's own sample INI file, line for line, with the values the options give.
 std::string expectedIni(const std::string& input, const std::string& temp, const std::string& dR,
                         const std::string& Rmax, const std::string& ro0) {
-  return "Name_of_input_file    " + input + "\n\nName_of_temp_GR_file    " + temp + "\n\n" +
-         "dR        " + dR + "\nRmax      " + Rmax + "\n\n" +
-         "lambda    10\nmiu       1\ngamma     1\ndelta     1\n\nkappa     1000\n\nNMCS      500000\n\n"
-         "dG_start  0.05\npowR      0\n\npowS      2\n\nKey_to_use_constrain    0\n\nRdown     1.5\n"
-         "ro0       " +
-         ro0;
+    return "Name_of_input_file    " + input + "\n\nName_of_temp_GR_file    " + temp + "\n\n" + "dR        " + dR +
+           "\nRmax      " + Rmax + "\n\n" +
+           "lambda    10\nmiu       1\ngamma     1\ndelta     1\n\nkappa     1000\n\nNMCS      500000\n\n"
+           "dG_start  0.05\npowR      0\n\npowS      2\n\nKey_to_use_constrain    0\n\nRdown     1.5\n"
+           "ro0       " +
+           ro0;
 }
 
 TEST_F(ImportTest, IniFileIsTheSampleWithTheGivenValues) {
-  writeFile(dir / "in.txt", twoPoints);
-  Outcome run = import("in.txt -t F -o silica.iff --ini run.ini --ro0 6.64e-2");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "run.ini"), expectedIni("silica.iff", "vexo.gr", "0.05", "20", "0.0664"));
-  EXPECT_EQ(readFile(dir / "silica.iff"), "1 1\n2 1\n");
+    writeFile(dir / "in.txt", twoPoints);
+    Outcome run = import("in.txt -t F -o silica.iff --ini run.ini --ro0 6.64e-2");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "run.ini"), expectedIni("silica.iff", "vexo.gr", "0.05", "20", "0.0664"));
+    EXPECT_EQ(readFile(dir / "silica.iff"), "1 1\n2 1\n");
 }
 
 TEST_F(ImportTest, IniFileWithItsOwnGridAndTempFile) {
-  writeFile(dir / "in.txt", twoPoints);
-  Outcome run = import("in.txt -t F -o water.iff --ini run.ini --ro0 0.0997 --temp-gr water.gr --dR 0.02 --Rmax 12.5");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "run.ini"), expectedIni("water.iff", "water.gr", "0.02", "12.5", "0.0997"));
+    writeFile(dir / "in.txt", twoPoints);
+    Outcome run =
+        import("in.txt -t F -o water.iff --ini run.ini --ro0 0.0997 --temp-gr water.gr --dR 0.02 --Rmax 12.5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "run.ini"), expectedIni("water.iff", "water.gr", "0.02", "12.5", "0.0997"));
 }
 
 // vexo runs in the directory of its INI file, so the INI file names the input file from there.
 TEST_F(ImportTest, IniFileNamesTheInputFileFromItsOwnDirectory) {
-  writeFile(dir / "in.txt", twoPoints);
-  Outcome run = import("in.txt -t F -o run/argon.iff --ini run/argon.ini --ro0 0.02125");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "run" / "argon.ini"), expectedIni("argon.iff", "vexo.gr", "0.05", "20", "0.02125"));
-  EXPECT_EQ(readFile(dir / "run" / "argon.iff"), "1 1\n2 1\n");
+    writeFile(dir / "in.txt", twoPoints);
+    Outcome run = import("in.txt -t F -o run/argon.iff --ini run/argon.ini --ro0 0.02125");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "run" / "argon.ini"), expectedIni("argon.iff", "vexo.gr", "0.05", "20", "0.02125"));
+    EXPECT_EQ(readFile(dir / "run" / "argon.iff"), "1 1\n2 1\n");
 
-  run = import("in.txt -t F -o argon.iff --ini run/argon.ini --ro0 0.02125");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "run" / "argon.ini"), expectedIni("../argon.iff", "vexo.gr", "0.05", "20", "0.02125"));
+    run = import("in.txt -t F -o argon.iff --ini run/argon.ini --ro0 0.02125");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "run" / "argon.ini"), expectedIni("../argon.iff", "vexo.gr", "0.05", "20", "0.02125"));
 }
 
 TEST_F(ImportTest, OverwritesAnOldOutputAndLeavesNoTemporaryFile) {
-  writeFile(dir / "in.txt", twoPoints);
-  writeFile(dir / "vexo.iff", "old contents that are longer than the new ones\n");
-  ASSERT_EQ(import("in.txt -t S").status, 0);
-  EXPECT_EQ(readFile(dir / "vexo.iff"), "1 0\n2 0\n");
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
-  }
+    writeFile(dir / "in.txt", twoPoints);
+    writeFile(dir / "vexo.iff", "old contents that are longer than the new ones\n");
+    ASSERT_EQ(import("in.txt -t S").status, 0);
+    EXPECT_EQ(readFile(dir / "vexo.iff"), "1 0\n2 0\n");
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(ImportTest, OutputThatCannotBeWrittenIsBadInput) {
-  writeFile(dir / "in.txt", twoPoints);
-  Outcome run = import("in.txt -t S -o missing-directory/vexo.iff");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot write missing-directory/vexo.iff"), std::string::npos) << run.err;
+    writeFile(dir / "in.txt", twoPoints);
+    Outcome run = import("in.txt -t S -o missing-directory/vexo.iff");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write missing-directory/vexo.iff"), std::string::npos) << run.err;
 }
 
 TEST_F(ImportTest, HelpNamesTheOptionsAndSucceeds) {
-  Outcome run = import("--help");
-  EXPECT_EQ(run.status, 0);
-  for (const char* option : {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0"}) {
-    EXPECT_NE(run.out.find(option), std::string::npos) << option;
-  }
+    Outcome run = import("--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace

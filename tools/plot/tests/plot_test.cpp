@@ -23,21 +23,21 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
+    std::ofstream out(path, std::ios::binary);
+    out << text;
 }
 
 std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 // A run of 40 R steps and 30 Q points, columns separated as vexo separates them.
@@ -50,176 +50,176 @@ double sampleG(double R) { return R < 2 ? -4 * std::numbers::pi * RO0 * R : std:
 double pairFunction(double G, double R) { return G / (4 * std::numbers::pi * RO0 * R) + 1; }
 
 std::string startGr() {
-  std::string text = "0     0     0\n";
-  for (int i = 1; i <= N_G; ++i) {
-    double R = i * D_R;
-    double G = sampleG(R) + 0.1 * std::sin(11 * R);
-    text += number(R) + "     " + number(G) + "     " + number(pairFunction(G, R)) + "\n";
-  }
-  return text;
+    std::string text = "0     0     0\n";
+    for (int i = 1; i <= N_G; ++i) {
+        double R = i * D_R;
+        double G = sampleG(R) + 0.1 * std::sin(11 * R);
+        text += number(R) + "     " + number(G) + "     " + number(pairFunction(G, R)) + "\n";
+    }
+    return text;
 }
 
 std::string finalGr() {
-  std::string text = "0     0     0      0\n";
-  for (int i = 1; i <= N_G; ++i) {
-    double R = i * D_R;
-    double G = sampleG(R);
-    double difference = -0.1 * std::sin(11 * R);
-    text += number(R) + "     " + number(G) + "     " + number(difference) + "      " +
-            number(pairFunction(G, R)) + "\n";
-  }
-  return text;
+    std::string text = "0     0     0      0\n";
+    for (int i = 1; i <= N_G; ++i) {
+        double R = i * D_R;
+        double G = sampleG(R);
+        double difference = -0.1 * std::sin(11 * R);
+        text += number(R) + "     " + number(G) + "     " + number(difference) + "      " + number(pairFunction(G, R)) +
+                "\n";
+    }
+    return text;
 }
 
 std::string finalIff() {
-  std::string text;
-  for (int j = 0; j < 30; ++j) {
-    double Q = 0.2 + j * 0.3;
-    text += number(Q) + "     " + number(std::sin(Q) * std::exp(-Q / 6)) + "     " + number(0.02 * std::cos(7 * Q)) +
-            "\n";
-  }
-  return text;
+    std::string text;
+    for (int j = 0; j < 30; ++j) {
+        double Q = 0.2 + j * 0.3;
+        text += number(Q) + "     " + number(std::sin(Q) * std::exp(-Q / 6)) + "     " +
+                number(0.02 * std::cos(7 * Q)) + "\n";
+    }
+    return text;
 }
 
 const std::string referenceGr = "# R  G(R) from elsewhere\n0 0\n2.5 0.8   # a comment\n5 -0.3\n10 0\n";
 
 class PlotTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    dir = fs::path(testing::TempDir()) / ("vexo_plot_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "run");
-    writeFile(dir / "run" / "start.gr", startGr());
-    writeFile(dir / "run" / "final.gr", finalGr());
-    writeFile(dir / "run" / "final.iff", finalIff());
-    writeFile(dir / "reference.gr", referenceGr);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+protected:
+    void SetUp() override {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        dir = fs::path(testing::TempDir()) / ("vexo_plot_" + name + "_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "run");
+        writeFile(dir / "run" / "start.gr", startGr());
+        writeFile(dir / "run" / "final.gr", finalGr());
+        writeFile(dir / "run" / "final.iff", finalIff());
+        writeFile(dir / "reference.gr", referenceGr);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
 
-  struct Outcome {
-    int status;
-    std::string err;
-  };
-  Outcome plot(const std::string& options, const std::string& workingDirectory = ".") {
-    fs::path cwd = dir / workingDirectory;
-    std::string command = "cd '" + cwd.string() + "' && '" VEXO_PLOT_BINARY "' " + options +
-                          " >stdout.txt 2>stderr.txt";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(cwd / "stderr.txt")};
-  }
+    struct Outcome {
+        int status;
+        std::string err;
+    };
+    Outcome plot(const std::string& options, const std::string& workingDirectory = ".") {
+        fs::path cwd = dir / workingDirectory;
+        std::string command =
+            "cd '" + cwd.string() + "' && '" VEXO_PLOT_BINARY "' " + options + " >stdout.txt 2>stderr.txt";
+        int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(cwd / "stderr.txt")};
+    }
 
-  fs::path dir;
+    fs::path dir;
 };
 
 void expectValidSvg(const fs::path& path, const std::string& width, const std::string& height) {
-  std::string svg = readFile(path);
-  XmlCheck xml = checkXml(svg);
-  EXPECT_EQ(xml.problem, "") << path;
-  EXPECT_EQ(xml.rootName, "svg");
-  EXPECT_EQ(xml.rootAttributes["width"], width);
-  EXPECT_EQ(xml.rootAttributes["height"], height);
-  EXPECT_GT(xml.elements, 100) << "curves, ticks and glyphs are elements";
-  // A point that is not finite must break a curve, never reach the path data.
-  EXPECT_EQ(svg.find("nan"), std::string::npos);
-  EXPECT_EQ(svg.find("inf"), std::string::npos);
+    std::string svg = readFile(path);
+    XmlCheck xml = checkXml(svg);
+    EXPECT_EQ(xml.problem, "") << path;
+    EXPECT_EQ(xml.rootName, "svg");
+    EXPECT_EQ(xml.rootAttributes["width"], width);
+    EXPECT_EQ(xml.rootAttributes["height"], height);
+    EXPECT_GT(xml.elements, 100) << "curves, ticks and glyphs are elements";
+    // A point that is not finite must break a curve, never reach the path data.
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
 }
 
 struct Pixels {
-  int width = 0;
-  int height = 0;
-  int run = 0;         // blue of the run's curves
-  int difference = 0;  // red of the difference strips
+    int width = 0;
+    int height = 0;
+    int run = 0;         // blue of the run's curves
+    int difference = 0;  // red of the difference strips
 };
 
 Pixels readPng(const fs::path& path) {
-  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-  Pixels pixels;
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-    pixels.width = cairo_image_surface_get_width(image);
-    pixels.height = cairo_image_surface_get_height(image);
-    cairo_surface_flush(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < pixels.height; ++y) {
-      for (int x = 0; x < pixels.width; ++x) {
-        // Native-endian 0xAARRGGBB words.
-        std::uint32_t word;
-        std::memcpy(&word, data + y * stride + 4 * x, 4);
-        int red = (word >> 16) & 0xff, green = (word >> 8) & 0xff, blue = word & 0xff;
-        if (blue > red + 80 && blue > green + 40) ++pixels.run;
-        if (red > blue + 80 && red > green + 80) ++pixels.difference;
-      }
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    Pixels pixels;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        pixels.width = cairo_image_surface_get_width(image);
+        pixels.height = cairo_image_surface_get_height(image);
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        int stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                // Native-endian 0xAARRGGBB words.
+                std::uint32_t word;
+                std::memcpy(&word, data + y * stride + 4 * x, 4);
+                int red = (word >> 16) & 0xff, green = (word >> 8) & 0xff, blue = word & 0xff;
+                if (blue > red + 80 && blue > green + 40) ++pixels.run;
+                if (red > blue + 80 && red > green + 80) ++pixels.difference;
+            }
+        }
     }
-  }
-  cairo_surface_destroy(image);
-  return pixels;
+    cairo_surface_destroy(image);
+    return pixels;
 }
 
 TEST_F(PlotTest, WritesAnSvgAndAPngOfTheRun) {
-  Outcome outcome = plot("run --dpi 60");
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
-  expectValidSvg(dir / "run" / "figure.svg", "504pt", "576pt");
-  Pixels png = readPng(dir / "run" / "figure.png");
-  EXPECT_EQ(png.width, 420);
-  EXPECT_EQ(png.height, 480);
-  EXPECT_GT(png.run, 300);
-  EXPECT_GT(png.difference, 100);
+    Outcome outcome = plot("run --dpi 60");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    expectValidSvg(dir / "run" / "figure.svg", "504pt", "576pt");
+    Pixels png = readPng(dir / "run" / "figure.png");
+    EXPECT_EQ(png.width, 420);
+    EXPECT_EQ(png.height, 480);
+    EXPECT_GT(png.run, 300);
+    EXPECT_GT(png.difference, 100);
 }
 
 TEST_F(PlotTest, SizeOutputNameAndReference) {
-  fs::create_directories(dir / "figures");
-  Outcome outcome = plot("run -r reference.gr --width 3.5 --height 5 --dpi 100 -o figures/silica.png");
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  expectValidSvg(dir / "figures" / "silica.svg", "252pt", "360pt");
-  Pixels png = readPng(dir / "figures" / "silica.png");
-  EXPECT_EQ(png.width, 350);
-  EXPECT_EQ(png.height, 500);
-  EXPECT_FALSE(fs::exists(dir / "figures" / "silica.png.svg"));
+    fs::create_directories(dir / "figures");
+    Outcome outcome = plot("run -r reference.gr --width 3.5 --height 5 --dpi 100 -o figures/silica.png");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    expectValidSvg(dir / "figures" / "silica.svg", "252pt", "360pt");
+    Pixels png = readPng(dir / "figures" / "silica.png");
+    EXPECT_EQ(png.width, 350);
+    EXPECT_EQ(png.height, 500);
+    EXPECT_FALSE(fs::exists(dir / "figures" / "silica.png.svg"));
 }
 
 TEST_F(PlotTest, DefaultRunDirectoryIsTheCurrentOne) {
-  Outcome outcome = plot("--dpi 50", "run");
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_TRUE(fs::exists(dir / "run" / "figure.svg"));
-  EXPECT_TRUE(fs::exists(dir / "run" / "figure.png"));
+    Outcome outcome = plot("--dpi 50", "run");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(dir / "run" / "figure.svg"));
+    EXPECT_TRUE(fs::exists(dir / "run" / "figure.png"));
 }
 
 // vexo writes nan and inf where its arithmetic gave them; the figure leaves those points out. Rows of them
 // at the first or last R or Q, left out, leave the figure exactly as it is without them.
 TEST_F(PlotTest, NumbersThatAreNotFiniteAreLeftOut) {
-  ASSERT_EQ(plot("run --dpi 50 -o clean").status, 0);
-  writeFile(dir / "run" / "final.gr", finalGr() + "10     nan     -nan      inf\n");
-  writeFile(dir / "run" / "final.iff", "0.2     inf     nan\n" + finalIff() + "8.9     -inf     nan\n");
-  Outcome outcome = plot("run --dpi 50 -o spoilt");
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  expectValidSvg(dir / "spoilt.svg", "504pt", "576pt");
-  EXPECT_TRUE(readFile(dir / "spoilt.png") == readFile(dir / "clean.png"));
+    ASSERT_EQ(plot("run --dpi 50 -o clean").status, 0);
+    writeFile(dir / "run" / "final.gr", finalGr() + "10     nan     -nan      inf\n");
+    writeFile(dir / "run" / "final.iff", "0.2     inf     nan\n" + finalIff() + "8.9     -inf     nan\n");
+    Outcome outcome = plot("run --dpi 50 -o spoilt");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    expectValidSvg(dir / "spoilt.svg", "504pt", "576pt");
+    EXPECT_TRUE(readFile(dir / "spoilt.png") == readFile(dir / "clean.png"));
 }
 
 struct Refusal {
-  const char* name;
-  std::function<void(const fs::path& run)> spoil;
-  const char* options;
-  int status;
-  const char* message;  // part of stderr
+    const char* name;
+    std::function<void(const fs::path& run)> spoil;
+    const char* options;
+    int status;
+    const char* message;  // part of stderr
 };
 
 class Refusals : public PlotTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(Refusals, SayWhyAndWriteNoFigure) {
-  const Refusal& c = GetParam();
-  c.spoil(dir / "run");
-  Outcome outcome = plot(c.options);
-  EXPECT_EQ(outcome.status, c.status);
-  EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-  EXPECT_FALSE(fs::exists(dir / "run" / "figure.svg"));
-  EXPECT_FALSE(fs::exists(dir / "run" / "figure.png"));
+    const Refusal& c = GetParam();
+    c.spoil(dir / "run");
+    Outcome outcome = plot(c.options);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(dir / "run" / "figure.svg"));
+    EXPECT_FALSE(fs::exists(dir / "run" / "figure.png"));
 }
 
 void none(const fs::path&) {}
@@ -239,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"start_gr_has_final_gr_rows", [](const fs::path& run) { writeFile(run / "start.gr", finalGr()); },
                 "run", 1, "run/start.gr:1: 4 numbers where 3 (R, Gstart, g) are expected"},
         Refusal{"text_in_final_iff",
-                [](const fs::path& run) { writeFile(run / "final.iff", "0.1     1     0\n0.2     x1     0\n"); },
-                "run", 1, "run/final.iff:2: \"x1\" is not a number"},
+                [](const fs::path& run) { writeFile(run / "final.iff", "0.1     1     0\n0.2     x1     0\n"); }, "run",
+                1, "run/final.iff:2: \"x1\" is not a number"},
         Refusal{"truncated_final_iff", [](const fs::path& run) { writeFile(run / "final.iff", "0.1     1     0\n"); },
                 "run", 1, "run/final.iff: 1 rows of numbers; a plot needs at least 2"},
         Refusal{"empty_final_gr", [](const fs::path& run) { writeFile(run / "final.gr", ""); }, "run", 1,
@@ -248,9 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"reference_header_without_hash",
                 [](const fs::path& run) { writeFile(run / "ref.gr", "R G\n1 2\n2 3\n"); }, "run -r run/ref.gr", 1,
                 "run/ref.gr:1: \"R\" is not a number"},
-        Refusal{"reference_one_column",
-                [](const fs::path& run) { writeFile(run / "ref.gr", "# R G\n1\n2\n"); }, "run -r run/ref.gr", 1,
-                "run/ref.gr:2: 1 numbers where at least 2 (R, G) are expected"},
+        Refusal{"reference_one_column", [](const fs::path& run) { writeFile(run / "ref.gr", "# R G\n1\n2\n"); },
+                "run -r run/ref.gr", 1, "run/ref.gr:2: 1 numbers where at least 2 (R, G) are expected"},
         Refusal{"unwritable_output", none, "run -o missing/figure", 1, "cannot write missing/figure.svg"},
         Refusal{"dpi_too_low", none, "run --dpi 10", 2, "--dpi"},
         Refusal{"png_too_large", none, "run --width 20 --dpi 2400", 2, "larger than 10000 pixels"},
@@ -258,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PlotTest, HelpNamesTheFilesAndOptions) {
-  std::string command = "'" VEXO_PLOT_BINARY "' --help >'" + (dir / "help.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string help = readFile(dir / "help.txt");
-  for (const char* word : {"start.gr", "final.gr", "final.iff", "--reference", "--output", "--width", "--dpi"}) {
-    EXPECT_NE(help.find(word), std::string::npos) << word;
-  }
+    std::string command = "'" VEXO_PLOT_BINARY "' --help >'" + (dir / "help.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string help = readFile(dir / "help.txt");
+    for (const char* word : {"start.gr", "final.gr", "final.iff", "--reference", "--output", "--width", "--dpi"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
 }
 
 }  // namespace

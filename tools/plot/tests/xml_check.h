@@ -5,10 +5,10 @@
 #include <string>
 
 struct XmlCheck {
-  std::string problem;  // empty when the text is well-formed
-  std::string rootName;
-  std::map<std::string, std::string> rootAttributes;
-  int elements = 0;
+    std::string problem;  // empty when the text is well-formed
+    std::string rootName;
+    std::map<std::string, std::string> rootAttributes;
+    int elements = 0;
 };
 
 XmlCheck checkXml(const std::string& text);

@@ -25,7 +25,7 @@ void writeRows(const char* name, const std::vector<std::vector<double>>& rows) {
     std::fclose(file);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::puts("fake vexo");

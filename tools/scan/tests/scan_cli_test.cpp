@@ -1,10 +1,7 @@
 // vexo-scan as a user runs it, on a small model case: with a stand-in for vexo
 // that can also fail or wait to be stopped, and with vexo itself.
-#include "text_files.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,16 +14,19 @@
 #include <thread>
 #include <vector>
 
+#include "text_files.h"
+
 namespace scan {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A small case: the model liquid's data on a coarse, short R grid.
-const char* modelIni = "Name_of_input_file    model.iff\n\nName_of_temp_GR_file    model.gr\n\n"
-                       "dR        0.1\nRmax      10\n\nlambda    10\nmiu       1\ngamma     1\ndelta     1\n\n"
-                       "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
-                       "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
+const char* modelIni =
+    "Name_of_input_file    model.iff\n\nName_of_temp_GR_file    model.gr\n\n"
+    "dR        0.1\nRmax      10\n\nlambda    10\nmiu       1\ngamma     1\ndelta     1\n\n"
+    "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
+    "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
 
 pid_t startProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& output) {
     pid_t pid = fork();
@@ -55,9 +55,8 @@ int waitFor(pid_t pid) {
 class ScanCase : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vexo-scan-cli-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("vexo-scan-cli-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::copy_file(fs::path(EXAMPLE_DIR) / "model.iff", dir / "model.iff");
@@ -130,7 +129,8 @@ TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
     ASSERT_EQ(scan({"model.ini", "--values", "100,13,1", "-d", "s"}), 0) << readTextFile(log());
     std::string failed = tableRow("s", "13");
     EXPECT_NE(failed.find("even: failed: Too much points for G(R) ! (vexo: fake refusal of lambda 13)"),
-              std::string::npos) << failed;
+              std::string::npos)
+        << failed;
     EXPECT_NE(failed.find("odd: failed: Too much points"), std::string::npos) << failed;
     for (const char* weight : {"1", "100"}) EXPECT_EQ(tableRow("s", weight).find(" - "), std::string::npos);
     EXPECT_NE(table("s").find("chosen"), std::string::npos);
@@ -188,7 +188,8 @@ TEST_F(ScanCase, WithVexoGivesTheSameTableWhateverTheRunsAtOnce) {
 }
 
 TEST_F(ScanCase, RefusesWhatItCannotScan) {
-    writeTextFile(dir / "zero.ini", std::string(modelIni).replace(std::string(modelIni).find("lambda    10"), 12, "lambda    0"));
+    writeTextFile(dir / "zero.ini",
+                  std::string(modelIni).replace(std::string(modelIni).find("lambda    10"), 12, "lambda    0"));
     EXPECT_EQ(scan({"zero.ini"}), 1);
     EXPECT_NE(readTextFile(log()).find("vexo-scan: the INI's lambda is 0"), std::string::npos) << readTextFile(log());
     EXPECT_EQ(scan({"missing.ini"}), 1);
@@ -196,5 +197,5 @@ TEST_F(ScanCase, RefusesWhatItCannotScan) {
     EXPECT_NE(scan({}), 0);
 }
 
-} // namespace
-} // namespace scan
+}  // namespace
+}  // namespace scan

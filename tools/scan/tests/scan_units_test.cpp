@@ -1,4 +1,11 @@
 // The scan's arithmetic and files, each against an independent evaluation.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+
 #include "folds.h"
 #include "run_score.h"
 #include "scan_ini.h"
@@ -6,23 +13,15 @@
 #include "scan_table.h"
 #include "text_files.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
-#include <random>
-
 namespace scan {
 namespace {
 
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vexo-scan-unit-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("vexo-scan-unit-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -46,7 +45,8 @@ TEST_F(FoldFiles, AreTheEvenAndOddPairsInTheDataFilesOwnSpelling) {
 }
 
 TEST_F(FoldFiles, RefusesDataThatCannotMakeTwoFolds) {
-    for (const char* text : {"0.5 1\n0.6 2\n0.7 3\n", "0.5 1\n0.6 2\n0.7 3\n0.8\n", "Q F\n0.5 1\n0.6 2\n0.7 3\n0.8 4\n"}) {
+    for (const char* text :
+         {"0.5 1\n0.6 2\n0.7 3\n", "0.5 1\n0.6 2\n0.7 3\n0.8\n", "Q F\n0.5 1\n0.6 2\n0.7 3\n0.8 4\n"}) {
         writeTextFile(dir / "bad.iff", text);
         EXPECT_THROW(readData(dir / "bad.iff"), std::runtime_error) << text;
     }
@@ -61,10 +61,12 @@ TEST(HeldOutPrediction, MatchesTheSineSumEvaluatedInLongDouble) {
         double dR = 0.05;
         for (double Q : {0.4, 1.234, 7.5, 12.0}) {
             long double sum = 0;
-            for (int j = 1; j < nG; ++j) sum += G[j] * sinl(static_cast<long double>(Q) * j * static_cast<long double>(dR));
+            for (int j = 1; j < nG; ++j)
+                sum += G[j] * sinl(static_cast<long double>(Q) * j * static_cast<long double>(dR));
             long double expected = sum * dR;
             // The end points never enter the sum.
-            EXPECT_NEAR(predictF(G, dR, Q), static_cast<double>(expected), 1e-12 * (1 + std::fabs(static_cast<double>(expected))))
+            EXPECT_NEAR(predictF(G, dR, Q), static_cast<double>(expected),
+                        1e-12 * (1 + std::fabs(static_cast<double>(expected))))
                 << "nG " << nG << " Q " << Q;
         }
     }
@@ -77,8 +79,8 @@ TEST(Noise, FollowsTheFivePointWindows) {
         square.push_back(i * i);
     }
     EXPECT_EQ(totalNoise(linear, 2), 0);
-    EXPECT_EQ(totalNoise(square, 0), 7 * 288.0); // windows centred at 2 .. 8
-    EXPECT_EQ(totalNoise({1, 2, 3, 4}, 2), 0);   // no window
+    EXPECT_EQ(totalNoise(square, 0), 7 * 288.0);  // windows centred at 2 .. 8
+    EXPECT_EQ(totalNoise({1, 2, 3, 4}, 2), 0);    // no window
     // A = |16 - 0 - 60 + 24 - 3| = 23; the weights exp(0.5 |p2 - p0|) and exp(0.5 |p4 - p2|).
     EXPECT_DOUBLE_EQ(windowNoise(0, 1, 2, 1.5, 3, 0.5), 529 / (std::exp(0.5) + std::exp(1.0)));
     // Beyond the exponential's range the weight is infinite and the term vanishes.
@@ -117,7 +119,7 @@ TEST(Choice, IsTheMostRegularisedWeightWithinOneStandardErrorOfTheLowest) {
 TEST(Score, PoolsBothFoldsWithItsStandardError) {
     WeightRow row{"10", 10, {}};
     row.runs[evenFold].scored = row.runs[oddFold].scored = true;
-    row.runs[evenFold].heldOutError = {1, 3}; // the odd points
+    row.runs[evenFold].heldOutError = {1, 3};  // the odd points
     row.runs[oddFold].heldOutError = {2, 4, 5};
     scoreRow(row);
     ASSERT_TRUE(row.scored);
@@ -131,9 +133,10 @@ TEST(Score, PoolsBothFoldsWithItsStandardError) {
 using IniFiles = TempDir;
 
 TEST_F(IniFiles, AreRewrittenInTheSampleLayoutWithOnlyTheScansValuesChanged) {
-    writeTextFile(dir / "in.ini", "Name_of_input_file model.iff Name_of_temp_GR_file model.gr dR 0.05 Rmax 20\n"
-                                  "lambda 10 miu 1 gamma 1 delta 1 kappa 1000 NMCS 0x10 dG_start 0.05 powR 0\n"
-                                  "powS 2 Key_to_use_constrain 1 Rdown 2.5 ro0 0.0213 trailing words\n");
+    writeTextFile(dir / "in.ini",
+                  "Name_of_input_file model.iff Name_of_temp_GR_file model.gr dR 0.05 Rmax 20\n"
+                  "lambda 10 miu 1 gamma 1 delta 1 kappa 1000 NMCS 0x10 dG_start 0.05 powR 0\n"
+                  "powS 2 Key_to_use_constrain 1 Rdown 2.5 ro0 0.0213 trailing words\n");
     ScanPlan plan;
     plan.ini = readIni(dir / "in.ini");
     plan.weight = iniLambda;
@@ -151,5 +154,5 @@ TEST_F(IniFiles, AreRewrittenInTheSampleLayoutWithOnlyTheScansValuesChanged) {
     EXPECT_THROW(readIni(dir / "short.ini"), std::runtime_error);
 }
 
-} // namespace
-} // namespace scan
+}  // namespace
+}  // namespace scan
