@@ -67,7 +67,7 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
         switch (part) {
             case StartUpPart::directTransform: transformFexpToGstart(); break;
             case StartUpPart::FofG: computeFcalc(); break;
-            case StartUpPart::trialTables: tabulateTrialTables(*tables, model.nLow + 1, model.nG - 1); break;
+            case StartUpPart::trialTables: tabulateTrialTables(*tables, firstMovingPoint(), model.nG - 1); break;
         }
     }
 }

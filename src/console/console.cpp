@@ -152,6 +152,8 @@ void showTextCursor(int visible) {
     screenChanged();
 }
 
+bool promptCanBeAnswered() { return onTerminal() || !setup.keysFromPerson; }
+
 void drawLineTo(int16_t x, int16_t y) {
     drawClippedLine(frameBuffer.penX, frameBuffer.penY, x, y);
     movePen(x, y);

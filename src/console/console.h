@@ -48,4 +48,9 @@ void showTextCursor(int visible);
 
 void drawLineTo(int16_t x, int16_t y);
 
+// Whether a wait for a key can be answered: not when the keys come from a
+// person (standard input is a terminal) who cannot see the screen
+// (standard output is not one).
+bool promptCanBeAnswered();
+
 }  // namespace vexo

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 
 #include "console/console.h"
 #include "console/keyboard_mode.h"
@@ -14,8 +17,38 @@ volatile sig_atomic_t screenRedrawRequested = 0;
 
 namespace {
 
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
 volatile sig_atomic_t stopDeferred = 0;
 volatile sig_atomic_t recordedStop = 0;
+// When the stop was recorded, in monotonic milliseconds; lock-free, so a
+// handler may write it.
+std::atomic<int64_t> recordedAt{0};
+
+// A batch system and a forwarding parent often send the same signal twice
+// within moments: that is one stop.
+constexpr int64_t SAME_STOP_MILLISECONDS = 2000;
+
+int64_t monotonicMilliseconds() {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// Killed by the signal, as the parent must see it: no exit status that
+// would claim the files were written.
+void endBySignal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
 
 void restoreTerminalFromSignal() {
     resetTerminalScreenFromSignal();
@@ -23,10 +56,17 @@ void restoreTerminalFromSignal() {
 }
 
 void onEndingSignal(int signal) {
-    if (stopDeferred != 0 && recordedStop == 0 && signal != SIGQUIT) {
-        recordedStop = signal;
-        return;
+    if (stopDeferred != 0 && signal != SIGQUIT) {
+        if (recordedStop == 0) {
+            recordedStop = signal;
+            recordedAt = monotonicMilliseconds();
+            return;
+        }
+        if (recordedStop == signal && monotonicMilliseconds() - recordedAt < SAME_STOP_MILLISECONDS) return;
+        restoreTerminalFromSignal();
+        endBySignal(signal);
     }
+    // Before the loop nothing is lost: the program ends at once.
     restoreTerminalFromSignal();
     _exit(128 + signal);
 }

@@ -5,9 +5,10 @@
 
 namespace vexo {
 
-// While the loop runs, SIGINT, SIGTERM and SIGHUP only ask it to stop after
-// the pass in progress; at any other time, or on a second signal, they end
-// the program at once with status 128 + signal number.
+// From the loop on, SIGINT, SIGTERM and SIGHUP only ask it to stop after the
+// pass in progress; the same signal again within two seconds is the same
+// stop, and any later one ends the program at once, killed by that signal.
+// Before the loop they end it at once with status 128 + signal number.
 void setStopBySignalDeferred(bool deferred);
 // The signal number that asked the loop to stop, or 0.
 int stopSignal();

@@ -44,7 +44,7 @@ void showBanner() {
     writeIndented(24, "The vexo project and its contributors");
     endLines(2);
     writeIndented(25, "( press any key to continue )");
-    readKey();
+    if (promptCanBeAnswered()) readKey();
 }
 
 void showExitNotice() {

@@ -18,18 +18,24 @@ constexpr int longestFixed(int decimals) {
     return 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + decimals;
 }
 
-// The line with every field at its longest (the integer "-2147483648", the
-// 12-wide probability, the blank, CR and terminator), so that no value is
-// ever cut.
-constexpr int LONGEST_PROGRESS_LINE = 11 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 + longestFixed(4) +
-                                      longestFixed(2) + longestFixed(1) + 2 + 1;
+// The line with every field at its longest (the integer
+// "-9223372036854775808", the 12-wide probability, a separating blank after
+// each of the eight fields, the blank, CR and terminator), so that no value
+// is ever cut while it is formed.
+constexpr int LONGEST_PROGRESS_LINE = 20 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 +
+                                      longestFixed(4) + longestFixed(2) + longestFixed(1) + 8 + 2 + 1;
+
+// The fields the screen shows on one row, with the blank after them: a
+// character in column 80 moves the text position to the next row, and a
+// longer line would wrap and, on the last row, scroll the screen.
+constexpr int SHOWN_COLUMNS = 78;
 
 // The fields of "%-8i%-10.0f%-11.4f%-11.2f%-12.1e%-10.4f%-9.2f%-6.1f \r",
 // formed with std::to_chars: the same text as the C library's conversions,
 // at a fraction of their cost after every accepted step.
 class LineBuilder {
 public:
-    void integer(int32_t value, int width) { pad(std::to_chars(end_, limit_, value).ptr, width); }
+    void integer(int64_t value, int width) { pad(std::to_chars(end_, limit_, value).ptr, width); }
     void fixed(double value, int decimals, int width) {
         pad(std::to_chars(end_, limit_, value, std::chars_format::fixed, decimals).ptr, width);
     }
@@ -50,7 +56,9 @@ public:
         }
         pad(stop, width);
     }
-    void text(const char* value) {
+    // Ends the fields: a line too long for a row is cut to it, then the text.
+    void endWith(const char* value) {
+        if (end_ - line_ > SHOWN_COLUMNS) end_ = line_ + SHOWN_COLUMNS;
         const size_t length = std::strlen(value);
         std::memcpy(end_, value, length + 1);
         end_ += length;
@@ -58,9 +66,11 @@ public:
     const char* line() const { return line_; }
 
 private:
-    // Left-justified in its field; a longer value pushes the next field on.
+    // Left-justified in its field; a value that fills it or more pushes the
+    // next field on, one blank after it, so that columns stay apart.
     void pad(char* stop, int width) {
         char* fieldEnd = start_ + width;
+        if (stop >= fieldEnd) fieldEnd = stop + 1;
         while (stop < fieldEnd) *stop++ = ' ';
         end_ = stop;
         *end_ = '\0';
@@ -74,7 +84,7 @@ private:
 
 }  // namespace
 
-void writeProgressLine(int32_t nTrials, double acceptFraction, double adv) {
+void writeProgressLine(int64_t nTrials, double acceptFraction, double adv) {
     LineBuilder builder;
     builder.integer(nTrials, 8);
     builder.fixed(100 * acceptFraction, 0, 10);
@@ -84,7 +94,7 @@ void writeProgressLine(int32_t nTrials, double acceptFraction, double adv) {
     builder.fixed(model.sumQF / DENSITY_DIVISOR, 4, 10);
     builder.fixed(model.normCur, 2, 9);
     builder.fixed(100 * adv, 1, 6);
-    builder.text(" \r");
+    builder.endWith(" \r");
     writeTextAtCursor(builder.line());
 }
 

@@ -7,7 +7,8 @@ namespace vexo {
 
 // Writes the progress line of the state just accepted at the text position
 // (row 12): nTrials, 100*acceptFraction, chi2, noiseCur, Pcur, the density,
-// normCur and 100*adv. Formatted into a fixed buffer, never past its end.
-void writeProgressLine(int32_t nTrials, double acceptFraction, double adv);
+// normCur and 100*adv. Formatted into a fixed buffer, never past its end;
+// every field is followed by a blank, and the line ends before column 80.
+void writeProgressLine(int64_t nTrials, double acceptFraction, double adv);
 
 }  // namespace vexo

@@ -40,25 +40,22 @@ constexpr int GRID_PAIR_COUNT = 4;  // the pairs read before the grid test
 
 std::string pairName(int index) { return "pair " + std::to_string(index + 1) + " `" + INI_KEYS[index] + "`"; }
 
-std::string unreadPairDetail(const TokenReader& in, const char* fileName, int index, ReadStatus keyStatus) {
-    std::string file = std::string("ini file ") + fileName;
-    if (in.status() == ReadStatus::failed)
-        return file + ": " + pairName(index) + ": " + in.failureText() + "; this value and all later ones keep 0";
-    if (keyStatus == ReadStatus::endOfFile)
-        return file + " ends after pair " + std::to_string(index) + " of " + std::to_string(INI_PAIR_COUNT) +
-               "; the remaining values keep 0";
-    return file + " ends before the value of " + pairName(index) + "; this value and all later ones keep 0";
+// The order decides which value a pair sets, whatever its key says; a key
+// that is not the sample's there is most often a deleted or doubled line.
+std::string keyWarning(const char* fileName, int index, const std::string& key) {
+    return std::string("ini file ") + fileName + ": " + pairName(index) + " has the key `" + key +
+           "`; the value is read as `" + INI_KEYS[index] + "` by its place";
 }
 
-// Once a read has failed or met the end of the file, the reader reads
-// nothing more, so the first unread pair is the only one reported.
-void readPairs(TokenReader& in, const char* fileName, int first, int end, Report& report) {
-    for (int index = first; index < end && in.status() == ReadStatus::ok; ++index) {
-        std::string key;
-        ReadStatus keyStatus = in.read(key);
-        std::visit([&in](auto field) { in.read(model.*field); }, INI_FIELDS[index]);
-        if (in.status() != ReadStatus::ok) report.details.push_back(unreadPairDetail(in, fileName, index, keyStatus));
-    }
+Report unreadPairRefusal(const TokenReader& in, const char* fileName, int index, ReadStatus keyStatus) {
+    std::string reason;
+    if (in.status() == ReadStatus::failed)
+        reason = pairName(index) + ": " + in.failureText();
+    else if (keyStatus == ReadStatus::endOfFile)
+        reason = "it ends after pair " + std::to_string(index) + " of " + std::to_string(INI_PAIR_COUNT);
+    else
+        reason = "it ends before the value of " + pairName(index);
+    return refusalOf({std::string("The INI file ") + fileName + " cannot be used: " + reason + " !", ""});
 }
 
 // False when the grid does not fit the arrays.
@@ -77,12 +74,21 @@ Report readIni(const char* fileName) {
     TokenReader in;
     if (!in.open(fileName)) return refusalOf({std::string("Could not find ini file: ") + fileName});
     Report report;
-    readPairs(in, fileName, 0, GRID_PAIR_COUNT, report);
-    if (!setRGridSize()) {
-        report.add(refusalOf({"Too much points for G(R) !", "", "Adjust Rmax or dR in the INI file."}));
-        return report;
+    for (int index = 0; index < INI_PAIR_COUNT; ++index) {
+        std::string key;
+        const ReadStatus keyStatus = in.read(key);
+        if (keyStatus == ReadStatus::ok && key != INI_KEYS[index])
+            report.details.push_back(keyWarning(fileName, index, key));
+        std::visit([&in](auto field) { in.readWhole(model.*field); }, INI_FIELDS[index]);
+        if (in.status() != ReadStatus::ok) {
+            report.add(unreadPairRefusal(in, fileName, index, keyStatus));
+            return report;
+        }
+        if (index + 1 == GRID_PAIR_COUNT && !setRGridSize()) {
+            report.add(refusalOf({"Too much points for G(R) !", "", "Adjust Rmax or dR in the INI file."}));
+            return report;
+        }
     }
-    readPairs(in, fileName, GRID_PAIR_COUNT, INI_PAIR_COUNT, report);
     model.sumQFtarget = ((PI * -2) * PI) * model.ro0;
     return report;
 }

@@ -6,9 +6,10 @@
 namespace vexo {
 
 // Reads the pairs into `model`, checks the size of the R grid and derives nG
-// and sumQFtarget. Refuses a file that cannot be opened or a grid of 15000
-// points or more; a value that cannot be read is a detail, and it and every
-// later value keep 0.
+// and sumQFtarget. Refuses a file that cannot be opened, a value that is not
+// its whole token of the right kind, a file that ends before its last value,
+// and a grid of 15000 points or more. A key that is not the sample's at its
+// place is a detail: the order decides.
 Report readIni(const char* fileName);
 
 // Writes the sample INI file.

@@ -8,13 +8,17 @@
 #include <cstring>
 #include <string>
 
+#include "files/file_paths.h"
+
 namespace vexo {
 
 namespace {
 
-// mkstemp creates the file for its owner only; a result file gets the usual
-// permissions of a new file.
-mode_t newFileMode() {
+// mkstemp creates the file for its owner only: a replaced file keeps its
+// mode, a new one gets the usual permissions of a new file.
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -49,11 +53,12 @@ sigset_t holdEndingSignals() {
 }
 
 Report writeAndRename(const char* fileName, const std::function<void(FILE*)>& writeContents) {
+    const std::string target = writtenPath(fileName);
     // A rename would replace a write-protected file too; it stays protected.
-    if (access(fileName, W_OK) != 0 && errno != ENOENT) {
+    if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
         return detailOf(failureDetail(fileName, errno));
     }
-    std::string temporaryName = temporaryNameTemplate(fileName);
+    std::string temporaryName = temporaryNameTemplate(target);
     int descriptor = mkstemp(temporaryName.data());
     if (descriptor < 0) {
         return detailOf(failureDetail(fileName, errno));
@@ -64,7 +69,7 @@ Report writeAndRename(const char* fileName, const std::function<void(FILE*)>& wr
         error = errno;
         close(descriptor);
     } else {
-        if (fchmod(descriptor, newFileMode()) != 0) error = errno;
+        if (fchmod(descriptor, modeOf(target)) != 0) error = errno;
         if (error == 0) {
             errno = 0;
             writeContents(out);
@@ -73,7 +78,7 @@ Report writeAndRename(const char* fileName, const std::function<void(FILE*)>& wr
         if (error == 0 && fsync(descriptor) != 0) error = errno;
         if (std::fclose(out) != 0 && error == 0) error = errno;
     }
-    if (error == 0 && std::rename(temporaryName.c_str(), fileName) != 0) error = errno;
+    if (error == 0 && std::rename(temporaryName.c_str(), target.c_str()) != 0) error = errno;
     if (error == 0) return {};
     std::remove(temporaryName.c_str());
     return detailOf(failureDetail(fileName, error));

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file so that a kill, a crash or a full disk never leaves it
 // truncated: the contents go to a new file beside it, which replaces it only
-// once all of them are on the disk.
+// once all of them are on the disk. A replaced file keeps its mode, and a
+// symbolic link is written through: its target is replaced.
 
 #include <cstdio>
 #include <functional>

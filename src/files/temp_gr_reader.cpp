@@ -1,7 +1,14 @@
 #include "files/temp_gr_reader.h"
 
-#include <string>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/number_format.h"
 #include "files/token_reader.h"
 #include "model/model_state.h"
 
@@ -9,30 +16,68 @@ namespace vexo {
 
 namespace {
 
+// The file holds R with six digits: each R may stray this far, in steps,
+// from i times the file's own step.
+constexpr double GRID_TOLERANCE = 0.1;
+
+struct RPoint {
+    double R;
+    int line;
+};
+
+std::string text(double value) { return formatGeneral(value).text; }
+
 TempGrReading refusal(const char* fileName, const std::string& reason) {
     return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""})};
+}
+
+std::string offGridReason(const RPoint& point, double place) {
+    return "its R column does not run from 0 in equal steps: line " + std::to_string(point.line) + " holds R = " +
+           text(point.R) + " where its step puts " + text(place);
 }
 
 }  // namespace
 
 TempGrReading readTempGr(const char* fileName) {
+    // Only a file that is not there starts a new run: one that is there but
+    // cannot be used is the state of a calculation, and stays as it is.
+    struct stat info {};
+    if (stat(fileName, &info) != 0) {
+        if (errno == ENOENT) return {};
+        return refusal(fileName, std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) return refusal(fileName, "it is not a regular file");
     TokenReader in;
-    if (!in.open(fileName)) return {};
+    if (!in.open(fileName)) return refusal(fileName, std::strerror(errno != 0 ? errno : EIO));
+
+    std::vector<RPoint> points;
     model.nG = -1;
-    in.read(model.dG);
+    in.readWhole(model.dG);
     // Only the read of an R value looks for the end of the file; a failed
     // read of dG or of a G shows at the next R.
-    while (in.read(model.Rmax) != ReadStatus::endOfFile) {
+    while (in.readWhole(model.Rmax) != ReadStatus::endOfFile) {
         if (in.status() == ReadStatus::failed) return refusal(fileName, in.failureText());
+        points.push_back({model.Rmax, in.tokenLine()});
         model.nG += 1;
         if (model.nG == MAX_POINTS) {
             return refusal(fileName, "it holds more than " + std::to_string(MAX_POINTS) + " (R, G) pairs");
         }
-        in.read(model.G[model.nG]);
+        in.readWhole(model.G[model.nG]);
     }
     // dR = Rmax / nG needs two points.
     if (model.nG < 1) return refusal(fileName, "it holds fewer than two (R, G) pairs");
+    if (!(model.dG > 0) || !std::isfinite(model.dG))
+        return refusal(fileName, "its step size dG = " + text(model.dG) + " is not positive and finite");
     model.dR = model.Rmax / model.nG;
+    if (!(model.dR > 0) || !std::isfinite(model.dR))
+        return refusal(fileName, "its last R = " + text(model.Rmax) + " gives no positive step");
+    for (int32_t i = 0; i <= model.nG; ++i) {
+        const double place = i * model.dR;
+        if (!(std::fabs(points[i].R - place) <= GRID_TOLERANCE * model.dR))
+            return refusal(fileName, offGridReason(points[i], place));
+        if (!std::isfinite(model.G[i])) return refusal(fileName, "line " + std::to_string(points[i].line) +
+                                                                     " holds a G that is not finite");
+    }
     return {true, {}};
 }
 

@@ -6,10 +6,12 @@
 namespace vexo {
 
 struct TempGrReading {
-    // Whether the file could be opened; when it could not, nothing changed.
+    // Whether the file is there; when it is not, nothing changed.
     bool found = false;
-    // A file that opens but cannot be used (a token that is not a number,
-    // more than 15000 pairs, fewer than two) is refused.
+    // A file that is there but cannot be used is refused: one that cannot be
+    // read or is not a regular file, a token that is not a number, more than
+    // 15000 pairs or fewer than two, a dG that is not positive and finite, an
+    // R column that does not run from 0 in equal steps.
     Report report;
 };
 

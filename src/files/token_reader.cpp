@@ -139,6 +139,7 @@ ReadStatus TokenReader::read(double& target) {
     double value = strtod_l(text.c_str(), nullptr, cLocale());
     if (std::isinf(value)) return fail(Failure::outOfRange, std::move(text));
     target = value;
+    numberText_ = std::move(text);
     return ReadStatus::ok;
 }
 
@@ -173,6 +174,7 @@ ReadStatus TokenReader::read(int32_t& target) {
         if (magnitude > limit) return fail(Failure::outOfRange, std::move(text));
     }
     target = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+    numberText_ = std::move(text);
     return ReadStatus::ok;
 }
 
@@ -185,6 +187,22 @@ ReadStatus TokenReader::read(std::string& target) {
     if (readErrno_ != 0) return failOnReadError();
     if (!hasRoom(text)) return fail(Failure::tooLong, std::move(text));
     target = std::move(text);
+    return ReadStatus::ok;
+}
+
+ReadStatus TokenReader::readWhole(double& target) {
+    double value = target;
+    if (read(value) != ReadStatus::ok) return status_;
+    if (!atWhiteSpace()) return fail(Failure::notNumber, numberText_);
+    target = value;
+    return ReadStatus::ok;
+}
+
+ReadStatus TokenReader::readWhole(int32_t& target) {
+    int32_t value = target;
+    if (read(value) != ReadStatus::ok) return status_;
+    if (!atWhiteSpace()) return fail(Failure::notInteger, numberText_);
+    target = value;
     return ReadStatus::ok;
 }
 

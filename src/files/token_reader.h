@@ -34,6 +34,16 @@ public:
     // A run of non-white-space characters.
     ReadStatus read(std::string& target);
 
+    // A number that must be its whole token: "2e5" read as an integer, or
+    // "1.5x" as a double, fails instead of leaving the rest for the next
+    // read.
+    ReadStatus readWhole(double& target);
+    ReadStatus readWhole(int32_t& target);
+    ReadStatus readWhole(std::string& target) { return read(target); }
+
+    // The line where the last token read began.
+    int tokenLine() const { return tokenLine_; }
+
     // ok until a read has met the end of the file (endOfFile) or a token it
     // could not read (failed); it then stays so.
     ReadStatus status() const { return status_; }
@@ -59,6 +69,7 @@ private:
     ReadStatus status_ = ReadStatus::ok;
     Failure failure_ = Failure::none;
     int tokenLine_ = 0;  // line where the token being read begins
+    std::string numberText_;  // the characters of the last number read
     std::string failureToken_;
 };
 

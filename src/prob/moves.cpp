@@ -12,10 +12,11 @@ namespace {
 
 // The first draw chooses the point.
 void drawPoint(RandomGenerator& random) {
-    const int32_t n = model.nG - 2 - model.nLow;
+    const int32_t first = firstMovingPoint();
+    const int32_t n = model.nG - 1 - first;
     const int32_t r = nextRandom(random);
     // In double and truncated: this picks nG - 1 only for r = 32767.
-    const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + (model.nLow + 1);
+    const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + first;
     model.kTrial = static_cast<int32_t>(position);
 }
 
@@ -37,8 +38,12 @@ void proposeMoveWithStepFactors(RandomGenerator& random, const double stepFactor
     drawValue(random, stepFactor[model.kTrial]);
 }
 
+int32_t firstMovingPoint() { return std::max(model.nLow, 1); }
+
 int32_t lowRPointCount() {
-    const double lastFixed = std::floor(model.Rdown / model.dR);
+    // An Rdown on a grid point is fixed even when the quotient rounds just
+    // below the integer (2.8 / 0.05 is 55.99999999999999).
+    const double lastFixed = std::floor(model.Rdown / model.dR + 1e-9);
     // The upper bound leaves room for the + 1; a NaN fails both comparisons.
     if (!(lastFixed >= INT32_MIN && lastFixed <= INT32_MAX - 1)) {
         return INT32_MIN;

@@ -12,8 +12,12 @@ void proposeMove(RandomGenerator& random);
 // The same move with pow(kTrial*dR, powR) taken from stepFactor[kTrial],
 // for a pass that tabulated the step factors once (the same bits).
 void proposeMoveWithStepFactors(RandomGenerator& random, const double stepFactor[]);
-// The number of low-R points that the constraint fixes, floor(Rdown/dR) + 1;
-// INT32_MIN when the quotient is not a number or lies outside int32.
+// The first point that a move may take: nLow, or 1 without the constraint;
+// the last is nG - 1.
+int32_t firstMovingPoint();
+// The number of low-R points that the constraint fixes,
+// floor(Rdown/dR + 1e-9) + 1; INT32_MIN when the quotient is not a number or
+// lies outside int32.
 int32_t lowRPointCount();
 // Puts G[0..count-1] on the line -4*pi*ro0*R and sets nLow = count. The
 // caller has checked that count fits the grid.

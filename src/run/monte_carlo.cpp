@@ -24,8 +24,9 @@ constexpr int KEY_RETURN = 'r';
 
 // The loop's own bookkeeping between reports.
 struct LoopCounters {
-    int32_t nTrials = 0;
-    int32_t nTrialsSinceReport = 0;
+    // 64 bits: a long run makes more than 2^31 passes.
+    int64_t nTrials = 0;
+    int64_t nTrialsSinceReport = 0;
     double acceptFraction = 0;
     double PcurReport = 0;
     double adv = 0;
@@ -94,9 +95,10 @@ void makePass(int& key, LoopCounters& counters, PassCache& cache) {
 
 }  // namespace
 
-int runMonteCarlo(PassCache& cache) {
+LoopEnd runMonteCarlo(PassCache& cache, int64_t passesMade) {
     int key = '1';
     LoopCounters counters;
+    counters.nTrials = passesMade;
     counters.PcurReport = model.Pcur;
     prepareTrials(cache);
     for (;;) {
@@ -105,7 +107,7 @@ int runMonteCarlo(PassCache& cache) {
         makePass(key, counters, cache);
         if (key == KEY_RETURN) break;
     }
-    return key;
+    return {key, counters.nTrials};
 }
 
 }  // namespace vexo

@@ -1,11 +1,18 @@
 #pragma once
 // The Monte Carlo walk over the values of G(R).
 
+#include <cstdint>
+
 #include "run/pass_cache.h"
 
 namespace vexo {
 
-// Returns the last key code read (the code of '1' if none was read).
-int runMonteCarlo(PassCache& cache);
+struct LoopEnd {
+    int lastKey;     // the code of '1' if none was read
+    int64_t passes;  // counted from passesMade
+};
+
+// passesMade starts the pass counter (for tests of long runs: 0 otherwise).
+LoopEnd runMonteCarlo(PassCache& cache, int64_t passesMade = 0);
 
 }  // namespace vexo

@@ -1,15 +1,23 @@
 #include "run/program.h"
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/signals.h"
 #include "display/banner.h"
 #include "files/ini_file.h"
 #include "files/result_files.h"
+#include "files/result_targets.h"
+#include "files/temp_gr_lock.h"
 #include "model/model_state.h"
 #include "model/transforms.h"
 #include "run/monte_carlo.h"
+#include "run/run_summary.h"
 #include "run/start_run.h"
 #include "run/user_messages.h"
 
@@ -19,10 +27,48 @@ namespace {
 
 constexpr int KEY_QUIT = 'q';
 
+constexpr int STATUS_FINISHED = 1;
+constexpr int STATUS_QUIT = 0;
+constexpr int STATUS_REFUSED = 2;
+constexpr int STATUS_FILE_NOT_WRITTEN = 3;
+
+constexpr const char* SAMPLE_INI = "vexo.ini";
+
+const char* const USAGE = "Usage: vexo <INIfile>";
+
+bool exists(const char* fileName) {
+    struct stat info {};
+    return lstat(fileName, &info) == 0;
+}
+
+// An edited vexo.ini is never overwritten by the sample.
 int writeSampleIniAndUsage() {
-    writeReport(writeSampleIni("vexo.ini"));
-    writeConsoleLines({"Usage: vexo <INIfile>", "", "A sample INI file has been created: vexo.ini"});
-    return 0;
+    if (exists(SAMPLE_INI)) {
+        writeConsoleLines({USAGE, "", std::string("A file ") + SAMPLE_INI + " exists already: it has been kept."});
+        return STATUS_QUIT;
+    }
+    writeReport(writeSampleIni(SAMPLE_INI));
+    writeConsoleLines({USAGE, "", std::string("A sample INI file has been created: ") + SAMPLE_INI});
+    return STATUS_QUIT;
+}
+
+// --help and --version answer without the title page; any other argument
+// is the INI file.
+bool answerOption(const char* argument, int& status) {
+    if (std::strcmp(argument, "--help") == 0) {
+        writeConsoleLines({USAGE, "",
+                           "Reconstructs G(R) from the F(Q) data named in the INI file; without an argument",
+                           "writes a sample INI file vexo.ini. Exit status: 1 finished (or r), 0 q, 2 input",
+                           "refused, 3 a result file not written, 128 + N stopped by signal N."});
+        status = STATUS_QUIT;
+        return true;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+        writeConsoleLines({std::string("vexo ") + VEXO_VERSION});
+        status = STATUS_QUIT;
+        return true;
+    }
+    return false;
 }
 
 // G becomes the probability-weighted average of the accumulated states. A run
@@ -31,6 +77,46 @@ int writeSampleIniAndUsage() {
 void replaceStateByAverage() {
     if (model.Wsum == 0) return;
     for (int32_t i = 0; i <= model.nG; ++i) model.G[i] = model.Gsum[i] / model.Wsum;
+}
+
+bool stateIsFinite() {
+    if (!std::isfinite(model.dG)) return false;
+    for (int32_t i = 0; i <= model.nG; ++i)
+        if (!std::isfinite(model.G[i])) return false;
+    return true;
+}
+
+// The state the next run continues from is never replaced by one that it
+// could not continue from.
+Report writeTempGrIfFinite() {
+    const std::string& name = model.Name_of_temp_GR_file;
+    if (stateIsFinite()) return writeTempGr(name.c_str());
+    return detailOf("the state holds a value that is not finite: " + name + " is kept as it was");
+}
+
+// A writer reports only what went wrong.
+bool writtenWithoutDetail(const Report& report) {
+    writeReport(report);
+    return report.details.empty();
+}
+
+// Each file is written whatever became of the one before. Returns whether
+// every one was written.
+bool writeResultFiles() {
+    bool written = writtenWithoutDetail(writeFinalGr("final.gr"));
+    computeFcalc();
+    written = writtenWithoutDetail(writeFinalIff("final.iff")) && written;
+    written = writtenWithoutDetail(writeTempGrIfFinite()) && written;
+    return written;
+}
+
+// Before anything is read that a second run could change, and before any
+// file is written.
+Report prepareResultFiles(const char* iniFile, TempGrLock& lock) {
+    Report report = checkResultFiles(iniFile, model.Name_of_input_file,
+                                     {"start.gr", "final.gr", "final.iff", model.Name_of_temp_GR_file});
+    if (!report.refused()) report.add(lockTempGr(model.Name_of_temp_GR_file, lock));
+    return report;
 }
 
 }  // namespace
@@ -44,28 +130,31 @@ int runProgram(int argc, char** argv) {
 int runInvocation(int argc, char** argv, PassCache& cache) {
     resetModelState();
     cache.random = {};
+    if (int status = 0; argc >= 2 && answerOption(argv[1], status)) return status;
     showBanner();
     eraseScreen();
     if (argc < 2) return writeSampleIniAndUsage();
-    if (writeReport(readIni(argv[1]))) return 0;
-    if (writeReport(startRun())) return 0;
+    if (writeReport(readIni(argv[1]))) return STATUS_REFUSED;
+    TempGrLock lock;
+    if (writeReport(prepareResultFiles(argv[1], lock))) return STATUS_REFUSED;
+    if (writeReport(startRun())) return STATUS_REFUSED;
+    const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr"));
 
     // From here a signal only asks the run to stop like q: the loop finishes
     // its pass and every result file is still written, so a batch job killed
     // at its time limit can be continued.
     setStopBySignalDeferred(true);
-    const int lastKey = runMonteCarlo(cache);
+    const LoopEnd end = runMonteCarlo(cache);
 
     replaceStateByAverage();
-    writeReport(writeFinalGr("final.gr"));
-    computeFcalc();
-    writeReport(writeFinalIff("final.iff"));
-    writeReport(writeTempGr(model.Name_of_temp_GR_file.c_str()));
+    const bool allWritten = writeResultFiles() && startWritten;
     setScreenMode(TEXT_MODE);
     showExitNotice();
+    writeRunSummary(end, stopSignal(), allWritten);
 
     if (stopSignal() != 0) return 128 + stopSignal();
-    return lastKey == KEY_QUIT ? 0 : 1;
+    if (!allWritten) return STATUS_FILE_NOT_WRITTEN;
+    return end.lastKey == KEY_QUIT ? STATUS_QUIT : STATUS_FINISHED;
 }
 
 }  // namespace vexo

@@ -6,7 +6,9 @@
 
 namespace vexo {
 
-// The INI file's dR and kappa, once the INI and data files are read.
+// The INI file's values, once the INI and data files are read: dR, kappa,
+// dG_start and ro0 positive, the four weights zero or positive, all finite,
+// and NMCS not negative.
 Report checkSettings();
 
 // The grid in force (from the INI file or the temp G(R) file named by

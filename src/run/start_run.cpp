@@ -6,7 +6,6 @@
 #include "display/console_stream.h"
 #include "display/status_screen.h"
 #include "files/input_file.h"
-#include "files/result_files.h"
 #include "files/temp_gr_reader.h"
 #include "model/model_state.h"
 #include "model/transforms.h"
@@ -65,9 +64,6 @@ Report prepareStartState() {
     writeOwedOverflowLines();
     if (report.refused()) return report;
     model.noiseCur = model.noiseTrial;
-    // Written once the start state is known to be usable, so that a refused
-    // start leaves no result file behind.
-    report.add(writeStartGr("start.gr"));
 
     // The start state is the first member of the weighted average.
     model.Wsum = model.Pcur;

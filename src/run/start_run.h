@@ -6,7 +6,8 @@
 namespace vexo {
 
 // Leaves the start state for the loop, or the refusal of an input that it
-// cannot start from (no result file is written then).
+// cannot start from. Writes no file: start.gr follows once the start is
+// known to be usable, so that a refused start leaves nothing behind.
 Report startRun();
 
 }  // namespace vexo

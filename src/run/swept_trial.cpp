@@ -41,7 +41,7 @@ void drawBatch(PassCache& cache) {
 }  // namespace
 
 void prepareSweptTrials(PassCache& cache) {
-    tabulateTrialTables(cache.tables, model.nLow + 1, model.nG - 1);
+    tabulateTrialTables(cache.tables, firstMovingPoint(), model.nG - 1);
     const bool lanes = cache.method == TrialMethod::lanes && trialSinesTabulated(cache.tables);
     cache.batch.size = lanes ? TRIAL_LANES : 1;
     tabulatePairWeights(cache.pairWeights);

@@ -1,5 +1,7 @@
 #include "console/signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "console_fixture.h"
@@ -8,7 +10,9 @@ namespace vexo {
 
 namespace {
 
-TEST(SignalsDeathTest, FirstDeferredSignalAsksToStopAndASecondEndsAtOnce) {
+// A second signal of another kind ends the program at once, killed by it,
+// so that its parent sees no exit status claiming the files were written.
+TEST(SignalsDeathTest, FirstDeferredSignalAsksToStopAndASecondOfAnotherKindKills) {
     EXPECT_EXIT(
         {
             installConsoleSignalHandlers();
@@ -18,7 +22,24 @@ TEST(SignalsDeathTest, FirstDeferredSignalAsksToStopAndASecondEndsAtOnce) {
             raise(SIGTERM);
             _exit(2);
         },
-        testing::ExitedWithCode(128 + SIGTERM), "");
+        testing::KilledBySignal(SIGTERM), "");
+}
+
+// A batch system and a forwarding parent send the same signal twice within
+// moments: one stop. The same signal later kills.
+TEST(SignalsDeathTest, TheSameSignalTwiceWithinTwoSecondsIsOneStop) {
+    EXPECT_EXIT(
+        {
+            installConsoleSignalHandlers();
+            setStopBySignalDeferred(true);
+            raise(SIGTERM);
+            raise(SIGTERM);
+            if (stopSignal() != SIGTERM) _exit(1);
+            usleep(2100000);
+            raise(SIGTERM);
+            _exit(2);
+        },
+        testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(SignalsDeathTest, SignalOutsideTheLoopEndsAtOnce) {

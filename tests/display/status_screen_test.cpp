@@ -147,13 +147,53 @@ TEST_F(ProgressLineTest, ProbabilityColumnAlwaysHasThreeExponentDigits) {
     EXPECT_NE(textAt(12, 41, 12).find("nan"), std::string::npos);
 }
 
-TEST_F(ProgressLineTest, HugeFixedValuesAreWrittenWholeWithoutOverrunningTheBuffer) {
+TEST_F(ProgressLineTest, HugeValuesAreCutAtTheRowsEndAndNeverWrap) {
     model.chi2 = 1e300;
     model.normCur = -std::numeric_limits<double>::max();
     writeProgressLine(7, 0, 0);
-    // Every later column is pushed to the right; the line wraps onto the next rows.
+    // Every later column is pushed to the right, as far as the row goes.
     EXPECT_EQ(textAt(12, 1, 20), "7       0         10");
     EXPECT_EQ(textAt(12, 1, 80).find_first_not_of("0123456789 ."), std::string::npos);
+    EXPECT_EQ(rowText(13), "");
+    EXPECT_EQ(textRow(), 12);
+}
+
+// Past 2^31 passes the count goes on; a value that fills its field still
+// has a blank after it, so that a script reading columns gets them right.
+TEST_F(ProgressLineTest, CountsOfAnyLengthStayApartFromTheNextColumn) {
+    model.Pcur = 1e-200;
+    const struct {
+        int64_t nTrials;
+        const char* start;
+    } cases[] = {
+        {9999999, "9999999 25 "},
+        {10000000, "10000000 25 "},
+        {int64_t{1} << 31, "2147483648 25 "},
+        {1000000000000, "1000000000000 25 "},
+    };
+    for (const auto& c : cases) {
+        moveTextCursor(12, 1);
+        eraseScreen();
+        moveTextCursor(12, 1);
+        writeProgressLine(c.nTrials, 0.25, 0);
+        EXPECT_EQ(textAt(12, 1, static_cast<int>(std::strlen(c.start))), c.start) << c.nTrials;
+        EXPECT_EQ(rowText(13), "") << c.nTrials;
+    }
+}
+
+// printf's field, and one blank after it when the value fills it or more.
+std::string field(const char* text, int width) {
+    std::string value = text;
+    if (static_cast<int>(value.size()) >= width) return value + " ";
+    value.resize(static_cast<std::size_t>(width), ' ');
+    return value;
+}
+
+template <class T>
+std::string formatted(const char* format, T value, int width) {
+    char text[2048];
+    std::snprintf(text, sizeof text, format, value);
+    return field(text, width);
 }
 
 // The fields are formed without the C library's printf; they must still be
@@ -176,18 +216,19 @@ TEST_F(ProgressLineTest, FieldsAreThoseOfTheCLibraryConversions) {
         std::string widened = probability;
         const size_t mark = widened.find('e');
         if (mark != std::string::npos && widened.size() - (mark + 2) < 3) widened.insert(mark + 2, "0");
-        char expected[2048];
-        std::snprintf(expected, sizeof expected, "%-8i%-10.0f%-11.4f%-11.2f%-12s%-10.4f%-9.2f%-6.1f \r", i,
-                      100 * acceptFraction, model.chi2, model.noiseCur, widened.c_str(), model.sumQF / DENSITY_DIVISOR,
-                      model.normCur, 100 * adv);
+        std::string wanted = formatted("%i", i, 8) + formatted("%.0f", 100 * acceptFraction, 10) +
+                             formatted("%.4f", model.chi2, 11) + formatted("%.2f", model.noiseCur, 11) +
+                             field(widened.c_str(), 12) + formatted("%.4f", model.sumQF / DENSITY_DIVISOR, 10) +
+                             formatted("%.2f", model.normCur, 9) + formatted("%.1f", 100 * adv, 6);
+        if (wanted.size() > 78) wanted.resize(78);
+        wanted += " ";  // the CR is no cell
         moveTextCursor(12, 1);
         eraseScreen();
         moveTextCursor(12, 1);
         writeProgressLine(i, acceptFraction, adv);
-        std::string shown;
-        for (int row = 12; row <= 25 && shown.size() + 1 < std::strlen(expected); ++row) shown += textAt(row, 1, 80);
-        const std::string wanted(expected, std::strlen(expected) - 1);  // the CR is no cell
-        ASSERT_EQ(shown.substr(0, wanted.size()), wanted) << "x = " << x;
+        ASSERT_EQ(textAt(12, 1, static_cast<int>(std::min<std::size_t>(wanted.size(), 80))), wanted.substr(0, 80))
+            << "x = " << x;
+        ASSERT_EQ(rowText(13), "") << "x = " << x;
     }
 }
 

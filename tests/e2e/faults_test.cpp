@@ -3,7 +3,9 @@
 // result files or whole ones, never a temp G(R) file that the next run cannot
 // continue from, and every refusal is a message.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -225,13 +227,15 @@ void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
 
 class UnwritablePaths : public ::testing::TestWithParam<Unwritable> {};
 
-// Each holds for root too: no permission bit is involved.
+// What start-up cannot see coming: the run goes on, writes the other files
+// and ends with status 3. Each holds for root too: no permission bit is
+// involved.
 TEST_P(UnwritablePaths, AreReportedOnStandardErrorAndTheRunGoesOn) {
     const Unwritable& u = GetParam();
     Project project(u.changes);
     if (u.directory != nullptr) fs::create_directory(project.path() / u.directory);
     const VexoResult result = runVexo(project.runOf());
-    EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
+    EXPECT_EQ(result.exitStatus, 3) << result.out << result.err;
     EXPECT_NE(result.err.find(std::string("vexo: cannot write ") + u.unwritten + ": " + u.reason + "\n"),
               std::string::npos)
         << result.err;
@@ -255,34 +259,56 @@ const std::string LONG_NAME = std::string(300, 't') + ".gr";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnwritablePaths,
-    ::testing::Values(Unwritable{"TempGrInAMissingDirectory",
-                                 {{"Name_of_temp_GR_file", "missing/dir/run.gr"}},
-                                 nullptr,
-                                 "missing/dir/run.gr",
-                                 "No such file or directory"},
-                      Unwritable{"TempGrNameTooLong",
-                                 {{"Name_of_temp_GR_file", LONG_NAME}},
-                                 nullptr,
-                                 LONG_NAME.c_str(),
-                                 "File name too long"},
-                      Unwritable{"TempGrIsADirectory", {}, "run.gr", "run.gr", "Is a directory"},
-                      Unwritable{"FinalGrIsADirectory", {}, "final.gr", "final.gr", "Is a directory"},
+    ::testing::Values(Unwritable{"FinalGrIsADirectory", {}, "final.gr", "final.gr", "Is a directory"},
                       Unwritable{"StartGrIsADirectory", {}, "start.gr", "start.gr", "Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Faults, AReadOnlyDirectoryIsReportedForEveryFileAndTheRunGoesOn) {
+// Hours of work are never lost to a directory that does not take the files.
+TEST(Faults, AReadOnlyDirectoryIsRefusedBeforeTheRun) {
     if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     Project project;
     fs::permissions(project.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const VexoResult result = runVexo(project.runOf());
     fs::permissions(project.path(), fs::perms::owner_all);
-    EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
-    for (const char* name : {"start.gr", "final.gr", "final.iff", "run.gr"}) {
-        EXPECT_NE(result.err.find(std::string("vexo: cannot write ") + name + ": Permission denied\n"),
-                  std::string::npos)
-            << result.err;
-        EXPECT_FALSE(project.exists(name)) << name;
+    EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
+    EXPECT_NE(result.out.find("The result file start.gr cannot be written in .: Permission denied !"),
+              std::string::npos)
+        << result.out;
+    for (const char* name : {"start.gr", "final.gr", "final.iff", "run.gr"}) EXPECT_FALSE(project.exists(name)) << name;
+}
+
+// One run per temp G(R) file: a second one on it would continue the same
+// state, and one of the two results would be lost.
+TEST(Faults, ASecondRunOnTheSameTempGrFileIsRefusedNamingTheFirst) {
+    Project project(Changes{{"NMCS", "100000000"}});
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const int quiet = open("/dev/null", O_RDWR);
+        if (quiet < 0 || chdir(project.path().c_str()) != 0) _exit(127);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl(VEXO_BINARY, "vexo", "run.ini", static_cast<char*>(nullptr));
+        _exit(127);
     }
+    for (int waited = 0; waited < 3000 && !project.exists("start.gr"); ++waited) usleep(10000);
+    ASSERT_TRUE(project.exists("run.gr.lock"));
+    const VexoResult second = runVexo(project.runOf());
+    EXPECT_EQ(second.exitStatus, 2) << second.out << second.err;
+    EXPECT_NE(second.out.find("The temp G(R) file run.gr is in use by another vexo (process " +
+                              std::to_string(first) + ") !"),
+              std::string::npos)
+        << second.out;
+    kill(first, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_TRUE(isFile(project, "run.gr")) << "the first run's state";
+    EXPECT_FALSE(exists(project, "run.gr.lock"));
+    VexoRun next = project.runOf();
+    next.input = "\nq";
+    EXPECT_EQ(runVexo(next).exitStatus, 0) << "the lock is gone with its run";
 }
 
 // ---- Input files that cannot be used ----------------------------------------
@@ -316,18 +342,18 @@ TEST_P(BadInputs, AreRefusedWithAMessageAndNoFileWritten) {
     const BadInput& b = GetParam();
     Project project;
     b.spoil(project);
-    const bool tempGiven = fs::is_regular_file(project.path() / "run.gr");
-    const std::string temp = tempGiven ? project.read("run.gr") : "";
+    const bool tempGiven = fs::exists(project.path() / "run.gr");
+    const std::string temp = fs::is_regular_file(project.path() / "run.gr") ? project.read("run.gr") : "";
     VexoRun run = project.runOf(b.args);
     const VexoResult result = runVexo(run);
-    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
     EXPECT_NE(result.out.find(b.shown), std::string::npos) << result.out;
     EXPECT_NE(result.err.find(b.detail), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.empty() ? std::string::npos : result.err.size() - 1)
-        << "one detail line: " << result.err;
+    for (const std::string& line : splitLines(result.err))
+        EXPECT_EQ(line.rfind("vexo: ", 0), 0u) << "a detail line: " << result.err;
     for (const char* name : {"start.gr", "final.gr", "final.iff"}) EXPECT_FALSE(project.exists(name)) << name;
     EXPECT_EQ(project.exists("run.gr"), tempGiven);
-    if (tempGiven) {
+    if (fs::is_regular_file(project.path() / "run.gr")) {
         EXPECT_EQ(project.read("run.gr"), temp) << "the temp G(R) file was changed";
     }
     const std::string banner = "( press any key to continue )\n";
@@ -348,23 +374,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"IniIsEmpty",
                                [](const Project& p) { p.write("run.ini", ""); },
                                {"run.ini"},
-                               "Could not find input file: \n",
-                               "vexo: ini file run.ini ends after pair 0 of 16"},
+                               "The INI file run.ini cannot be used: it ends after pair 0 of 16 !\n",
+                               ""},
                       BadInput{"IniIsBinary",
                                [](const Project& p) { p.write("run.ini", binaryBytes(4096)); },
                                {"run.ini"},
-                               "Could not find input file: ",
-                               "vexo: ini file run.ini: pair 3 `dR`: line "},
+                               "The INI file run.ini cannot be used: pair 3 `dR`: line ",
+                               ""},
                       BadInput{"IniIsAHugeToken",
                                [](const Project& p) { p.write("run.ini", std::string(HUGE_SIZE, '\0')); },
                                {"run.ini"},
-                               "Could not find input file: \n",
-                               "a token of 1048576 characters or more"},
+                               "a token of 1048576 characters or more !\n",
+                               ""},
                       BadInput{"IniIsEndless",
                                [](const Project&) {},
                                {"/dev/zero"},
-                               "Could not find input file: \n",
-                               "a token of 1048576 characters or more"},
+                               "a token of 1048576 characters or more !\n",
+                               ""},
+                      BadInput{"TempGrIsADirectory",
+                               [](const Project& p) { fs::create_directory(p.path() / "run.gr"); },
+                               {"run.ini"},
+                               "The temp G(R) file run.gr cannot be used: it is not a regular file !\n",
+                               ""},
+                      BadInput{"TempGrNameTooLong",
+                               [](const Project& p) { p.write("run.ini", iniText({{"Name_of_temp_GR_file", LONG_NAME}})); },
+                               {"run.ini"},
+                               "File name too long !\n",
+                               ""},
                       BadInput{"DataIsADirectory",
                                [](const Project& p) {
                                    fs::remove(p.path() / "data.iff");

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 
 #include "e2e/fixtures.h"
 #include "e2e/vexo_process.h"
@@ -54,7 +55,6 @@ std::vector<double> gColumn(const std::string& text) {
 
 TEST(Program, WithoutArgumentWritesTheSampleIniAndTheUsage) {
     ScratchDir dir;
-    dir.write("vexo.ini", "an older file");
     VexoRun run;
     run.dir = dir.path();
     const VexoResult result = runVexo(run);
@@ -67,13 +67,43 @@ TEST(Program, WithoutArgumentWritesTheSampleIniAndTheUsage) {
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "escape sequences in a log";
 }
 
+// An edited vexo.ini is a user's work.
+TEST(Program, WithoutArgumentKeepsAnExistingIniFile) {
+    ScratchDir dir;
+    dir.write("vexo.ini", "an edited file");
+    VexoRun run;
+    run.dir = dir.path();
+    const VexoResult result = runVexo(run);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(dir.read("vexo.ini"), "an edited file");
+    EXPECT_NE(result.out.find("Usage: vexo <INIfile>\n\nA file vexo.ini exists already: it has been kept.\n"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST(Program, HelpAndVersionAnswerWithoutTheTitlePage) {
+    for (const char* option : {"--help", "--version"}) {
+        ScratchDir dir;
+        VexoRun run;
+        run.dir = dir.path();
+        run.args = {option};
+        const VexoResult result = runVexo(run);
+        EXPECT_EQ(result.exitStatus, 0) << option;
+        EXPECT_EQ(result.out.find("press any key"), std::string::npos) << option;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << option;
+        EXPECT_NE(result.out.find(std::string(option) == "--help" ? "Usage: vexo <INIfile>" : "vexo 1."),
+                  std::string::npos)
+            << result.out;
+    }
+}
+
 TEST(Program, MissingIniFileIsReported) {
     ScratchDir dir;
     VexoRun run;
     run.dir = dir.path();
     run.args = {"absent.ini", "ignored"};
     const VexoResult result = runVexo(run);
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.out.find("Could not find ini file: absent.ini\n"), std::string::npos) << result.out;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -83,10 +113,17 @@ struct Scenario {
     std::map<std::string, std::string> changes;
     std::string keys;
     int exitStatus;
-    const char* shown;  // a text the run must show
+    const char* shown;   // a text the run must show
+    const char* reason;  // why it ended, as its last line on standard error says
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+// NMCS of the project's INI file (2000 unless changed).
+std::string nmcsOf(const Changes& changes) {
+    const auto nmcs = changes.find("NMCS");
+    return nmcs == changes.end() ? "2000" : nmcs->second;
+}
 
 class Scenarios : public ::testing::TestWithParam<Scenario> {};
 
@@ -98,6 +135,14 @@ TEST_P(Scenarios, EndWithTheirStatusAndAllFourFiles) {
     expectResultFiles(project, true);
     EXPECT_NE(result.out.find(s.shown), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("addressed to:"), std::string::npos) << "exit notice";
+    // The last line says how far the run came and why it ended.
+    const std::vector<std::string> errors = splitLines(result.err);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_TRUE(std::regex_search(errors.back(), std::regex("^vexo: [0-9]+ of " + nmcsOf(s.changes) +
+                                                            " accepted steps in [0-9]+ passes; the result has chi2")))
+        << errors.back();
+    EXPECT_NE(errors.back().find(std::string("; ") + s.reason + "; every result file written"), std::string::npos)
+        << errors.back();
     EXPECT_EQ(splitLines(project.read("final.gr")).size(), 101u);
     EXPECT_EQ(splitLines(project.read("final.iff")).size(), 96u);
     EXPECT_EQ(splitLines(project.read("run.gr")).size(), 103u);
@@ -105,15 +150,16 @@ TEST_P(Scenarios, EndWithTheirStatusAndAllFourFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, Scenarios,
-    ::testing::Values(Scenario{"ReachingNMCS", {}, "", 1, "Starting new MC calculations on: data.iff\n"},
-                      Scenario{"QuitAfterBanner", {}, " q", 0, "Thermalising ... 20 accepted steps."},
-                      Scenario{"UppercaseKeysDoNothing", {{"NMCS", "300"}}, " QRGI", 1, "Steps"},
-                      Scenario{"Return", {{"NMCS", "100000"}}, " r", 1, "Rmax = 10    dR = 0.1    nG = 100"},
-                      Scenario{"NoPass", {{"NMCS", "0"}}, "", 1, "Thermalising ... 0 accepted steps."},
-                      Scenario{"ThermalisingOneStep", {{"NMCS", "150"}}, "", 1, "Thermalising ... 1 accepted steps."},
-                      Scenario{"NoThermalisation", {{"NMCS", "99"}}, "", 1, "Thermalising ... 0 accepted steps."},
-                      Scenario{
-                          "Constrained", {{"Key_to_use_constrain", "1"}}, "", 1, "Qmax = 10    dQ = 0.1    nQ = 95"}),
+    ::testing::Values(
+        Scenario{"ReachingNMCS", {}, "", 1, "Starting new MC calculations on: data.iff\n", "NMCS reached"},
+        Scenario{"QuitAfterBanner", {}, " q", 0, "Thermalising ... 20 accepted steps.", "q was pressed"},
+        Scenario{"UppercaseKeysDoNothing", {{"NMCS", "300"}}, " QRGI", 1, "Steps", "NMCS reached"},
+        Scenario{"Return", {{"NMCS", "100000"}}, " r", 1, "Rmax = 10    dR = 0.1    nG = 100", "r was pressed"},
+        Scenario{"NoPass", {{"NMCS", "0"}}, "", 1, "Thermalising ... 0 accepted steps.", "NMCS reached"},
+        Scenario{"ThermalisingOneStep", {{"NMCS", "150"}}, "", 1, "Thermalising ... 1 accepted steps.", "NMCS reached"},
+        Scenario{"NoThermalisation", {{"NMCS", "99"}}, "", 1, "Thermalising ... 0 accepted steps.", "NMCS reached"},
+        Scenario{"Constrained", {{"Key_to_use_constrain", "1"}}, "", 1, "Qmax = 10    dQ = 0.1    nQ = 95",
+                 "NMCS reached"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, WithoutPassesTheResultIsTheStartState) {
@@ -192,7 +238,34 @@ struct Refusal {
     const char* name;
     std::map<std::string, std::string> changes;
     const char* shown;
+    // Files written over the project's before the run (a name to a text).
+    std::map<std::string, std::string> files = {};
 };
+
+// The small data set with the Q of one line changed.
+std::string dataWithQ(int line, const char* Q) {
+    std::vector<std::string> lines = splitLines(modelFofQ());
+    std::string& changed = lines[static_cast<std::size_t>(line - 1)];
+    changed = std::string(Q) + changed.substr(changed.find(' '));
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// The project's INI file with the line of one key deleted.
+std::string iniWithoutLine(const std::string& key) {
+    std::string text;
+    for (const std::string& line : splitLines(iniText()))
+        if (line.rfind(key + " ", 0) != 0) text += line + "\n";
+    return text;
+}
+
+std::string reversedData() {
+    std::vector<std::string> lines = splitLines(modelFofQ());
+    std::string text;
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l) text += *l + "\n";
+    return text;
+}
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
@@ -201,10 +274,14 @@ class Refusals : public ::testing::TestWithParam<Refusal> {};
 TEST_P(Refusals, EndWithAMessageAndNoFile) {
     const Refusal& r = GetParam();
     Project project(r.changes);
+    for (const auto& [name, text] : r.files) project.write(name, text);
+    const std::string temp = project.exists("run.gr") ? project.read("run.gr") : "";
     const VexoResult result = project.run();
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
     EXPECT_NE(result.out.find(r.shown), std::string::npos) << result.out;
-    expectResultFiles(project, false);
+    for (const char* name : {"start.gr", "final.gr", "final.iff"}) EXPECT_FALSE(project.exists(name)) << name;
+    EXPECT_EQ(project.exists("run.gr") ? project.read("run.gr") : "", temp) << "the temp G(R) file as it was";
+    EXPECT_FALSE(project.exists("run.gr.lock"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,14 +292,41 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NegativeStep", {{"dR", "-0.1"}}, "dR = -0.1"}, Refusal{"ZeroKappa", {{"kappa", "0"}}, "kappa = 0"},
         Refusal{"TinyGrid", {{"Rmax", "0.15"}}, "nG = 1"},
         Refusal{"RdownBeyondTheGrid", {{"Key_to_use_constrain", "1"}, {"Rdown", "9.85"}}, "Rdown = 9.85"},
-        Refusal{"ZeroWeights", {{"lambda", "0"}, {"miu", "0"}, {"gamma", "0"}, {"delta", "0"}}, "lambda = 0"}),
+        Refusal{"ZeroWeights", {{"lambda", "0"}, {"miu", "0"}, {"gamma", "0"}, {"delta", "0"}}, "lambda = 0"},
+        // A value that would leave every later one 0.
+        Refusal{"ValueNotItsWholeToken", {{"NMCS", "2e5"}}, "pair 10 `NMCS`: line 15 holds \"2e5\", not an integer"},
+        Refusal{"DeletedLine", {}, "pair 10 `NMCS`: line 16 holds \"0.05\", not an integer",
+                {{"run.ini", iniWithoutLine("dR")}}},
+        // Values the walk cannot run with.
+        Refusal{"NegativeMisfitWeight", {{"lambda", "-10"}}, "lambda = -10 cannot be used"},
+        Refusal{"NegativeNoiseWeight", {{"miu", "-1"}}, "miu = -1 cannot be used"},
+        Refusal{"NegativeSumRuleWeight", {{"gamma", "-1"}}, "gamma = -1 cannot be used"},
+        Refusal{"NegativeNormWeight", {{"delta", "-1"}}, "delta = -1 cannot be used"},
+        Refusal{"ZeroDensity", {{"ro0", "0"}}, "ro0 = 0 cannot be used"},
+        Refusal{"NegativeDensity", {{"ro0", "-0.02"}}, "ro0 = -0.02 cannot be used"},
+        Refusal{"ZeroStartStep", {{"dG_start", "0"}}, "dG_start = 0 cannot be used"},
+        Refusal{"NegativeNMCS", {{"NMCS", "-1"}}, "NMCS = -1 cannot be used"},
+        // Data whose Q the transforms would misread.
+        Refusal{"QRunsDownwards", {}, "do not increase: line 2 holds Q = 9.9", {{"data.iff", reversedData()}}},
+        Refusal{"QNotEquallySpaced", {}, "are not equally spaced: line 40 holds Q = 4.47",
+                {{"data.iff", dataWithQ(40, "4.47")}}},
+        // A temp G(R) file that is there but cannot be continued from.
+        Refusal{"TempGrStepNotPositive", {}, "dG = 0 is not positive", {{"run.gr", "0\n\n0 0\n0.1 1\n0.2 2\n"}}},
+        Refusal{"TempGrRowMissing", {}, "line 4 holds R = 0.2 where its step puts 0.1",
+                {{"run.gr", "0.05\n\n0 0\n0.2 1\n0.3 2\n0.4 3\n"}}},
+        Refusal{"TempGrCutShort", {}, "fewer than two (R, G) pairs", {{"run.gr", "0.05\n\n0 0\n"}}},
+        // A result file that would overwrite an input.
+        Refusal{"TempGrIsTheDataFile", {{"Name_of_temp_GR_file", "data.iff"}}, "is the data file data.iff"},
+        Refusal{"TempGrIsTheIniFile", {{"Name_of_temp_GR_file", "./run.ini"}}, "is the INI file run.ini"},
+        Refusal{"TempGrInAMissingDirectory", {{"Name_of_temp_GR_file", "none/run.gr"}},
+                "cannot be written in none: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, HeaderLineInTheDataIsExplainedOnStderr) {
     Project project;
     project.write("data.iff", "# Q F\n" + modelFofQ());
     const VexoResult result = project.run();
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.out.find("Too much points in the file: data.iff !"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("vexo: "), std::string::npos);
     EXPECT_NE(result.err.find("data.iff"), std::string::npos) << result.err;
@@ -233,7 +337,7 @@ TEST(Program, UnreadableTempFileIsRefusedNotReplaced) {
     Project project;
     project.write("run.gr", "0.05\n\n0 0\n0.1 abc\n");
     const VexoResult result = project.run();
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 2);
     EXPECT_NE(result.out.find("run.gr"), std::string::npos) << result.out;
     EXPECT_EQ(project.read("run.gr"), "0.05\n\n0 0\n0.1 abc\n");
     EXPECT_FALSE(project.exists("final.gr"));

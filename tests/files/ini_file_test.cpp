@@ -189,46 +189,43 @@ TEST_F(IniFileTest, RefusesAFileThatCannotBeOpened) {
     }
 }
 
-TEST_F(IniFileTest, AFileThatEndsEarlyKeepsTheMissingValuesAndSaysWhere) {
-    writeFile("short.ini", iniWith({}, 7));
-    readIni("short.ini");
-    EXPECT_EQ(model.gamma, 1);
-    EXPECT_EQ(model.delta, 0);
-    EXPECT_EQ(model.ro0, 0);
-    EXPECT_EQ(model.nG, 400);
-    EXPECT_EQ(model.sumQFtarget, 0);
-    EXPECT_EQ(consoleOf(readIni("short.ini"),
-                        "^vexo: ini file short.ini ends after pair 7 of 16; the remaining values keep 0\n$"),
-              "");
-
-    writeFile("short.ini", iniWith({}, 15) + "ro0\n");
-    consoleOf(readIni("short.ini"),
-              "^vexo: ini file short.ini ends before the value of pair 16 `ro0`; "
-              "this value and all later ones keep 0\n$");
+// A value that cannot be read, or a file that ends early, would leave every
+// later value 0 and run with them: refused, naming where.
+TEST_F(IniFileTest, RefusesAValueThatCannotBeReadAndAFileThatEndsEarly) {
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {iniWith({}, 7), "it ends after pair 7 of 16"},
+        {iniWith({}, 15) + "ro0\n", "it ends before the value of pair 16 `ro0`"},
+        {iniWith({{9, "abc"}}), "pair 9 `kappa`: line 9 holds \"abc\", not a number"},
+        {iniWith({{3, "x0.05"}}), "pair 3 `dR`: line 3 holds \"x0.05\", not a number"},
+        // A number must be its whole token: "2e5" is no integer, and "1,5"
+        // no decimal number.
+        {iniWith({{10, "2e5"}}), "pair 10 `NMCS`: line 10 holds \"2e5\", not an integer"},
+        {iniWith({{5, "1,5"}}), "pair 5 `lambda`: line 5 holds \"1,5\", not a number"},
+        {iniWith({{16, "0.02255x"}}), "pair 16 `ro0`: line 16 holds \"0.02255x\", not a number"},
+    };
+    for (const auto& c : cases) {
+        resetModelState();
+        writeFile("bad.ini", c.text);
+        EXPECT_EQ(consoleOf(readIni("bad.ini")),
+                  std::string("The INI file bad.ini cannot be used: ") + c.reason + " !\n\n");
+    }
 }
 
-TEST_F(IniFileTest, AnUnreadableValueStopsTheReadingAndIsNamedOnce) {
-    model.kappa = 3;  // a value that is not read keeps what the field held
-    writeFile("bad.ini", iniWith({{9, "abc"}}));
-    readIni("bad.ini");
-    EXPECT_EQ(model.delta, 1);
-    EXPECT_EQ(model.kappa, 3);
-    EXPECT_EQ(model.NMCS, 0);
-    EXPECT_EQ(model.ro0, 0);
-    EXPECT_EQ(model.nG, 400);
-    consoleOf(readIni("bad.ini"),
-              "^vexo: ini file bad.ini: pair 9 `kappa`: line 9 holds \"abc\", not a number; "
-              "this value and all later ones keep 0\n$");
-
-    // A failure before the grid test leaves the grid to it.
-    resetModelState();
-    writeFile("bad.ini", iniWith({{3, "x0.05"}}));
-    readIni("bad.ini");
-    EXPECT_EQ(model.nG, -1);
-    EXPECT_EQ(model.lambda, 0);
-    consoleOf(readIni("bad.ini"),
-              "^vexo: ini file bad.ini: pair 3 `dR`: line 3 holds \"x0.05\", not a number; "
-              "this value and all later ones keep 0\n$");
+// The order decides what a value sets; a key that is not the sample's
+// there is said, since it is most often a deleted or doubled line.
+TEST_F(IniFileTest, WarnsOfAKeyThatIsNotTheSamplesAtItsPlace) {
+    writeFile("keys.ini", iniWith({}).replace(0, 18, "input"));
+    const Report report = readIni("keys.ini");
+    EXPECT_FALSE(report.refused());
+    EXPECT_EQ(report.details, std::vector<std::string>{"ini file keys.ini: pair 1 `Name_of_input_file` has the key "
+                                                       "`input`; the value is read as `Name_of_input_file` by its "
+                                                       "place"});
+    expectSampleValues();
+    writeFile("keys.ini", iniWith({}));
+    EXPECT_TRUE(readIni("keys.ini").details.empty());
 }
 
 }  // namespace

@@ -92,6 +92,30 @@ TEST_F(InputFileTest, RefusesAFileThatCannotBeOpened) {
     }
 }
 
+// The transforms and the sum rule assume Q = Qmin + i*dQ: a file whose Q
+// runs downwards or is not equally spaced gives a wrong G(R), so it is
+// refused; values printed with a few digits pass.
+TEST_F(InputFileTest, RefusesQValuesOffTheEquallySpacedGrid) {
+    const std::string resample = "vexo-import resamples a data file onto an equally spaced grid.\n\n";
+    const struct {
+        const char* contents;
+        const char* reason;
+    } refused[] = {
+        {"0.5 1\n0.4 2\n0.3 3\n", "do not increase: line 2 holds Q = 0.4 after 0.5"},
+        {"0.5 1\n0.6 2\n0.6 3\n0.8 4\n", "do not increase: line 3 holds Q = 0.6 after 0.6"},
+        {"0.5 1\n0.6 2\n0.75 3\n0.8 4\n",
+         "are not equally spaced: line 3 holds Q = 0.75 where the grid from 0.5 in steps of 0.1 has 0.7"},
+    };
+    for (const auto& c : refused) {
+        writeFile("data.iff", c.contents);
+        EXPECT_EQ(consoleOf(readInputFile("data.iff")),
+                  std::string("The Q values of the input file data.iff ") + c.reason + " !\n" + resample);
+    }
+    // 1/3 printed with four digits strays far less than a tenth of a step.
+    writeFile("data.iff", "0 1\n0.3333 2\n0.6667 3\n1 4\n");
+    EXPECT_FALSE(readInputFile("data.iff").refused());
+}
+
 }  // namespace
 
 }  // namespace vexo

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -146,9 +147,11 @@ TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
     }
 }
 
-TEST_F(ResultFilesTest, ATempGrThatCannotBeOpenedChangesNothing) {
+// Only a file that is not there starts a new run.
+TEST_F(ResultFilesTest, ATempGrThatIsNotThereChangesNothing) {
     std::filesystem::create_directory("folder.gr");
-    for (const char* name : {"absent.gr", "folder.gr"}) {
+    std::filesystem::create_symlink("absent.gr", "dangling.gr");
+    for (const char* name : {"absent.gr", "dangling.gr", "folder.gr/absent.gr"}) {
         EXPECT_FALSE(readTempGr(name).found);
         EXPECT_EQ(model.nG, 400);
         EXPECT_EQ(model.dR, 0.05);
@@ -166,15 +169,35 @@ TEST_F(ResultFilesTest, RefusesATempGrThatCannotBeUsed) {
         {"0.05\n", "it holds fewer than two (R, G) pairs"},
         {"0.05\n\n0     0\n", "it holds fewer than two (R, G) pairs"},
         {"0.05\n\n0     0\n0.05     abc\n", "line 4 holds \"abc\", not a number"},
-        {"0.05\n\n0     0\n0.05 1 0.1 2,5\n", "line 4 holds \",5\", not a number"},
+        {"0.05\n\n0     0\n0.05 1 0.1 2,5\n", "line 4 holds \"2,5\", not a number"},
         {"dG\n\n0     0\n0.05     1\n", "line 1 holds \"dG\", not a number"},
         {tooMany, "it holds more than 15000 (R, G) pairs"},
+        // A step that cannot go on, and a grid that the file's own step does
+        // not describe: a row missing, doubled or out of order.
+        {"0\n\n0     0\n0.05     1\n", "its step size dG = 0 is not positive and finite"},
+        {"-0.01\n\n0     0\n0.05     1\n", "its step size dG = -0.01 is not positive and finite"},
+        {"0.05\n\n0.05     0\n0.1     1\n",
+         "its R column does not run from 0 in equal steps: line 3 holds R = 0.05 where its step puts 0"},
+        {"0.05\n\n0     0\n0.1     1\n0.15     1\n",
+         "its R column does not run from 0 in equal steps: line 4 holds R = 0.1 where its step puts 0.075"},
+        {"0.05\n\n0     0\n0.05     1\n0.05     1\n0.1     1\n",
+         "its R column does not run from 0 in equal steps: line 4 holds R = 0.05 where its step puts 0.0333333"},
+        {"0.05\n\n0     0\n0.1     1\n0.05     1\n",
+         "its R column does not run from 0 in equal steps: line 4 holds R = 0.1 where its step puts 0.025"},
+        {"0.05\n\n0     0\n0     1\n", "its last R = 0 gives no positive step"},
     };
     for (const auto& [contents, reason] : cases) {
         writeFile("bad.gr", contents);
         EXPECT_EQ(consoleOf(readTempGr("bad.gr").report),
                   "The temp G(R) file bad.gr cannot be used: " + reason + " !\n\n");
     }
+    // There, but not a file that can be read.
+    std::filesystem::create_directory("folder.gr");
+    EXPECT_EQ(consoleOf(readTempGr("folder.gr").report),
+              "The temp G(R) file folder.gr cannot be used: it is not a regular file !\n\n");
+    writeFile("plain", "");
+    EXPECT_EQ(consoleOf(readTempGr("plain/run.gr").report),
+              "The temp G(R) file plain/run.gr cannot be used: Not a directory !\n\n");
     writeFile("most.gr", tooMany.substr(0, tooMany.rfind("15000 0\n")));
     ASSERT_TRUE(foundAndUsable("most.gr"));
     EXPECT_EQ(model.nG, 14999);
@@ -257,6 +280,22 @@ TEST_F(ResultFilesTest, AnEndingSignalWaitsUntilTheFileIsInPlace) {
         EXPECT_EQ(directoryEntries(), std::vector<std::string>{"out.txt"});
         std::remove("out.txt");
     }
+}
+
+TEST_F(ResultFilesTest, AReplacedFileKeepsItsModeAndALinkIsWrittenThrough) {
+    writeFile("start.gr", "old\n");
+    std::filesystem::permissions("start.gr", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(writeStartGr("start.gr").details.empty());
+    EXPECT_EQ(std::filesystem::status("start.gr").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    std::filesystem::create_directory("runs");
+    writeFile("runs/kept.gr", "old\n");
+    std::filesystem::create_symlink("runs/kept.gr", "final.gr");
+    EXPECT_TRUE(writeFinalGr("final.gr").details.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink("final.gr"));
+    EXPECT_EQ(readFile("runs/kept.gr").substr(0, 21), "0     0     0      0\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("runs"), {}), 1) << "nothing beside the target";
 }
 
 }  // namespace

@@ -70,9 +70,22 @@ TEST(ProposeMove, EndsOfBothDraws) {
         double change;
     };
     const Case cases[] = {
-        {400, 0, 0, 0, 1, -0.05},      {400, 0, 32767, 32767, 399, 0.05}, {400, 0, 32766, 1000, 398, NAN},
-        {400, 31, 0, 32767, 32, 0.05}, {400, 31, 32767, 0, 399, -0.05},   {3, 0, 32766, 0, 1, -0.05},
-        {3, 0, 32767, 0, 2, -0.05},    {400, 398, 0, 0, 399, -0.05},      {400, 398, 12345, 0, 399, -0.05},
+        // Without the constraint the points 1 .. nG-1.
+        {400, 0, 0, 0, 1, -0.05},
+        {400, 0, 32767, 32767, 399, 0.05},
+        {400, 0, 32766, 1000, 398, NAN},
+        {3, 0, 32766, 0, 1, -0.05},
+        {3, 0, 32767, 0, 2, -0.05},
+        // With it, nLow .. nG-1: the first point above Rdown moves too.
+        // (0*368)*h + 31 = 31, (32767*368)*h + 31 = 399.
+        {400, 31, 0, 32767, 31, 0.05},
+        {400, 31, 32767, 0, 399, -0.05},
+        // n = 1: (12345*1)*h + 398 = 398.38, and 399 only for r = 32767.
+        {400, 398, 0, 0, 398, -0.05},
+        {400, 398, 12345, 0, 398, -0.05},
+        {400, 398, 32767, 0, 399, -0.05},
+        // nLow 1 is the unconstrained range.
+        {400, 1, 0, 0, 1, -0.05},
     };
     for (const Case& c : cases) {
         setUpGrid(c.nG, c.nLow);
@@ -88,17 +101,18 @@ TEST(ProposeMove, EndsOfBothDraws) {
 }
 
 TEST(ProposeMove, PointIsTheIntegerQuotientForEveryDraw) {
-    for (int32_t n : {1, 7, 398, MAX_POINTS - 8}) {  // up to nG = 14999
-        setUpGrid(n + 2 + 5, 5);
+    // Points 5 .. nG-1 with nLow = 5: n = nG - 1 - 5 of them above the first.
+    for (int32_t n : {1, 7, 398, MAX_POINTS - 7}) {  // up to nG = 14999
+        setUpGrid(n + 1 + 5, 5);
         for (uint32_t r = 0; r <= 32767; ++r) {
             RandomGenerator random{stateBefore(r << 16)};
             proposeMove(random);
-            ASSERT_EQ(model.kTrial, 6 + static_cast<int32_t>(int64_t{r} * n / 32767)) << "n = " << n << ", r = " << r;
+            ASSERT_EQ(model.kTrial, 5 + static_cast<int32_t>(int64_t{r} * n / 32767)) << "n = " << n << ", r = " << r;
         }
     }
 }
 
-TEST(LowRPointCount, FloorOfTheQuotientPlusOne) {
+TEST(LowRPointCount, FloorOfTheQuotientWithAMarginPlusOne) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double Rdown, dR;
@@ -106,7 +120,11 @@ TEST(LowRPointCount, FloorOfTheQuotientPlusOne) {
     };
     const Case cases[] = {
         {1.5, 0.05, 31},
-        {0.3, 0.1, 3},  // the quotient is 2.9999999999999996
+        // Rdown on a grid point is fixed although the quotient rounds below
+        // the integer: 2.9999999999999996 and 55.99999999999999.
+        {0.3, 0.1, 4},
+        {2.8, 0.05, 57},
+        {2.75, 0.05, 56},
         {0, 0.1, 1},
         {-0.01, 0.05, 0},
         {-0.05, 0.05, 0},

@@ -74,7 +74,7 @@ void setUpLoop() {
 
 int runLoop(const std::string& keys, PassCache& cache, std::string& errors) {
     LoopConsole console(keys);
-    const int lastKey = runMonteCarlo(cache);
+    const int lastKey = runMonteCarlo(cache).lastKey;
     errors = console.errorText();
     return lastKey;
 }
@@ -97,6 +97,19 @@ TEST(LoopIdentity, EveryMethodEndsTheLoopInTheLiteralTrialsState) {
             EXPECT_EQ(errors, literalErrors) << c.name << ", " << method.name;
         }
     }
+}
+
+// A long run makes more than 2^31 passes; the counters go on past it (the
+// hook starts them just below).
+TEST(Loop, CountsPassesPastTwoToTheThirtyFirst) {
+    setUpLoop();
+    model.NMCS = 50;
+    auto cache = passCacheFor(TrialMethod::lanes);
+    LoopConsole console;
+    const int64_t start = int64_t{INT32_MAX} - 10;
+    const LoopEnd end = runMonteCarlo(*cache, start);
+    EXPECT_EQ(model.nAccepted, 50);
+    EXPECT_GT(end.passes, int64_t{INT32_MAX} + 40);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ start_pane
 wait_for "press any key to continue" 30
 send Enter
 wait_file status 30
-[ "$(cat "$WORK/status")" = 0 ] || fail "exit status $(cat "$WORK/status")"
+[ "$(cat "$WORK/status")" = 2 ] || fail "exit status $(cat "$WORK/status")"
 wait_for "Could not find ini file: absent.ini" 10
 expect_terminal_restored
 echo PASS

@@ -42,7 +42,7 @@ expect_end "normal end" 1 "addressed to:"
 write_ini 3000 binary.iff
 begin_run
 send Enter
-expect_end "refusal" 0 "Too much points in the file: binary.iff !"
+expect_end "refusal" 2 "Too much points in the file: binary.iff !"
 
 write_ini 100000000 data.iff
 begin_run loop

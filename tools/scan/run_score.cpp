@@ -39,7 +39,8 @@ std::string lastLine(const std::filesystem::path& path) {
 std::string failureReason(const std::filesystem::path& runDir, const std::string& status, bool hasFinalGr) {
     if (status.rfind("signal ", 0) == 0) return "killed by " + status;
     int code = std::atoi(status.c_str());
-    if (code == 0 && !hasFinalGr) {
+    // vexo refuses an input with status 2 and writes no file.
+    if (code == 2 || (code == 0 && !hasFinalGr)) {
         std::string message = lastLine(runDir / stdoutFile);
         std::string detail = lastLine(runDir / stderrFile);
         std::string reason = "failed: " + (message.empty() ? std::string("no message") : message);

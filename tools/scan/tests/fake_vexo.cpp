@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (lambda == failingLambda) {
         std::puts("Too much points for G(R) !");
         std::fputs("vexo: fake refusal of lambda 13\n", stderr);
-        return 0;
+        return 2;  // a refusal
     }
     std::ifstream data(dataName);
     std::vector<double> Q, F;

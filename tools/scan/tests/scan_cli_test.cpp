@@ -187,6 +187,34 @@ TEST_F(ScanCase, WithVexoGivesTheSameTableWhateverTheRunsAtOnce) {
         EXPECT_EQ(tableRow("one", weight).find(" - "), std::string::npos) << tableRow("one", weight);
 }
 
+// A batch system's stop reaches every process of the job: the scan, which
+// passes one SIGTERM on to each run, and each run itself. A run takes the
+// two as one stop and still writes every file, so the job can go on.
+TEST_F(ScanCase, ABatchStopOfTheWholeJobLeavesEveryRunWithItsFiles) {
+    const std::string longRuns =
+        std::string(modelIni).replace(std::string(modelIni).find("NMCS      300"), 13, "NMCS      100000000");
+    writeTextFile(dir / "long.ini", longRuns);
+    pid_t pid = startProgram({VEXO_SCAN, "--vexo", VEXO_BINARY, "long.ini", "--values", "1,10", "-j", "4", "-d", "b"},
+                             dir, log());
+    const std::vector<std::string> runs = {"lambda-1-even", "lambda-1-odd", "lambda-10-even", "lambda-10-odd"};
+    const auto allStarted = [&] {
+        for (const std::string& run : runs)
+            if (!fs::exists(dir / "b/runs" / run / "start.gr")) return false;
+        return true;
+    };
+    for (int i = 0; i < 6000 && !allStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(allStarted()) << readTextFile(log());
+    // The runs first, then the scan, which forwards its stop to them at once.
+    ASSERT_EQ(std::system(("pkill -TERM -P " + std::to_string(pid)).c_str()), 0);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid), 130) << readTextFile(log());
+    for (const std::string& run : runs) {
+        const fs::path runDir = dir / "b/runs" / run;
+        EXPECT_EQ(readTextFile(runDir / "exit-status"), "143\n") << run;
+        for (const char* file : {"final.gr", "final.iff", "run.gr"}) EXPECT_TRUE(fs::exists(runDir / file)) << run;
+    }
+}
+
 TEST_F(ScanCase, RefusesWhatItCannotScan) {
     writeTextFile(dir / "zero.ini",
                   std::string(modelIni).replace(std::string(modelIni).find("lambda    10"), 12, "lambda    0"));

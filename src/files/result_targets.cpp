@@ -1,0 +1,42 @@
+#include "files/result_targets.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/file_paths.h"
+
+namespace vexo {
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+    if (writtenPath(a) == writtenPath(b)) return true;
+    struct stat x {};
+    struct stat y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+Report refusal(const std::string& message) { return refusalOf({message, ""}); }
+
+}  // namespace
+
+Report checkResultFiles(const std::string& iniFile, const std::string& dataFile,
+                        const std::vector<std::string>& resultFiles) {
+    for (const std::string& result : resultFiles) {
+        if (sameFile(result, iniFile))
+            return refusal("The result file " + result + " is the INI file " + iniFile + ": it would be overwritten !");
+        if (sameFile(result, dataFile))
+            return refusal("The result file " + result + " is the data file " + dataFile +
+                           ": it would be overwritten !");
+        const std::string directory = directoryOf(writtenPath(result));
+        if (access(directory.c_str(), W_OK | X_OK) != 0)
+            return refusal("The result file " + result + " cannot be written in " + directory + ": " +
+                           std::strerror(errno) + " !");
+    }
+    return {};
+}
+
+}  // namespace vexo

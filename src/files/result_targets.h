@@ -1,0 +1,18 @@
+#pragma once
+// Checks of the files a run will write, made before it starts, so that hours
+// of work never end in a file that cannot be written or in a lost input.
+
+#include <string>
+#include <vector>
+
+#include "model/report.h"
+
+namespace vexo {
+
+// Refuses a result file that is the INI file or the data file (the same
+// name, or the same file by device and inode, links followed), and one
+// whose directory does not take new files.
+Report checkResultFiles(const std::string& iniFile, const std::string& dataFile,
+                        const std::vector<std::string>& resultFiles);
+
+}  // namespace vexo

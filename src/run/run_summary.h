@@ -1,0 +1,14 @@
+#pragma once
+// The line that ends a finished run on standard error: how far it came, the
+// terms of its result and why it ended, for a log and for a terminal whose
+// status screen the exit notice has cleared.
+
+#include "run/monte_carlo.h"
+
+namespace vexo {
+
+// After the result files: stopSignal is the signal that stopped the loop,
+// or 0. Recomputes the terms of the averaged G(R) in `model`.
+void writeRunSummary(const LoopEnd& end, int stopSignal, bool allFilesWritten);
+
+}  // namespace vexo
