@@ -30,7 +30,7 @@ std::atomic<int64_t> recordedAt{0};
 constexpr int64_t SAME_STOP_MILLISECONDS = 2000;
 
 int64_t monotonicMilliseconds() {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
 }

@@ -22,8 +22,8 @@ constexpr int longestFixed(int decimals) {
 // "-9223372036854775808", the 12-wide probability, a separating blank after
 // each of the eight fields, the blank, CR and terminator), so that no value
 // is ever cut while it is formed.
-constexpr int LONGEST_PROGRESS_LINE = 20 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 +
-                                      longestFixed(4) + longestFixed(2) + longestFixed(1) + 8 + 2 + 1;
+constexpr int LONGEST_PROGRESS_LINE = 20 + longestFixed(0) + longestFixed(4) + longestFixed(2) + 12 + longestFixed(4) +
+                                      longestFixed(2) + longestFixed(1) + 8 + 2 + 1;
 
 // The fields the screen shows on one row, with the blank after them: a
 // character in column 80 moves the text position to the next row, and a

@@ -37,8 +37,7 @@ std::string writtenPath(const std::string& fileName) {
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         const std::string target = linkTarget(path);
         // A relative target is relative to the link's own directory.
-        path = target.front() == '/' || path.find('/') == std::string::npos ? target
-                                                                            : directoryOf(path) + "/" + target;
+        path = target.front() == '/' || path.find('/') == std::string::npos ? target : directoryOf(path) + "/" + target;
     }
     return path;
 }

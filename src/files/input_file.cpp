@@ -1,9 +1,9 @@
 #include "files/input_file.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
+#include "files/equal_grid.h"
 #include "files/number_format.h"
 #include "files/token_reader.h"
 #include "model/model_state.h"
@@ -12,17 +12,6 @@ namespace vexo {
 
 namespace {
 
-// A point may stray this far, in steps, from its place on the grid: values
-// printed with a few digits pass, a grid that is not equally spaced does not.
-constexpr double GRID_TOLERANCE = 0.1;
-
-struct QPoint {
-    double Q;
-    int line;
-};
-
-std::string text(double value) { return formatGeneral(value).text; }
-
 Report gridRefusal(const char* fileName, const std::string& reason) {
     return refusalOf({std::string("The Q values of the input file ") + fileName + " " + reason + " !",
                       "vexo-import resamples a data file onto an equally spaced grid.", ""});
@@ -30,21 +19,19 @@ Report gridRefusal(const char* fileName, const std::string& reason) {
 
 // The points must increase and lie on Qmin + i*dQ, for the transforms and
 // the sum rule assume that grid.
-Report checkQGrid(const char* fileName, const std::vector<QPoint>& points) {
+Report checkQGrid(const char* fileName, const std::vector<GridPoint>& points) {
     for (std::size_t i = 1; i < points.size(); ++i) {
-        if (!(points[i].Q > points[i - 1].Q))
-            return gridRefusal(fileName, "do not increase: line " + std::to_string(points[i].line) + " holds Q = " +
-                                             text(points[i].Q) + " after " + text(points[i - 1].Q));
+        if (!(points[i].value > points[i - 1].value))
+            return gridRefusal(fileName, "do not increase: line " + std::to_string(points[i].line) +
+                                             " holds Q = " + generalText(points[i].value) + " after " +
+                                             generalText(points[i - 1].value));
     }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double place = model.Qmin + static_cast<double>(i) * model.dQ;
-        if (!(std::fabs(points[i].Q - place) <= GRID_TOLERANCE * model.dQ))
-            return gridRefusal(fileName, "are not equally spaced: line " + std::to_string(points[i].line) +
-                                             " holds Q = " + text(points[i].Q) + " where the grid from " +
-                                             text(model.Qmin) + " in steps of " + text(model.dQ) + " has " +
-                                             text(place));
-    }
-    return {};
+    const GridPoint* off = firstOffGrid(points, model.Qmin, model.dQ);
+    if (off == nullptr) return {};
+    const double place = model.Qmin + static_cast<double>(off - points.data()) * model.dQ;
+    return gridRefusal(fileName, "are not equally spaced: line " + std::to_string(off->line) + " holds Q = " +
+                                     generalText(off->value) + " where the grid from " + generalText(model.Qmin) +
+                                     " in steps of " + generalText(model.dQ) + " has " + generalText(place));
 }
 
 }  // namespace
@@ -52,7 +39,7 @@ Report checkQGrid(const char* fileName, const std::vector<QPoint>& points) {
 Report readInputFile(const char* fileName) {
     TokenReader in;
     if (!in.open(fileName)) return refusalOf({std::string("Could not find input file: ") + fileName});
-    std::vector<QPoint> points;
+    std::vector<GridPoint> points;
     model.nQ = 0;
     in.readWhole(model.Qmin);
     points.push_back({model.Qmin, in.tokenLine()});

@@ -14,4 +14,6 @@ NumberText formatGeneral(double value) {
     return result;
 }
 
+std::string generalText(double value) { return formatGeneral(value).text; }
+
 }  // namespace vexo

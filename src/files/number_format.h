@@ -4,6 +4,8 @@
 // notation for decimal exponents -4..5 and scientific otherwise, trailing
 // zeros dropped, "inf" and "nan" with their signs.
 
+#include <string>
+
 namespace vexo {
 
 struct NumberText {
@@ -11,5 +13,8 @@ struct NumberText {
 };
 
 NumberText formatGeneral(double value);
+
+// The same text as a string, for messages.
+std::string generalText(double value);
 
 }  // namespace vexo

@@ -47,17 +47,16 @@ Report lockTempGr(const std::string& tempGrFile, TempGrLock& lock) {
     for (;;) {
         const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (descriptor < 0)
-            return refusalOf({"The lock file " + path + " of the temp G(R) file cannot be made: " +
-                                  std::strerror(errno) + " !",
-                              ""});
+            return refusalOf(
+                {"The lock file " + path + " of the temp G(R) file cannot be made: " + std::strerror(errno) + " !",
+                 ""});
         if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             const std::string holder = holderOf(descriptor);
             close(descriptor);
             if (error == EWOULDBLOCK)
-                return refusalOf({"The temp G(R) file " + tempGrFile + " is in use by another vexo (process " +
-                                      holder + ") !",
-                                  ""});
+                return refusalOf(
+                    {"The temp G(R) file " + tempGrFile + " is in use by another vexo (process " + holder + ") !", ""});
             return refusalOf({"The lock file " + path + " cannot be locked: " + std::strerror(error) + " !", ""});
         }
         if (!stillNamed(descriptor, path)) {

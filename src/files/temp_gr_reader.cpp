@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/equal_grid.h"
 #include "files/number_format.h"
 #include "files/token_reader.h"
 #include "model/model_state.h"
@@ -16,24 +17,13 @@ namespace vexo {
 
 namespace {
 
-// The file holds R with six digits: each R may stray this far, in steps,
-// from i times the file's own step.
-constexpr double GRID_TOLERANCE = 0.1;
-
-struct RPoint {
-    double R;
-    int line;
-};
-
-std::string text(double value) { return formatGeneral(value).text; }
-
 TempGrReading refusal(const char* fileName, const std::string& reason) {
     return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""})};
 }
 
-std::string offGridReason(const RPoint& point, double place) {
-    return "its R column does not run from 0 in equal steps: line " + std::to_string(point.line) + " holds R = " +
-           text(point.R) + " where its step puts " + text(place);
+std::string offGridReason(const GridPoint& point, double place) {
+    return "its R column does not run from 0 in equal steps: line " + std::to_string(point.line) +
+           " holds R = " + generalText(point.value) + " where its step puts " + generalText(place);
 }
 
 }  // namespace
@@ -50,7 +40,7 @@ TempGrReading readTempGr(const char* fileName) {
     TokenReader in;
     if (!in.open(fileName)) return refusal(fileName, std::strerror(errno != 0 ? errno : EIO));
 
-    std::vector<RPoint> points;
+    std::vector<GridPoint> points;
     model.nG = -1;
     in.readWhole(model.dG);
     // Only the read of an R value looks for the end of the file; a failed
@@ -67,17 +57,16 @@ TempGrReading readTempGr(const char* fileName) {
     // dR = Rmax / nG needs two points.
     if (model.nG < 1) return refusal(fileName, "it holds fewer than two (R, G) pairs");
     if (!(model.dG > 0) || !std::isfinite(model.dG))
-        return refusal(fileName, "its step size dG = " + text(model.dG) + " is not positive and finite");
+        return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is not positive and finite");
     model.dR = model.Rmax / model.nG;
     if (!(model.dR > 0) || !std::isfinite(model.dR))
-        return refusal(fileName, "its last R = " + text(model.Rmax) + " gives no positive step");
-    for (int32_t i = 0; i <= model.nG; ++i) {
-        const double place = i * model.dR;
-        if (!(std::fabs(points[i].R - place) <= GRID_TOLERANCE * model.dR))
-            return refusal(fileName, offGridReason(points[i], place));
-        if (!std::isfinite(model.G[i])) return refusal(fileName, "line " + std::to_string(points[i].line) +
-                                                                     " holds a G that is not finite");
-    }
+        return refusal(fileName, "its last R = " + generalText(model.Rmax) + " gives no positive step");
+    // The file holds R with six digits, which the tolerance leaves room for.
+    if (const GridPoint* off = firstOffGrid(points, 0, model.dR); off != nullptr)
+        return refusal(fileName, offGridReason(*off, static_cast<double>(off - points.data()) * model.dR));
+    for (int32_t i = 0; i <= model.nG; ++i)
+        if (!std::isfinite(model.G[i]))
+            return refusal(fileName, "line " + std::to_string(points[i].line) + " holds a G that is not finite");
     return {true, {}};
 }
 

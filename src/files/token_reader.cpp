@@ -190,21 +190,20 @@ ReadStatus TokenReader::read(std::string& target) {
     return ReadStatus::ok;
 }
 
-ReadStatus TokenReader::readWhole(double& target) {
-    double value = target;
+// The number is taken only when its token ends with it; a failure leaves
+// the target as it was, as every failed read does.
+template <class Number>
+ReadStatus TokenReader::readWholeNumber(Number& target, Failure whenFollowed) {
+    Number value = target;
     if (read(value) != ReadStatus::ok) return status_;
-    if (!atWhiteSpace()) return fail(Failure::notNumber, numberText_);
+    if (!atWhiteSpace()) return fail(whenFollowed, numberText_);
     target = value;
     return ReadStatus::ok;
 }
 
-ReadStatus TokenReader::readWhole(int32_t& target) {
-    int32_t value = target;
-    if (read(value) != ReadStatus::ok) return status_;
-    if (!atWhiteSpace()) return fail(Failure::notInteger, numberText_);
-    target = value;
-    return ReadStatus::ok;
-}
+ReadStatus TokenReader::readWhole(double& target) { return readWholeNumber(target, Failure::notNumber); }
+
+ReadStatus TokenReader::readWhole(int32_t& target) { return readWholeNumber(target, Failure::notInteger); }
 
 std::string TokenReader::failureText() const {
     std::string line = "line " + std::to_string(tokenLine_);

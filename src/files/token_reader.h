@@ -61,6 +61,8 @@ private:
     bool takeDigits(std::string& text, int base);
     ReadStatus fail(Failure failure, std::string text);
     ReadStatus failOnReadError();
+    template <class Number>
+    ReadStatus readWholeNumber(Number& target, Failure whenFollowed);
 
     FILE* file_ = nullptr;
     int current_ = EOF;  // the next unread character
@@ -68,7 +70,7 @@ private:
     int readErrno_ = 0;
     ReadStatus status_ = ReadStatus::ok;
     Failure failure_ = Failure::none;
-    int tokenLine_ = 0;  // line where the token being read begins
+    int tokenLine_ = 0;       // line where the token being read begins
     std::string numberText_;  // the characters of the last number read
     std::string failureToken_;
 };

@@ -56,8 +56,7 @@ int writeSampleIniAndUsage() {
 // is the INI file.
 bool answerOption(const char* argument, int& status) {
     if (std::strcmp(argument, "--help") == 0) {
-        writeConsoleLines({USAGE, "",
-                           "Reconstructs G(R) from the F(Q) data named in the INI file; without an argument",
+        writeConsoleLines({USAGE, "", "Reconstructs G(R) from the F(Q) data named in the INI file; without an argument",
                            "writes a sample INI file vexo.ini. Exit status: 1 finished (or r), 0 q, 2 input",
                            "refused, 3 a result file not written, 128 + N stopped by signal N."});
         status = STATUS_QUIT;

@@ -13,8 +13,6 @@ namespace {
 
 Report refusal(const std::string& message) { return refusalOf({message, ""}); }
 
-std::string text(double value) { return formatGeneral(value).text; }
-
 bool positive(double value) { return value > 0 && std::isfinite(value); }
 
 bool zeroOrPositive(double value) { return value >= 0 && std::isfinite(value); }
@@ -39,14 +37,14 @@ const Setting POSITIVE_SETTINGS[] = {{"kappa", "The exponent", &ModelState::kapp
 
 Report checkSettings() {
     if (!positive(model.dR))
-        return refusal("The R step dR = " + text(model.dR) + " cannot be used: it must be positive !");
+        return refusal("The R step dR = " + generalText(model.dR) + " cannot be used: it must be positive !");
     for (const Setting& setting : POSITIVE_SETTINGS)
         if (!positive(model.*setting.field))
-            return refusal(std::string(setting.what) + " " + setting.name + " = " + text(model.*setting.field) +
+            return refusal(std::string(setting.what) + " " + setting.name + " = " + generalText(model.*setting.field) +
                            " cannot be used: it must be positive !");
     for (const Setting& setting : WEIGHTS)
         if (!zeroOrPositive(model.*setting.field))
-            return refusal(std::string(setting.what) + " " + setting.name + " = " + text(model.*setting.field) +
+            return refusal(std::string(setting.what) + " " + setting.name + " = " + generalText(model.*setting.field) +
                            " cannot be used: it must be zero or positive !");
     if (model.NMCS < 0)
         return refusal("The number of steps NMCS = " + std::to_string(model.NMCS) +
@@ -56,7 +54,7 @@ Report checkSettings() {
 
 Report checkGrid(const std::string& gridSource) {
     const std::string grid =
-        "the R grid of " + gridSource + " (dR = " + text(model.dR) + ", nG = " + std::to_string(model.nG) + ")";
+        "the R grid of " + gridSource + " (dR = " + generalText(model.dR) + ", nG = " + std::to_string(model.nG) + ")";
     if (!positive(model.dR)) return refusal("The step of " + grid + " must be positive !");
     // Moves take points 1 .. nG-1 and a report comes every nG accepted moves.
     if (model.nG < 2) return refusal("A move needs nG of 2 or more: " + grid + " is too small !");
@@ -66,9 +64,9 @@ Report checkGrid(const std::string& gridSource) {
     // count in 0 .. nG-2 leaves at least two points free.
     const int32_t count = lowRPointCount();
     if (count < 0 || count > model.nG - 2)
-        return refusal("Rdown = " + text(model.Rdown) + " does not fit " + grid +
+        return refusal("Rdown = " + generalText(model.Rdown) + " does not fit " + grid +
                        ": the constraint must leave a point free to move, so Rdown must lie from -dR up to below " +
-                       text((model.nG - 2) * model.dR) + " !");
+                       generalText((model.nG - 2) * model.dR) + " !");
     return {};
 }
 

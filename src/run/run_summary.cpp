@@ -14,8 +14,6 @@ namespace vexo {
 
 namespace {
 
-std::string text(double value) { return formatGeneral(value).text; }
-
 std::string endReason(const LoopEnd& end, int stopSignal) {
     switch (stopSignal) {
         case 0: break;
@@ -38,8 +36,8 @@ void writeRunSummary(const LoopEnd& end, int stopSignal, bool allFilesWritten) {
     const double density = sumRuleQ() / DENSITY_DIVISOR;
     const double norm = normOfG();
     reportDetail(std::to_string(model.nAccepted) + " of " + std::to_string(model.NMCS) + " accepted steps in " +
-                 std::to_string(end.passes) + " passes; the result has chi2(Q) " + text(chi2) + ", noise " +
-                 text(noise) + ", density " + text(density) + ", norm " + text(norm) + "; " +
+                 std::to_string(end.passes) + " passes; the result has chi2(Q) " + generalText(chi2) + ", noise " +
+                 generalText(noise) + ", density " + generalText(density) + ", norm " + generalText(norm) + "; " +
                  endReason(end, stopSignal) + "; " +
                  (allFilesWritten ? "every result file written" : "NOT every result file written"));
 }

@@ -5,8 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -296,8 +296,8 @@ TEST(Faults, ASecondRunOnTheSameTempGrFileIsRefusedNamingTheFirst) {
     ASSERT_TRUE(project.exists("run.gr.lock"));
     const VexoResult second = runVexo(project.runOf());
     EXPECT_EQ(second.exitStatus, 2) << second.out << second.err;
-    EXPECT_NE(second.out.find("The temp G(R) file run.gr is in use by another vexo (process " +
-                              std::to_string(first) + ") !"),
+    EXPECT_NE(second.out.find("The temp G(R) file run.gr is in use by another vexo (process " + std::to_string(first) +
+                              ") !"),
               std::string::npos)
         << second.out;
     kill(first, SIGTERM);
@@ -366,86 +366,85 @@ constexpr size_t HUGE_SIZE = 4u << 20;
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadInputs,
-    ::testing::Values(BadInput{"IniIsADirectory",
-                               [](const Project& p) { fs::create_directory(p.path() / "dir.ini"); },
-                               {"dir.ini"},
-                               "Could not find ini file: dir.ini\n",
-                               ""},
-                      BadInput{"IniIsEmpty",
-                               [](const Project& p) { p.write("run.ini", ""); },
-                               {"run.ini"},
-                               "The INI file run.ini cannot be used: it ends after pair 0 of 16 !\n",
-                               ""},
-                      BadInput{"IniIsBinary",
-                               [](const Project& p) { p.write("run.ini", binaryBytes(4096)); },
-                               {"run.ini"},
-                               "The INI file run.ini cannot be used: pair 3 `dR`: line ",
-                               ""},
-                      BadInput{"IniIsAHugeToken",
-                               [](const Project& p) { p.write("run.ini", std::string(HUGE_SIZE, '\0')); },
-                               {"run.ini"},
-                               "a token of 1048576 characters or more !\n",
-                               ""},
-                      BadInput{"IniIsEndless",
-                               [](const Project&) {},
-                               {"/dev/zero"},
-                               "a token of 1048576 characters or more !\n",
-                               ""},
-                      BadInput{"TempGrIsADirectory",
-                               [](const Project& p) { fs::create_directory(p.path() / "run.gr"); },
-                               {"run.ini"},
-                               "The temp G(R) file run.gr cannot be used: it is not a regular file !\n",
-                               ""},
-                      BadInput{"TempGrNameTooLong",
-                               [](const Project& p) { p.write("run.ini", iniText({{"Name_of_temp_GR_file", LONG_NAME}})); },
-                               {"run.ini"},
-                               "File name too long !\n",
-                               ""},
-                      BadInput{"DataIsADirectory",
-                               [](const Project& p) {
-                                   fs::remove(p.path() / "data.iff");
-                                   fs::create_directory(p.path() / "data.iff");
-                               },
-                               {"run.ini"},
-                               "Could not find input file: data.iff\n",
-                               ""},
-                      BadInput{"DataIsEmpty",
-                               [](const Project& p) { p.write("data.iff", ""); },
-                               {"run.ini"},
-                               "The input file data.iff holds fewer than two (Q, F) pairs !\n",
-                               ""},
-                      BadInput{"DataIsBinary",
-                               [](const Project& p) { p.write("data.iff", binaryBytes(4096)); },
-                               {"run.ini"},
-                               "Too much points in the file: data.iff !\n",
-                               "vexo: input file data.iff: line 1 holds"},
-                      BadInput{"DataIsHuge",
-                               [](const Project& p) { p.write("data.iff", manyPairs(300000, "")); },
-                               {"run.ini"},
-                               "Too much points in the file: data.iff !\n",
-                               ""},
-                      BadInput{"DataIsEndless",
-                               [](const Project& p) {
-                                   p.write("run.ini", iniText({{"Name_of_input_file", "/dev/zero"}}));
-                               },
-                               {"run.ini"},
-                               "Too much points in the file: /dev/zero !\n",
-                               "not a number"},
-                      BadInput{"TempGrIsEmpty",
-                               [](const Project& p) { p.write("run.gr", ""); },
-                               {"run.ini"},
-                               "The temp G(R) file run.gr cannot be used: it holds fewer than two (R, G) pairs !\n",
-                               ""},
-                      BadInput{"TempGrIsBinary",
-                               [](const Project& p) { p.write("run.gr", binaryBytes(4096)); },
-                               {"run.ini"},
-                               "The temp G(R) file run.gr cannot be used: line 1 holds",
-                               ""},
-                      BadInput{"TempGrIsHuge",
-                               [](const Project& p) { p.write("run.gr", manyPairs(20000, "0.05\n\n")); },
-                               {"run.ini"},
-                               "The temp G(R) file run.gr cannot be used: it holds more than 15000 (R, G) pairs !\n",
-                               ""}),
+    ::testing::Values(
+        BadInput{"IniIsADirectory",
+                 [](const Project& p) { fs::create_directory(p.path() / "dir.ini"); },
+                 {"dir.ini"},
+                 "Could not find ini file: dir.ini\n",
+                 ""},
+        BadInput{"IniIsEmpty",
+                 [](const Project& p) { p.write("run.ini", ""); },
+                 {"run.ini"},
+                 "The INI file run.ini cannot be used: it ends after pair 0 of 16 !\n",
+                 ""},
+        BadInput{"IniIsBinary",
+                 [](const Project& p) { p.write("run.ini", binaryBytes(4096)); },
+                 {"run.ini"},
+                 "The INI file run.ini cannot be used: pair 3 `dR`: line ",
+                 ""},
+        BadInput{"IniIsAHugeToken",
+                 [](const Project& p) { p.write("run.ini", std::string(HUGE_SIZE, '\0')); },
+                 {"run.ini"},
+                 "a token of 1048576 characters or more !\n",
+                 ""},
+        BadInput{"IniIsEndless", [](const Project&) {}, {"/dev/zero"}, "a token of 1048576 characters or more !\n", ""},
+        BadInput{"TempGrIsADirectory",
+                 [](const Project& p) { fs::create_directory(p.path() / "run.gr"); },
+                 {"run.ini"},
+                 "The temp G(R) file run.gr cannot be used: it is not a regular file !\n",
+                 ""},
+        BadInput{"TempGrNameTooLong",
+                 [](const Project& p) {
+                     p.write("run.ini", iniText({{"Name_of_temp_GR_file", LONG_NAME}}));
+                 },
+                 {"run.ini"},
+                 "File name too long !\n",
+                 ""},
+        BadInput{"DataIsADirectory",
+                 [](const Project& p) {
+                     fs::remove(p.path() / "data.iff");
+                     fs::create_directory(p.path() / "data.iff");
+                 },
+                 {"run.ini"},
+                 "Could not find input file: data.iff\n",
+                 ""},
+        BadInput{"DataIsEmpty",
+                 [](const Project& p) { p.write("data.iff", ""); },
+                 {"run.ini"},
+                 "The input file data.iff holds fewer than two (Q, F) pairs !\n",
+                 ""},
+        BadInput{"DataIsBinary",
+                 [](const Project& p) { p.write("data.iff", binaryBytes(4096)); },
+                 {"run.ini"},
+                 "Too much points in the file: data.iff !\n",
+                 "vexo: input file data.iff: line 1 holds"},
+        BadInput{"DataIsHuge",
+                 [](const Project& p) { p.write("data.iff", manyPairs(300000, "")); },
+                 {"run.ini"},
+                 "Too much points in the file: data.iff !\n",
+                 ""},
+        BadInput{"DataIsEndless",
+                 [](const Project& p) {
+                     p.write("run.ini", iniText({{"Name_of_input_file", "/dev/zero"}}));
+                 },
+                 {"run.ini"},
+                 "Too much points in the file: /dev/zero !\n",
+                 "not a number"},
+        BadInput{"TempGrIsEmpty",
+                 [](const Project& p) { p.write("run.gr", ""); },
+                 {"run.ini"},
+                 "The temp G(R) file run.gr cannot be used: it holds fewer than two (R, G) pairs !\n",
+                 ""},
+        BadInput{"TempGrIsBinary",
+                 [](const Project& p) { p.write("run.gr", binaryBytes(4096)); },
+                 {"run.ini"},
+                 "The temp G(R) file run.gr cannot be used: line 1 holds",
+                 ""},
+        BadInput{"TempGrIsHuge",
+                 [](const Project& p) { p.write("run.gr", manyPairs(20000, "0.05\n\n")); },
+                 {"run.ini"},
+                 "The temp G(R) file run.gr cannot be used: it holds more than 15000 (R, G) pairs !\n",
+                 ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"NoPass", {{"NMCS", "0"}}, "", 1, "Thermalising ... 0 accepted steps.", "NMCS reached"},
         Scenario{"ThermalisingOneStep", {{"NMCS", "150"}}, "", 1, "Thermalising ... 1 accepted steps.", "NMCS reached"},
         Scenario{"NoThermalisation", {{"NMCS", "99"}}, "", 1, "Thermalising ... 0 accepted steps.", "NMCS reached"},
-        Scenario{"Constrained", {{"Key_to_use_constrain", "1"}}, "", 1, "Qmax = 10    dQ = 0.1    nQ = 95",
-                 "NMCS reached"}),
+        Scenario{
+            "Constrained", {{"Key_to_use_constrain", "1"}}, "", 1, "Qmax = 10    dQ = 0.1    nQ = 95", "NMCS reached"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, WithoutPassesTheResultIsTheStartState) {
@@ -295,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ZeroWeights", {{"lambda", "0"}, {"miu", "0"}, {"gamma", "0"}, {"delta", "0"}}, "lambda = 0"},
         // A value that would leave every later one 0.
         Refusal{"ValueNotItsWholeToken", {{"NMCS", "2e5"}}, "pair 10 `NMCS`: line 15 holds \"2e5\", not an integer"},
-        Refusal{"DeletedLine", {}, "pair 10 `NMCS`: line 16 holds \"0.05\", not an integer",
+        Refusal{"DeletedLine",
+                {},
+                "pair 10 `NMCS`: line 16 holds \"0.05\", not an integer",
                 {{"run.ini", iniWithoutLine("dR")}}},
         // Values the walk cannot run with.
         Refusal{"NegativeMisfitWeight", {{"lambda", "-10"}}, "lambda = -10 cannot be used"},
@@ -308,17 +310,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NegativeNMCS", {{"NMCS", "-1"}}, "NMCS = -1 cannot be used"},
         // Data whose Q the transforms would misread.
         Refusal{"QRunsDownwards", {}, "do not increase: line 2 holds Q = 9.9", {{"data.iff", reversedData()}}},
-        Refusal{"QNotEquallySpaced", {}, "are not equally spaced: line 40 holds Q = 4.47",
+        Refusal{"QNotEquallySpaced",
+                {},
+                "are not equally spaced: line 40 holds Q = 4.47",
                 {{"data.iff", dataWithQ(40, "4.47")}}},
         // A temp G(R) file that is there but cannot be continued from.
         Refusal{"TempGrStepNotPositive", {}, "dG = 0 is not positive", {{"run.gr", "0\n\n0 0\n0.1 1\n0.2 2\n"}}},
-        Refusal{"TempGrRowMissing", {}, "line 4 holds R = 0.2 where its step puts 0.1",
+        Refusal{"TempGrRowMissing",
+                {},
+                "line 4 holds R = 0.2 where its step puts 0.1",
                 {{"run.gr", "0.05\n\n0 0\n0.2 1\n0.3 2\n0.4 3\n"}}},
         Refusal{"TempGrCutShort", {}, "fewer than two (R, G) pairs", {{"run.gr", "0.05\n\n0 0\n"}}},
         // A result file that would overwrite an input.
         Refusal{"TempGrIsTheDataFile", {{"Name_of_temp_GR_file", "data.iff"}}, "is the data file data.iff"},
         Refusal{"TempGrIsTheIniFile", {{"Name_of_temp_GR_file", "./run.ini"}}, "is the INI file run.ini"},
-        Refusal{"TempGrInAMissingDirectory", {{"Name_of_temp_GR_file", "none/run.gr"}},
+        Refusal{"TempGrInAMissingDirectory",
+                {{"Name_of_temp_GR_file", "none/run.gr"}},
                 "cannot be written in none: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
