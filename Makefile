@@ -1,23 +1,42 @@
 # Shortcuts over CMake for a newcomer; developers may use CMake directly.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DVEXO_WERROR=ON
 endif
+# CMake's own progress lines, without make's directory chatter.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build example check check-clang check-sanitize clean
+PROGRAMS = vexo vexo-import vexo-plot vexo-scan
+
+.PHONY: all deps configure programs build example check check-clang check-sanitize check-minimal \
+        check-install install package clean
+
+# The programs, and where they are.
+all: programs
+	@echo "The programs are in $(BUILD)/bin: $$(cd $(BUILD)/bin && ls $(PROGRAMS) 2>/dev/null | tr '\n' ' ')"
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+# Whatever of the programs the machine's libraries allow (see the notes of
+# the configure step).
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(shell scripts/available-targets.sh $(BUILD) $(PROGRAMS) $(PROGRAMS:%=%-man))
+
+# Everything: the programs, the tests and the benchmark.
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the bundled example in $(BUILD)/example-run: live status screen in a
-# terminal, unattended otherwise.
-example: build
+# terminal, unattended otherwise. Builds only what the example needs.
+example: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(shell scripts/available-targets.sh $(BUILD) vexo vexo-compare-gr)
 	@scripts/run-example.sh $(BUILD)
 
 check: build
@@ -35,5 +54,23 @@ check-sanitize: deps
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
+# As if the optional libraries were absent: the program and its tests still
+# build and pass.
+check-minimal:
+	@cmake -S . -B $(BUILD)-minimal -DCMAKE_BUILD_TYPE=Release -DVEXO_HIDE_OPTIONAL=ON $(CMAKE_FLAGS)
+	@cmake --build $(BUILD)-minimal -j $(JOBS)
+	@cd $(BUILD)-minimal && ctest --output-on-failure -j $(JOBS)
+
+install: programs
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the installed files, under /usr.
+package: programs
+	@cd $(BUILD) && cpack -G DEB
+
+# The installed programs and the unpacked package each run the example.
+check-install: package
+	@scripts/check-install.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-clang $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-clang $(BUILD)-sanitize $(BUILD)-minimal

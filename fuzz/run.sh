@@ -22,6 +22,12 @@ scratch=$(if [ -d /dev/shm ]; then mktemp -d -p /dev/shm; else mktemp -d; fi)
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 
+# libFuzzer comes with clang: without it there is nothing to run.
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz targets left out: clang++ not found (Debian/Ubuntu: apt install clang libclang-rt-14-dev)"
+    exit 0
+fi
+
 { cmake -S "$fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ && cmake --build "$build" -j "$(nproc)"; } \
     >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log" >&2; echo "FAIL: the fuzz targets do not build" >&2; exit 1; }
 

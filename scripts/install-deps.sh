@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what building and testing vexo needs
-# beyond a fresh machine. Does nothing when everything is already there.
+# beyond a fresh Debian or Ubuntu machine, when something is missing. Elsewhere
+# (another system, no root and no sudo) it says what to install and lets the
+# build go on: the build looks for each library itself, leaves out a part
+# whose library is missing with a note, and needs only a compiler, CMake and
+# GoogleTest for the program and its tests. VEXO_DEPS=skip skips it.
 set -euo pipefail
 
+[ "${VEXO_DEPS:-}" = skip ] && exit 0
+
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux
-          clang libclang-rt-14-dev libcairo2-dev libcli11-dev)
+          clang libclang-rt-14-dev libcairo2-dev libcli11-dev dpkg-dev)
+
+debian_like() {
+    [ -r /etc/os-release ] && grep -qE '^(ID|ID_LIKE)=.*(debian|ubuntu)' /etc/os-release &&
+        command -v dpkg-query >/dev/null && command -v apt-get >/dev/null
+}
+debian_like || exit 0
 
 missing=()
 for p in "${packages[@]}"; do
@@ -12,14 +24,14 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null; then sudo=sudo; else
-        echo "vexo: please install these Debian packages: ${missing[*]}" >&2
-        exit 1
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then sudo=sudo; else
+        echo "vexo: not installed (no root, no sudo): ${missing[*]}; the build goes on without what they bring" >&2
+        exit 0
     fi
 fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

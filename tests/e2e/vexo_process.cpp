@@ -1,11 +1,5 @@
 #include "e2e/vexo_process.h"
 
-// GCC 12 warns falsely inside <regex> when optimising with the sanitizers
-// (std::function in the regex executor "may be used uninitialized").
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
