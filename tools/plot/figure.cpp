@@ -60,15 +60,29 @@ struct Stack {
     }
 };
 
-Range curvesRange(const std::vector<Curve>& curves) {
+// The band's edges count, so that a wide band is not cut off by the frame.
+Range curvesRange(const Panel& panel) {
     std::vector<std::span<const double>> values;
-    for (const Curve& curve : curves) values.push_back(curve.y);
+    for (const Curve& curve : panel.curves) values.push_back(curve.y);
+    for (const Band& band : panel.bands) values.insert(values.end(), {band.low, band.high});
     return padded(finiteRange(values), CURVE_MARGIN);
 }
 
 void draw(cairo_t* cr, Panel panel) {
-    panel.y = curvesRange(panel.curves);
+    panel.y = curvesRange(panel);
     drawPanel(cr, panel);
+}
+
+// The spread of final-sigma.gr around its G, or around 0 in the difference strip, where a band a hundredth
+// of G's height can be seen at all.
+Band sigmaBand(const RunResults& run, bool aroundG, std::string label) {
+    Band band{run.sigmaR, {}, {}, RUN, std::move(label)};
+    for (std::size_t i = 0; i < run.sigma.size(); ++i) {
+        double centre = aroundG ? run.sigmaG[i] : 0;
+        band.low.push_back(centre - run.sigma[i]);
+        band.high.push_back(centre + run.sigma[i]);
+    }
+    return band;
 }
 
 }  // namespace
@@ -85,9 +99,16 @@ void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* refere
     std::vector<Curve> gr{{run.startR, run.Gstart, DIRECT, true, "direct transform (start.gr)"}};
     if (reference) gr.push_back({reference->R, reference->G, REFERENCE, true, "reference (" + reference->name + ")"});
     gr.push_back({run.finalR, run.G, RUN, false, "run (final.gr)"});
-    draw(cr, stack.next(MAIN_UNITS, rRange, "", "G(R)" + PER_SQUARE_ANGSTROM, "(a)", 0, gr));
-    draw(cr, stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
-                        {{run.finalR, run.GminusGstart, DIFFERENCE, false, "run" + MINUS + "direct transform"}}));
+    Panel grPanel = stack.next(MAIN_UNITS, rRange, "", "G(R)" + PER_SQUARE_ANGSTROM, "(a)", 0, gr);
+    Panel differencePanel =
+        stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
+                   {{run.finalR, run.GminusGstart, DIFFERENCE, false, "run" + MINUS + "direct transform"}});
+    if (!run.sigma.empty()) {
+        grPanel.bands.push_back(sigmaBand(run, true, "run \u00b1 \u03c3 over replicas (final-sigma.gr)"));
+        differencePanel.bands.push_back(sigmaBand(run, false, "\u00b1 \u03c3"));
+    }
+    draw(cr, grPanel);
+    draw(cr, differencePanel);
 
     draw(cr, stack.next(MAIN_UNITS, rRange, R_LABEL, "g(R)", "(b)", 1,
                         {{withoutHeaderRow(run.startR), withoutHeaderRow(run.gStart), DIRECT, true, "direct transform"},

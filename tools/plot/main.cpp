@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         "vexo-plot"};
     app.failure_message([](const CLI::App*, const CLI::Error& error) { return usageText(error.what()); });
     app.footer(
-        "Reads start.gr, final.gr and final.iff from the run directory and writes BASE.svg and BASE.png.\n"
+        "Reads start.gr, final.gr and final.iff from the run directory, and final-sigma.gr (vexo-scan --replicas), "
+        "drawn as a band, when it is there; writes BASE.svg and BASE.png.\n"
         "Exit status: 0 success, 1 a result file that cannot be used, 2 wrong usage.");
 
     std::string runDirectory = ".";

@@ -15,6 +15,7 @@ constexpr double TICK_LENGTH = 3.5;
 constexpr double EDGE_CLEARANCE = 2.5;
 constexpr double FRAME_WIDTH = 0.6;
 constexpr double CURVE_WIDTH = 0.9;
+constexpr double BAND_OPACITY = 0.25;  // light enough for the curves to show through
 
 void setFont(cairo_t* cr, double size, bool bold = false) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
@@ -75,6 +76,29 @@ void strokeCurve(cairo_t* cr, const Mapping& map, const Curve& curve) {
     cairo_stroke(cr);
 }
 
+// Each stretch of finite points as one closed outline: along low, then back along high.
+void fillBand(cairo_t* cr, const Mapping& map, const Band& band) {
+    std::size_t count = std::min({band.x.size(), band.low.size(), band.high.size()});
+    auto finite = [&](std::size_t i) {
+        return std::isfinite(band.x[i]) && std::isfinite(band.low[i]) && std::isfinite(band.high[i]);
+    };
+    for (std::size_t begin = 0; begin < count;) {
+        if (!finite(begin)) {
+            ++begin;
+            continue;
+        }
+        std::size_t end = begin;
+        while (end < count && finite(end)) ++end;
+        cairo_move_to(cr, map.x(band.x[begin]), map.y(band.low[begin]));
+        for (std::size_t i = begin + 1; i < end; ++i) cairo_line_to(cr, map.x(band.x[i]), map.y(band.low[i]));
+        for (std::size_t i = end; i-- > begin;) cairo_line_to(cr, map.x(band.x[i]), map.y(band.high[i]));
+        cairo_close_path(cr);
+        begin = end;
+    }
+    cairo_set_source_rgba(cr, band.colour.red, band.colour.green, band.colour.blue, BAND_OPACITY);
+    cairo_fill(cr);
+}
+
 void drawCurves(cairo_t* cr, const Panel& panel, const Mapping& map) {
     cairo_save(cr);
     cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
@@ -88,6 +112,7 @@ void drawCurves(cairo_t* cr, const Panel& panel, const Mapping& map) {
         cairo_rel_line_to(cr, panel.width, 0);
         cairo_stroke(cr);
     }
+    for (const Band& band : panel.bands) fillBand(cr, map, band);
     for (const Curve& curve : panel.curves) strokeCurve(cr, map, curve);
     cairo_restore(cr);
 }
@@ -162,8 +187,9 @@ void drawLegend(cairo_t* cr, const Panel& panel, const Mapping& map) {
     setFont(cr, LEGEND_FONT);
     double textColumn = 0;
     for (const Curve& curve : panel.curves) textColumn = std::max(textColumn, textWidth(cr, curve.label));
+    for (const Band& band : panel.bands) textColumn = std::max(textColumn, textWidth(cr, band.label));
     double width = pad + sample + pad + textColumn + pad;
-    double height = pad + rowHeight * static_cast<double>(panel.curves.size()) + pad;
+    double height = pad + rowHeight * static_cast<double>(panel.curves.size() + panel.bands.size()) + pad;
     double leftmost = panel.left + inset;
     double rightmost = panel.left + panel.width - inset - width;
     double highest = panel.top + inset;
@@ -196,6 +222,15 @@ void drawLegend(cairo_t* cr, const Panel& panel, const Mapping& map) {
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         drawText(cr, left + pad + sample + pad, y, curve->label, 0, 0.5);
+        y += rowHeight;
+    }
+    // The bands lie beneath every curve, so they come last.
+    for (const Band& band : panel.bands) {
+        cairo_rectangle(cr, left + pad, y - rowHeight / 2 + 1.5, sample, rowHeight - 3);
+        cairo_set_source_rgba(cr, band.colour.red, band.colour.green, band.colour.blue, BAND_OPACITY);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        drawText(cr, left + pad + sample + pad, y, band.label, 0, 0.5);
         y += rowHeight;
     }
 }

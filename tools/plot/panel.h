@@ -20,6 +20,13 @@ struct Curve {
     std::string label;  // in the legend
 };
 
+// A shaded area from low to high over x, beneath the curves; a point that is not finite breaks it.
+struct Band {
+    std::vector<double> x, low, high;
+    Colour colour;
+    std::string label;  // in the legend
+};
+
 struct Panel {
     double left, top, width, height;  // the frame, in points
     Range x, y;
@@ -28,6 +35,7 @@ struct Panel {
     std::string tag;            // "(a)" beside the frame's top-left corner, or empty
     double baseline = NAN;      // y of a faint horizontal line (0 for G, 1 for g), if any
     std::vector<Curve> curves;  // drawn in this order, the last on top
+    std::vector<Band> bands = {};
 };
 
 // cr's user space is in points; the font is set here.

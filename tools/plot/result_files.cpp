@@ -78,6 +78,13 @@ RunResults readRunResults(const std::filesystem::path& runDirectory) {
     run.Fcalc = std::move(iff[1]);
     run.Fresidual = std::move(iff[2]);
     for (std::size_t j = 0; j < run.Q.size(); ++j) run.Fexp.push_back(run.Fcalc[j] - run.Fresidual[j]);
+    std::filesystem::path sigmaPath = runDirectory / "final-sigma.gr";
+    if (std::filesystem::exists(sigmaPath)) {
+        auto sigma = readColumns(sigmaPath, {3, 3, "3 (R, G, sigma)", false});
+        run.sigmaR = std::move(sigma[0]);
+        run.sigmaG = std::move(sigma[1]);
+        run.sigma = std::move(sigma[2]);
+    }
     return run;
 }
 

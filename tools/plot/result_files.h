@@ -11,10 +11,12 @@ struct RunResults {
     std::vector<double> finalR, G, GminusGstart, g;
     // final.iff: F(Q) of the run and its residual; the data are Fcalc - residual.
     std::vector<double> Q, Fcalc, Fresidual, Fexp;
+    // final-sigma.gr, when the run has one: the spread of G(R) over replicas of the run. Empty otherwise.
+    std::vector<double> sigmaR, sigmaG, sigma;
 };
 
-// Reads start.gr, final.gr and final.iff from the directory. Throws PlotFailure naming the file, and the line
-// when one is malformed.
+// Reads start.gr, final.gr and final.iff from the directory, and final-sigma.gr when it is there. Throws PlotFailure
+// naming the file, and the line when one is malformed.
 RunResults readRunResults(const std::filesystem::path& runDirectory);
 
 struct ReferenceGr {

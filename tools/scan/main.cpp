@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "folds.h"
+#include "replicas.h"
 #include "run_score.h"
 #include "runner.h"
 #include "scan_ini.h"
@@ -34,6 +36,8 @@ struct Options {
     std::string dir;
     std::string vexo;
     bool final = false;
+    unsigned replicas = 0;
+    std::uint64_t replicaSeed = 1;
     bool emit = false;
     std::string collect;
 };
@@ -174,6 +178,11 @@ int runScan(const Options& options) {
     }
     if (chosen.empty()) return 1;
     if (options.final && !finalRun(plan, chosen, runner)) return interruptedStatus;
+    if (options.replicas > 0) {
+        ReplicaOutcome replicas = runReplicas(plan, plan.dir / "final", options.replicas, options.replicaSeed, runner);
+        if (replicas.stopped) return interruptedStatus;
+        if (!replicas.written) return 1;
+    }
     return 0;
 }
 
@@ -201,6 +210,14 @@ int main(int argc, char** argv) {
     CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
     app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");
     app.add_flag("--final", options.final, "run vexo once more on all the data with the chosen weight");
+    app.add_option("--replicas", options.replicas,
+                   "with --final: N replicas of the final run on its fit plus its residuals resampled, and the "
+                   "spread of their G(R) in final/final-sigma.gr")
+        ->check(CLI::Range(2u, 10000u))
+        ->needs("--final");
+    app.add_option("--replica-seed", options.replicaSeed, "the seed of the resampled residuals")
+        ->capture_default_str()
+        ->needs("--replicas");
     CLI::Option* emit = app.add_flag("--emit", options.emit,
                                      "prepare the runs and write them as a job list for GNU parallel and a Slurm "
                                      "job-array script instead of running them");

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +203,50 @@ TEST_F(PlotTest, NumbersThatAreNotFiniteAreLeftOut) {
     EXPECT_TRUE(readFile(dir / "spoilt.png") == readFile(dir / "clean.png"));
 }
 
+std::string sigmaGr(int gapRow) {
+    std::string text = "0     0     0\n";
+    for (int i = 1; i <= N_G; ++i) {
+        double R = i * D_R;
+        text += number(R) + "     " + number(sampleG(R)) + "     " +
+                (i == gapRow ? "nan" : number(0.1 + 0.05 * std::sin(R))) + "\n";
+    }
+    return text;
+}
+
+// The path data of every shape filled in the band's colour, in the order drawn.
+std::vector<std::string> bandPaths(const std::string& svg) {
+    const std::string fill = "fill:rgb(0%,32%,70%);fill-opacity:0.25;\" d=\"";
+    std::vector<std::string> paths;
+    for (std::size_t at = svg.find(fill); at != std::string::npos; at = svg.find(fill, at)) {
+        at += fill.size();
+        paths.push_back(svg.substr(at, svg.find('"', at) - at));
+    }
+    return paths;
+}
+
+int count(const std::string& text, char c) { return static_cast<int>(std::count(text.begin(), text.end(), c)); }
+
+TEST_F(PlotTest, DrawsTheSpreadOverReplicasAsABandOnlyWhenTheRunHasOne) {
+    ASSERT_EQ(plot("run --dpi 50 -o plain").status, 0);
+    EXPECT_TRUE(bandPaths(readFile(dir / "plain.svg")).empty());
+
+    // A sigma that is not finite breaks the band as it breaks a curve.
+    writeFile(dir / "run" / "final-sigma.gr", sigmaGr(20));
+    Outcome outcome = plot("run --dpi 50 -o banded");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    expectValidSvg(dir / "banded.svg", "504pt", "576pt");
+    std::vector<std::string> paths = bandPaths(readFile(dir / "banded.svg"));
+    // G(R) and the difference strip, each a band and its legend sample.
+    ASSERT_EQ(paths.size(), 4u);
+    // Rows 0 .. 19 and 21 .. 40, each outlined along both edges.
+    for (std::size_t band : {0, 2}) {
+        EXPECT_EQ(count(paths[band], 'Z'), 2) << paths[band];
+        EXPECT_GE(count(paths[band], 'L'), 2 * N_G - 4) << paths[band];
+    }
+    EXPECT_EQ(count(paths[1], 'L'), 3) << "a legend sample is a rectangle";
+    EXPECT_TRUE(readFile(dir / "banded.png") != readFile(dir / "plain.png"));
+}
+
 struct Refusal {
     const char* name;
     std::function<void(const fs::path& run)> spoil;
@@ -250,6 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "run/ref.gr:1: \"R\" is not a number"},
         Refusal{"reference_one_column", [](const fs::path& run) { writeFile(run / "ref.gr", "# R G\n1\n2\n"); },
                 "run -r run/ref.gr", 1, "run/ref.gr:2: 1 numbers where at least 2 (R, G) are expected"},
+        Refusal{"sigma_row_short",
+                [](const fs::path& run) { writeFile(run / "final-sigma.gr", "0     0     0\n0.25     1\n"); }, "run", 1,
+                "run/final-sigma.gr:2: 2 numbers where 3 (R, G, sigma) are expected"},
         Refusal{"unwritable_output", none, "run -o missing/figure", 1, "cannot write missing/figure.svg"},
         Refusal{"dpi_too_low", none, "run --dpi 10", 2, "--dpi"},
         Refusal{"png_too_large", none, "run --width 20 --dpi 2400", 2, "larger than 10000 pixels"},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -159,6 +160,40 @@ TEST_F(ScanCase, EmitsJobsThatRunByHandGiveTheSameTableOnCollect) {
     ASSERT_EQ(scan({"--collect", "there"}), 0) << readTextFile(log());
     EXPECT_EQ(table("there"), table("here"));
     EXPECT_NE(readTextFile(dir / "there/scan-times.txt").find("lambda-100-odd"), std::string::npos);
+}
+
+TEST_F(ScanCase, ReplicasOfTheFinalRunGiveTheSpreadOfGBesideFinalGr) {
+    ASSERT_EQ(scan({"model.ini", "--values", "10,100", "-d", "s", "--final", "--replicas", "3"}), 0)
+        << readTextFile(log());
+    ASSERT_EQ(scan({"model.ini", "--values", "10,100", "-d", "again", "--final", "--replicas", "3", "-j", "1"}), 0);
+    std::string sigma = readTextFile(dir / "s/final/final-sigma.gr");
+    EXPECT_EQ(sigma, readTextFile(dir / "again/final/final-sigma.gr"));
+    std::vector<std::string> finalGr = lines(readTextFile(dir / "s/final/final.gr")), rows = lines(sigma);
+    ASSERT_EQ(rows.size(), finalGr.size());
+    bool spread = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::istringstream row(rows[i]), finalRow(finalGr[i]);
+        double R, G, s, finalR, finalG;
+        ASSERT_TRUE(row >> R >> G >> s && finalRow >> finalR >> finalG) << rows[i];
+        EXPECT_DOUBLE_EQ(R, finalR);
+        EXPECT_NEAR(G, finalG, 1e-9 * (1 + std::fabs(finalG)));
+        spread = spread || s > 0;
+    }
+    EXPECT_TRUE(spread);
+    // Each replica: the final run's INI, the data's Q, an F of its own.
+    std::string data = readTextFile(dir / "s/final/data.iff");
+    for (const char* replica : {"replica-1", "replica-2", "replica-3"}) {
+        fs::path run = dir / "s/replicas" / replica;
+        EXPECT_EQ(readTextFile(run / "run.ini"), readTextFile(dir / "s/final/run.ini")) << replica;
+        std::vector<std::string> points = lines(readTextFile(run / "data.iff")), given = lines(data);
+        ASSERT_EQ(points.size(), given.size()) << replica;
+        EXPECT_EQ(points[5].substr(0, points[5].find(' ')), given[5].substr(0, given[5].find(' ')));
+        EXPECT_NE(readTextFile(run / "data.iff"), data);
+    }
+    EXPECT_NE(readTextFile(dir / "s/replicas/replica-1/data.iff"), readTextFile(dir / "s/replicas/replica-2/data.iff"));
+
+    EXPECT_NE(scan({"model.ini", "--replicas", "3"}), 0);  // only with --final
+    EXPECT_FALSE(fs::exists(dir / "model-scan"));
 }
 
 TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {

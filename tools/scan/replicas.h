@@ -1,0 +1,66 @@
+#pragma once
+// The uncertainty of the final G(R) from the data's own noise: replicas of the
+// final run, each on the final fit plus the fit's residuals drawn again with
+// replacement (a residual bootstrap over Q), and the pointwise standard
+// deviation of their G(R) written beside final.gr as final-sigma.gr.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "folds.h"
+#include "runner.h"
+#include "scan_plan.h"
+
+namespace scan {
+
+inline constexpr const char* sigmaFile = "final-sigma.gr";
+
+// final.iff of a run: Q, Fcalc and Fcalc - Fexp.
+struct FinalFit {
+    std::vector<double> Q, Fcalc, residual;
+};
+
+// Throws std::runtime_error naming the file when a row lacks a column or a
+// value is not finite.
+FinalFit readFinalFit(const std::filesystem::path& path);
+
+// The residuals less their mean, drawn again with replacement: replica
+// `replica` of the set `seed`. The same seed and replica give the same draws
+// with every standard library.
+std::vector<double> resampledResiduals(const std::vector<double>& residuals, std::uint64_t seed, unsigned replica);
+
+// The data of a replica: Fcalc + noise at each point of the data, Q spelled as
+// the data file spells it, so that the replica's grid is the data's. Throws
+// std::runtime_error when the fit is not on the data's Q points.
+std::vector<DataPoint> replicaData(const std::vector<DataPoint>& data, const FinalFit& fit,
+                                   const std::vector<double>& noise);
+
+// R and G of a final.gr.
+struct GrColumns {
+    std::vector<double> R, G;
+};
+
+// Throws std::runtime_error naming the file when it is not a G(R) with finite
+// values.
+GrColumns readGrColumns(const std::filesystem::path& path);
+
+// The sample standard deviation at each R over the replicas' G, which must
+// all have the same length; needs at least two replicas.
+std::vector<double> pointwiseSigma(const std::vector<std::vector<double>>& replicaG);
+
+// The lines "R G sigma" of final-sigma.gr.
+std::string sigmaTable(const GrColumns& final, const std::vector<double>& sigma);
+
+struct ReplicaOutcome {
+    bool stopped = false;  // the user stopped the replicas
+    bool written = false;  // final-sigma.gr was written
+};
+
+// Runs `count` replicas of the final run in finalDir, in parallel, each in
+// plan.dir/replicas/replica-K with the final run's INI and data of its own, and
+// writes final-sigma.gr into finalDir from the replicas that finished.
+ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& finalDir, unsigned count,
+                           std::uint64_t seed, const RunnerOptions& runner);
+
+}  // namespace scan
