@@ -145,7 +145,9 @@ TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
 }
 
 TEST_F(ScanCase, EmitsJobsThatRunByHandGiveTheSameTableOnCollect) {
-    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "here"}), 0) << readTextFile(log());
+    // An emitted run runs one length and the grid stays as given: so too here.
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "here", "--continuations", "0", "--extensions", "0"}), 0)
+        << readTextFile(log());
     ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "there", "--emit"}), 0) << readTextFile(log());
     EXPECT_FALSE(fs::exists(dir / "there/scan-table.txt"));
     std::vector<std::string> jobs = lines(readTextFile(dir / "there/jobs.txt"));
