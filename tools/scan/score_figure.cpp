@@ -128,6 +128,10 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
         }
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_set_font_size(cr, 10);
+        text(cr, width - right - 6, top + 6, "dashed: the lowest score + the standard error of the difference to it", 1,
+             0);
+        cairo_set_font_size(cr, 12);
     }
 
     // Error bars, the line through the scores, and the points.
