@@ -2,7 +2,6 @@
 // The runs of a scan as a whole: each run continued until its held-out score
 // settles, the grid extended while its lowest score lies at an end, and every
 // run scored.
-#include <functional>
 #include <string>
 #include <vector>
 

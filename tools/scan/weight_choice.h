@@ -2,8 +2,6 @@
 // The choice of weight from the scored rows: the one-standard-error rule on
 // the paired differences to the lowest score, and where the grid must grow
 // when the lowest score sits at one of its ends.
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "weight_row.h"
