@@ -97,7 +97,8 @@ std::string timesText(const ScanPlan& plan, const std::vector<WeightRow>& rows) 
 // when choose is false.
 std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
     std::string key = weightKey(plan.weight);
-    Choice choice = choose ? choiceFor(plan, rows) : Choice{};
+    Choice choice = choiceFor(plan, rows);
+    if (!choose) choice.chosen = -1;  // the lowest and the differences to it are still shown
     std::fputs(formatTable(rows, key, choice, true).c_str(), stdout);
     writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false));
     writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
