@@ -17,6 +17,7 @@
 #include "runner.h"
 #include "scan_ini.h"
 #include "scan_plan.h"
+#include "scan_runs.h"
 #include "scan_table.h"
 #include "score_figure.h"
 #include "text_files.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace scan;
 
+constexpr int incompleteStatus = 3;
 constexpr int interruptedStatus = 130;
 
 struct Options {
@@ -40,6 +42,10 @@ struct Options {
     std::uint64_t replicaSeed = 1;
     bool emit = false;
     std::string collect;
+    Settling settling;
+    int maxExtensions = 3;
+    double runTimeLimit = 0;
+    bool partial = false;
 };
 
 // The weights in increasing order, each once, as the runs will read them.
@@ -75,19 +81,9 @@ ScanPlan newPlan(const Options& options) {
     plan.weightTexts = weightGrid(options, iniNumber(plan.ini, plan.weight), options.weight);
     std::string dir = options.dir.empty() ? iniPath.stem().string() + "-scan" : options.dir;
     plan.dir = std::filesystem::absolute(dir).lexically_normal();
+    plan.settling = options.settling;
     runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
-}
-
-std::vector<WeightRow> scoreAll(const ScanPlan& plan) {
-    RunGrid grid = runGrid(plan);
-    std::vector<WeightRow> rows;
-    for (const std::string& text : plan.weightTexts) rows.push_back({text, std::strtod(text.c_str(), nullptr), {}});
-    for (const Run& run : plannedRuns(plan))
-        rows[run.row].runs[run.fold] =
-            scoreRun(run.dir, grid, heldOutPoints(plan.data, run.fold), trainingPoints(plan.data, run.fold).size());
-    for (WeightRow& row : rows) scoreRow(row);
-    return rows;
 }
 
 std::string timesText(const ScanPlan& plan, const std::vector<WeightRow>& rows) {
@@ -101,24 +97,37 @@ std::string timesText(const ScanPlan& plan, const std::vector<WeightRow>& rows) 
     return text;
 }
 
-// Prints and writes the table; returns the chosen weight, empty when none.
-std::string report(const ScanPlan& plan, const std::vector<WeightRow>& rows) {
+// Prints and writes the table; returns the chosen weight, empty when none or
+// when choose is false.
+std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
     std::string key = weightKey(plan.weight);
-    Choice choice = chooseWeight(rows, plan.weight == iniLambda);
+    Choice choice = choiceFor(plan, rows);
+    if (!choose) choice.chosen = -1;  // the lowest and the differences to it are still shown
     std::fputs(formatTable(rows, key, choice, true).c_str(), stdout);
     writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false));
     writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
     std::printf("\ntable: %s\n", (plan.dir / "scan-table.txt").c_str());
+    if (!choose) return {};
     if (choice.chosen < 0) {
         std::printf("no weight could be scored\n");
         return {};
     }
+    GridEnd lowestEnd = gridEndOf(rows, choice.lowest);
+    if (lowestEnd != GridEnd::none)
+        std::printf("the lowest score lies at the %s end of the final grid: the best weight may lie beyond it\n",
+                    gridEndName(lowestEnd));
     const std::string& chosen = rows[choice.chosen].weightText;
     std::filesystem::path chosenIni = plan.dir / "chosen.ini";
     writeIni(chosenIni, iniWithWeight(plan, chosen, "", ""));
     std::printf("lowest score: %s %s\n", key.c_str(), rows[choice.lowest].weightText.c_str());
-    std::printf("chosen, the %s within one standard error of it: %s %s, in %s\n",
-                plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(), chosenIni.c_str());
+    GridEnd chosenEnd = gridEndOf(rows, choice.chosen);
+    std::printf(
+        "chosen, the %s whose difference to it is within one standard error of that difference: %s %s%s, "
+        "in %s\n",
+        plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(),
+        chosenEnd == GridEnd::none ? ""
+                                   : (std::string(" (at the ") + gridEndName(chosenEnd) + " end of the grid)").c_str(),
+        chosenIni.c_str());
     std::filesystem::path svg = plan.dir / "scan-score.svg", png = plan.dir / "scan-score.png";
     if (drawScoreFigure(rows, choice, key, svg, png)) std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
     return chosen;
@@ -127,13 +136,20 @@ std::string report(const ScanPlan& plan, const std::vector<WeightRow>& rows) {
 bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptions& runner) {
     std::filesystem::path dir = plan.dir / "final";
     prepareRunDir(dir, iniWithWeight(plan, chosen, runDataFile, runTempGrFile), plan.data);
+    // As long as the longer of the chosen weight's runs: the data gave no
+    // held-out points to tell when the final run has settled.
+    std::size_t lengths = 1;
+    for (const Run& run : plannedRuns(plan))
+        if (plan.weightTexts[run.row] == chosen) lengths = std::max(lengths, readLengthScores(run.dir).size());
     RunnerOptions one = runner;
     one.label = "vexo-scan final run";
+    one.again = [lengths, done = std::size_t{1}](const std::filesystem::path&) mutable { return done++ < lengths; };
     bool finished = runAll({dir}, one);
     RunScore score = scoreRun(dir, runGrid(plan), {}, plan.data.size());
     if (score.scored)
-        std::printf("final run with %s %s: chi2 %.4e, noise %.4e, results in %s\n", weightKey(plan.weight),
-                    chosen.c_str(), score.chi2, score.noise, dir.c_str());
+        std::printf("final run with %s %s: %lld accepted steps, chi2 %.4e, noise %.4e, results in %s\n",
+                    weightKey(plan.weight), chosen.c_str(), stepsPerLength(plan) * static_cast<long long>(lengths),
+                    score.chi2, score.noise, dir.c_str());
     else
         std::printf("final run with %s %s: %s (in %s)\n", weightKey(plan.weight), chosen.c_str(), score.reason.c_str(),
                     dir.c_str());
@@ -155,9 +171,11 @@ int runScan(const Options& options) {
     runner.jobs = options.jobs;
     runner.progress = isatty(STDERR_FILENO);
     runner.label = "vexo-scan";
+    runner.timeLimit = options.runTimeLimit;
 
     bool finished = true;
     if (!collecting) {
+        if (options.emit) checkJobListPaths(plan);
         preparePlan(plan, runner.vexo);
         if (options.emit) {
             std::vector<std::filesystem::path> lists = writeJobLists(plan);
@@ -167,11 +185,22 @@ int runScan(const Options& options) {
             std::printf("then score them with:        vexo-scan --collect %s\n", plan.dir.c_str());
             return 0;
         }
-        std::vector<std::filesystem::path> dirs;
-        for (const Run& run : plannedRuns(plan)) dirs.push_back(run.dir);
-        finished = runAll(dirs, runner);
+        finished = runExtendingGrid(plan, runner, options.maxExtensions);
     }
-    std::string chosen = report(plan, scoreAll(plan));
+    std::vector<WeightRow> rows = scoreAll(plan);
+    std::vector<std::string> missing = missingWeights(rows);
+    // Runs of an emitted scan may still be under way: a choice among the others
+    // only when asked for.
+    bool choose = !collecting || missing.empty() || options.partial;
+    std::string chosen = report(plan, rows, choose);
+    if (collecting && !missing.empty()) {
+        std::string list;
+        for (const std::string& w : missing) list += " " + w;
+        std::printf(
+            "%s still missing (runs not run or not over):%s\n%s\n", weightKey(plan.weight), list.c_str(),
+            choose ? "chosen among the others (--partial)" : "no weight chosen; --partial chooses among the others");
+        if (!choose) return incompleteStatus;
+    }
     if (!finished) {
         std::printf("scan stopped: the runs under way were ended, the finished ones are scored\n");
         return interruptedStatus;
@@ -223,7 +252,33 @@ int main(int argc, char** argv) {
                                      "job-array script instead of running them");
     CLI::Option* collect = app.add_option("--collect", options.collect, "score the runs of the scan directory DIR")
                                ->check(CLI::ExistingDirectory);
+    CLI::Option* partial = app.add_flag(
+        "--partial", options.partial,
+        "with --collect: choose among the weights scored so far when others are still missing (else exit 3)");
+    partial->needs(collect);
+    CLI::Option* tolerance =
+        app.add_option("--tolerance", options.settling.tolerance,
+                       "a run is continued (NMCS more accepted steps at a time) until its held-out score changes by "
+                       "at most this fraction between successive lengths")
+            ->check(CLI::NonNegativeNumber)
+            ->capture_default_str();
+    CLI::Option* continuations =
+        app.add_option("--continuations", options.settling.maxContinuations,
+                       "the most lengths a run is continued by after its first; 0 runs each once")
+            ->check(CLI::NonNegativeNumber)
+            ->capture_default_str();
+    CLI::Option* extensions =
+        app.add_option("--extensions", options.maxExtensions,
+                       "the most weights added at each end of the grid while the lowest score lies at that end, "
+                       "each by the ratio of the two weights at that end")
+            ->check(CLI::NonNegativeNumber)
+            ->capture_default_str();
+    app.add_option("--run-time-limit", options.runTimeLimit,
+                   "seconds a run may take over all its lengths; one past it is stopped with SIGTERM and reported "
+                   "(default: no limit)")
+        ->check(CLI::PositiveNumber);
     collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir);
+    for (CLI::Option* o : {tolerance, continuations, extensions}) collect->excludes(o);
     CLI11_PARSE(app, argc, argv);
     if (options.collect.empty() == options.iniFile.empty()) {
         std::fprintf(stderr, "vexo-scan: give either INIFILE or --collect DIR (see --help)\n");

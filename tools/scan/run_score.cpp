@@ -37,6 +37,8 @@ std::string lastLine(const std::filesystem::path& path) {
 
 // The reason a run that did not reach its end gives, from its exit status.
 std::string failureReason(const std::filesystem::path& runDir, const std::string& status, bool hasFinalGr) {
+    std::string limit = lastLine(runDir / runTimeLimitFile);
+    if (!limit.empty()) return "stopped at the run time limit of " + limit + " s";
     if (status.rfind("signal ", 0) == 0) return "killed by " + status;
     int code = std::atoi(status.c_str());
     // vexo refuses an input with status 2 and writes no file.
@@ -108,7 +110,7 @@ RunScore scoreRun(const std::filesystem::path& runDir, const RunGrid& grid, cons
     {
         std::ifstream in(runDir / exitStatusFile);
         if (!in || !std::getline(in, status)) {
-            score.reason = "not run";
+            score.reason = notRunReason;
             return score;
         }
     }

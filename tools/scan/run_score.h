@@ -15,6 +15,9 @@ inline constexpr const char* exitStatusFile = "exit-status";  // written last: t
 inline constexpr const char* runTimeFile = "run-time";        // seconds, informational only
 inline constexpr const char* stdoutFile = "vexo.out";
 inline constexpr const char* stderrFile = "vexo.err";
+inline constexpr const char* runTimeLimitFile = "time-limit";  // the limit in seconds it was stopped at
+
+inline constexpr const char* notRunReason = "not run";  // no exit status: not run, or not over yet
 
 struct RunScore {
     bool scored = false;
@@ -23,6 +26,8 @@ struct RunScore {
     double noise = 0;
     std::vector<double> heldOutError;  // ((Fpredicted - F)/Q)^2 per held-out point, in Q order
     double seconds = -1;               // -1: unknown
+    long long steps = 0;               // accepted steps over all its lengths
+    bool unsettled = false;            // continued to the limit without its score settling
 };
 
 // The grid and noise coefficient every run of a scan shares.

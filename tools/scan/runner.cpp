@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Running {
     std::filesystem::path dir;
-    Clock::time_point start;
+    Clock::time_point start;  // of its first length
+    bool overTime = false;
 };
 
 // In the child: the run directory, its files, and a process group of its own
@@ -90,15 +91,16 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
     std::size_t next = 0, done = 0;
     int stops = 0;
     Clock::time_point begin = Clock::now();
+    const auto start = [&](const Running& run) {
+        pid_t pid = fork();
+        if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
+        if (pid == 0) execVexo(options.vexo, run.dir, originalMask);
+        setpgid(pid, pid);  // also here, so that a stop right after fork reaches it
+        running[pid] = run;
+    };
     while (!running.empty() || (stops == 0 && next < runDirs.size())) {
-        while (stops == 0 && next < runDirs.size() && running.size() < options.jobs) {
-            const std::filesystem::path& dir = runDirs[next++];
-            pid_t pid = fork();
-            if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
-            if (pid == 0) execVexo(options.vexo, dir, originalMask);
-            setpgid(pid, pid);  // also here, so that a stop right after fork reaches it
-            running[pid] = {dir, Clock::now()};
-        }
+        while (stops == 0 && next < runDirs.size() && running.size() < options.jobs)
+            start({runDirs[next++], Clock::now()});
         if (options.progress)
             drawProgress(options, done, runDirs.size(), std::chrono::duration<double>(Clock::now() - begin).count());
 
@@ -108,17 +110,36 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
             ++stops;
             for (const auto& [pid, run] : running) kill(pid, stops == 1 ? SIGTERM : SIGKILL);
         }
+        if (options.timeLimit > 0)
+            for (auto& [pid, run] : running)
+                if (!run.overTime &&
+                    std::chrono::duration<double>(Clock::now() - run.start).count() > options.timeLimit) {
+                    run.overTime = true;
+                    kill(-pid, SIGTERM);
+                }
         int waitStatus;
         pid_t pid;
         while ((pid = waitpid(-1, &waitStatus, WNOHANG)) > 0) {
             auto it = running.find(pid);
             if (it == running.end()) continue;
-            double seconds = std::chrono::duration<double>(Clock::now() - it->second.start).count();
+            Running run = it->second;
+            running.erase(it);
+            double seconds = std::chrono::duration<double>(Clock::now() - run.start).count();
             char time[32];
             std::snprintf(time, sizeof time, "%.3f\n", seconds);
-            writeTextFile(it->second.dir / runTimeFile, time);
-            writeTextFile(it->second.dir / exitStatusFile, statusText(waitStatus) + "\n");
-            running.erase(it);
+            writeTextFile(run.dir / runTimeFile, time);
+            if (run.overTime) {
+                std::snprintf(time, sizeof time, "%g\n", options.timeLimit);
+                writeTextFile(run.dir / runTimeLimitFile, time);
+            }
+            writeTextFile(run.dir / exitStatusFile, statusText(waitStatus) + "\n");
+            bool finished = WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 1;
+            if (stops == 0 && finished && !run.overTime && options.again && options.again(run.dir)) {
+                // The next length is under way: the run is not over.
+                std::filesystem::remove(run.dir / exitStatusFile);
+                start(run);
+                continue;
+            }
             ++done;
         }
     }

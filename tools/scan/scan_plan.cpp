@@ -1,6 +1,8 @@
 #include "scan_plan.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +19,21 @@ constexpr const char* planIniFile = "scan.ini";
 constexpr const char* planDataFile = "data.iff";
 constexpr const char* jobListFile = "jobs.txt";
 constexpr const char* slurmFile = "jobs.slurm";
+
+// The text with every control character spelled out, for a message.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            shown += c;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+        shown += escape;
+    }
+    return shown;
+}
 
 std::string shellQuoted(const std::string& text) {
     std::string quoted = "'";
@@ -85,19 +102,46 @@ void prepareRunDir(const std::filesystem::path& dir, const Ini& ini, const std::
     writeData(dir / runDataFile, data);
 }
 
+namespace {
+
+void writePlanFile(const ScanPlan& plan) {
+    std::string list = std::string("weight ") + weightKey(plan.weight) + "\nvalues";
+    for (const std::string& text : plan.weightTexts) list += " " + text;
+    list += "\ntolerance " + weightText(plan.settling.tolerance) + "\ncontinuations " +
+            std::to_string(plan.settling.maxContinuations) + "\n";
+    writeTextFile(plan.dir / planFile, list);
+}
+
+void prepareRun(const ScanPlan& plan, const Run& run, const std::filesystem::path& vexoPath) {
+    prepareRunDir(run.dir, iniWithWeight(plan, plan.weightTexts[run.row], runDataFile, runTempGrFile),
+                  trainingPoints(plan.data, run.fold));
+    writeTextFile(run.dir / runScriptFile, runScript(vexoPath));
+}
+
+}  // namespace
+
 void preparePlan(const ScanPlan& plan, const std::filesystem::path& vexoPath) {
     std::filesystem::create_directories(plan.dir);
     writeIni(plan.dir / planIniFile, plan.ini);
     writeData(plan.dir / planDataFile, plan.data);
-    std::string list = std::string("weight ") + weightKey(plan.weight) + "\nvalues";
-    for (const std::string& text : plan.weightTexts) list += " " + text;
-    writeTextFile(plan.dir / planFile, list + "\n");
-    for (const Run& run : plannedRuns(plan)) {
-        prepareRunDir(run.dir, iniWithWeight(plan, plan.weightTexts[run.row], runDataFile, runTempGrFile),
-                      trainingPoints(plan.data, run.fold));
-        writeTextFile(run.dir / runScriptFile, runScript(vexoPath));
-    }
+    writePlanFile(plan);
+    for (const Run& run : plannedRuns(plan)) prepareRun(plan, run, vexoPath);
 }
+
+bool addWeight(ScanPlan& plan, const std::string& weightText, const std::filesystem::path& vexoPath) {
+    double weight = std::strtod(weightText.c_str(), nullptr);
+    auto at = plan.weightTexts.begin();
+    while (at != plan.weightTexts.end() && std::strtod(at->c_str(), nullptr) < weight) ++at;
+    if (at != plan.weightTexts.end() && std::strtod(at->c_str(), nullptr) == weight) return false;
+    std::size_t row = static_cast<std::size_t>(at - plan.weightTexts.begin());
+    plan.weightTexts.insert(at, weightText);
+    writePlanFile(plan);
+    for (const Run& run : plannedRuns(plan))
+        if (run.row == row) prepareRun(plan, run, vexoPath);
+    return true;
+}
+
+long long stepsPerLength(const ScanPlan& plan) { return static_cast<long long>(iniNumber(plan.ini, iniNMCS)); }
 
 ScanPlan readPlan(const std::filesystem::path& dir) {
     ScanPlan plan;
@@ -110,11 +154,22 @@ ScanPlan readPlan(const std::filesystem::path& dir) {
         word != "values")
         throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
     plan.weight = key == "miu" ? iniMiu : iniLambda;
-    while (list >> word) plan.weightTexts.push_back(word);
+    while (list >> word && word != "tolerance") plan.weightTexts.push_back(word);
+    if (word == "tolerance" && !(list >> plan.settling.tolerance >> word >> plan.settling.maxContinuations))
+        throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
     return plan;
 }
 
+void checkJobListPaths(const ScanPlan& plan) {
+    const std::string dir = plan.dir.string();
+    for (char c : dir)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            throw std::runtime_error("the scan directory " + printable(dir) +
+                                     " holds a control character, which a job list cannot hold; choose another");
+}
+
 std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan) {
+    checkJobListPaths(plan);
     std::vector<Run> runs = plannedRuns(plan);
     std::string jobs;
     for (const Run& run : runs) jobs += "sh " + shellQuoted((run.dir / runScriptFile).string()) + "\n";
@@ -126,10 +181,10 @@ std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan) {
                   "#!/bin/sh\n"
                   "# The runs of a vexo scan as a Slurm job array, one run per task:\n"
                   "#   sbatch " +
-                      slurm.string() +
+                      shellQuoted(slurm.string()) +
                       "\n"
                       "# then score them with: vexo-scan --collect " +
-                      plan.dir.string() +
+                      shellQuoted(plan.dir.string()) +
                       "\n"
                       "#SBATCH --job-name=vexo-scan\n"
                       "#SBATCH --array=1-" +

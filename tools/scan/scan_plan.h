@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "folds.h"
+#include "run_lengths.h"
 #include "run_score.h"
 #include "scan_ini.h"
 
@@ -19,6 +20,7 @@ struct ScanPlan {
     std::vector<DataPoint> data;
     IniPair weight;                        // iniLambda or iniMiu
     std::vector<std::string> weightTexts;  // the values tried, in grid order
+    Settling settling;
 };
 
 // Names inside a run directory; vexo takes file names of at most 15 characters.
@@ -43,6 +45,14 @@ const char* weightKey(IniPair weight);
 // script that runs it with the vexo at vexoPath.
 void preparePlan(const ScanPlan& plan, const std::filesystem::path& vexoPath);
 
+// Adds a weight to the grid of a prepared plan: the plan's list of weights and
+// the weight's run directories. Returns false when the weight, as the runs
+// would read it, is in the grid already.
+bool addWeight(ScanPlan& plan, const std::string& weightText, const std::filesystem::path& vexoPath);
+
+// The accepted steps of one length of a run: the INI's NMCS.
+long long stepsPerLength(const ScanPlan& plan);
+
 // The plan that preparePlan wrote into dir; throws std::runtime_error.
 ScanPlan readPlan(const std::filesystem::path& dir);
 
@@ -55,7 +65,13 @@ Ini iniWithWeight(const ScanPlan& plan, const std::string& weightText, const std
 void prepareRunDir(const std::filesystem::path& dir, const Ini& ini, const std::vector<DataPoint>& data);
 
 // Writes the job list for GNU parallel and the Slurm job-array script into the
-// plan's directory; returns their paths.
+// plan's directory; returns their paths. Both are read line by line and run by
+// a shell, so every path in them is quoted.
 std::vector<std::filesystem::path> writeJobLists(const ScanPlan& plan);
+
+// Throws std::runtime_error when the scan directory holds a control character:
+// quoting cannot keep a newline from starting a line, and so a command, of
+// its own in a job list. For the jobs' own scripts quoting is enough.
+void checkJobListPaths(const ScanPlan& plan);
 
 }  // namespace scan

@@ -57,6 +57,22 @@ std::string label(double value) {
     return buffer;
 }
 
+// Said of the chosen and the lowest weight when the grid stops at them.
+std::string endNote(const std::vector<WeightRow>& rows, int row) {
+    GridEnd end = gridEndOf(rows, row);
+    return end == GridEnd::none ? "" : std::string(", at the ") + gridEndName(end) + " end of the grid";
+}
+
+// A label at an end of the grid runs inwards, so that it stays in the frame.
+double alignAtEnd(const std::vector<WeightRow>& rows, int row) {
+    switch (gridEndOf(rows, row)) {
+        case GridEnd::low: return 0;
+        case GridEnd::high: return 1;
+        case GridEnd::none: break;
+    }
+    return 0.5;
+}
+
 void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice, const std::string& key) {
     Frame f = frameOf(rows);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -92,17 +108,30 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     text(cr, 0, 0, "mean ((F predicted - F) / Q)^2 (log scale)", 0.5, 0.5);
     cairo_restore(cr);
 
-    // The bound of the one-standard-error rule.
+    // The bound of the rule for each weight: the lowest score plus the standard
+    // error of that weight's paired difference to it. A point on or below it
+    // cannot be told apart from the lowest.
     if (choice.lowest >= 0) {
-        const WeightRow& lowest = rows[choice.lowest];
-        double y = f.y(lowest.score + lowest.standardError);
+        double lowestScore = rows[choice.lowest].score;
         double dash = 4;
         cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
         cairo_set_dash(cr, &dash, 1, 0);
-        cairo_move_to(cr, left, y);
-        cairo_line_to(cr, width - right, y);
+        bool firstBound = true;
+        for (const WeightRow& row : rows) {
+            if (!drawable(row)) continue;
+            double x = f.x(row.weight), y = f.y(lowestScore + row.differenceError);
+            if (firstBound)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+            firstBound = false;
+        }
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_set_font_size(cr, 10);
+        text(cr, width - right - 6, top + 6, "dashed: the lowest score + the standard error of the difference to it", 1,
+             0);
+        cairo_set_font_size(cr, 12);
     }
 
     // Error bars, the line through the scores, and the points.
@@ -135,12 +164,14 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     if (choice.chosen >= 0) {
         const WeightRow& chosen = rows[choice.chosen];
         cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-        text(cr, f.x(chosen.weight), f.y(chosen.score) - 12, "chosen " + chosen.weightText, 0.5, 1);
+        text(cr, f.x(chosen.weight), f.y(chosen.score) - 12,
+             "chosen " + chosen.weightText + endNote(rows, choice.chosen), alignAtEnd(rows, choice.chosen), 1);
     }
     if (choice.lowest >= 0 && choice.lowest != choice.chosen) {
         const WeightRow& lowest = rows[choice.lowest];
         cairo_set_source_rgb(cr, 0.1, 0.2, 0.6);
-        text(cr, f.x(lowest.weight), f.y(lowest.score) + 12, "lowest", 0.5, 0);
+        text(cr, f.x(lowest.weight), f.y(lowest.score) + 12, "lowest" + endNote(rows, choice.lowest),
+             alignAtEnd(rows, choice.lowest), 0);
     }
 }
 

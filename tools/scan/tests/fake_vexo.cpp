@@ -2,10 +2,16 @@
 // vexo does, and writes plausible result files whose quality depends on lambda,
 // so that the held-out score has a minimum inside the grid. A few values of
 // lambda select the other ways a run can end.
+//
+// Like vexo it continues from its temp G(R) file, which here holds the number
+// of lengths run so far. FAKE_VEXO_DRIFT (comma-separated amplitudes, the last
+// one repeated) adds a drift to G(R) at each length, so that a test sets how
+// the held-out score changes from one length to the next.
 #include <signal.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,8 +19,9 @@
 namespace {
 
 constexpr double pi = 3.141592654;
-constexpr double failingLambda = 13;  // refused like an input vexo cannot use
-constexpr double waitingLambda = 77;  // runs until it is stopped by a signal
+constexpr double failingLambda = 13;   // refused like an input vexo cannot use
+constexpr double waitingLambda = 77;   // runs until it is stopped by a signal
+constexpr double restlessLambda = 55;  // its drift changes sign at every length: it never settles
 
 void writeRows(const char* name, const std::vector<std::vector<double>>& rows) {
     FILE* file = std::fopen(name, "w");
@@ -23,6 +30,24 @@ void writeRows(const char* name, const std::vector<std::vector<double>>& rows) {
         std::fputc('\n', file);
     }
     std::fclose(file);
+}
+
+// The drift amplitude of the given length (1 for the first).
+double driftOf(int length) {
+    const char* list = std::getenv("FAKE_VEXO_DRIFT");
+    double amplitude = 0;
+    for (int n = 1; list && *list && n <= length; ++n) {
+        char* end = nullptr;
+        amplitude = std::strtod(list, &end);
+        list = *end == ',' ? end + 1 : end;
+    }
+    return amplitude;
+}
+
+int lengthsBefore(const std::string& tempName) {
+    std::ifstream temp(tempName);
+    int lengths = 0;
+    return temp >> lengths ? lengths : 0;
 }
 
 }  // namespace
@@ -71,14 +96,17 @@ int main(int argc, char** argv) {
     double dQ = (Q[nQ] - Q[0]) / nQ;
     int nG = static_cast<int>(std::floor(Rmax / dR));
     double shrink = lambda / (lambda + 3);
+    int length = lengthsBefore(tempName) + 1;
+    double drift = driftOf(length) * (lambda == restlessLambda && length % 2 ? -1 : 1);
     std::vector<double> Gstart(nG + 1, 0.0), G(nG + 1, 0.0);
     for (int i = 1; i < nG; ++i) {
         double R = i * dR, sum = 0;
         for (int j = 0; j <= nQ; ++j) sum += (j == 0 || j == nQ ? 0.5 : 1.0) * F[j] * std::sin((Q[0] + j * dQ) * R);
         Gstart[i] = 2 / pi * dQ * sum;
-        G[i] = shrink * Gstart[i] + 1e-3 * lambda * std::sin(7 * R);
+        G[i] = shrink * Gstart[i] + 1e-3 * lambda * std::sin(7 * R) + drift * std::sin(3 * R);
     }
-    std::vector<std::vector<double>> finalGr{{0, 0, 0, 0}}, startGr{{0, 0, 0}}, finalIff, temp{{0, 0}};
+    std::vector<std::vector<double>> finalGr{{0, 0, 0, 0}}, startGr{{0, 0, 0}}, finalIff,
+        temp{{static_cast<double>(length)}};
     for (int i = 1; i <= nG; ++i) {
         double R = i * dR, norm = 4 * pi * ro0 * R;
         finalGr.push_back({R, G[i], G[i] - Gstart[i], G[i] / norm + 1});

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,7 +147,9 @@ TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
 }
 
 TEST_F(ScanCase, EmitsJobsThatRunByHandGiveTheSameTableOnCollect) {
-    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "here"}), 0) << readTextFile(log());
+    // An emitted run runs one length and the grid stays as given: so too here.
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "here", "--continuations", "0", "--extensions", "0"}), 0)
+        << readTextFile(log());
     ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "there", "--emit"}), 0) << readTextFile(log());
     EXPECT_FALSE(fs::exists(dir / "there/scan-table.txt"));
     std::vector<std::string> jobs = lines(readTextFile(dir / "there/jobs.txt"));
@@ -248,6 +251,114 @@ TEST_F(ScanCase, ABatchStopOfTheWholeJobLeavesEveryRunWithItsFiles) {
         EXPECT_EQ(readTextFile(runDir / "exit-status"), "143\n") << run;
         for (const char* file : {"final.gr", "final.iff", "run.gr"}) EXPECT_TRUE(fs::exists(runDir / file)) << run;
     }
+}
+
+// The weights in the first column of a table, in its order.
+std::vector<std::string> tableWeights(const std::string& table) {
+    std::vector<std::string> weights;
+    for (const std::string& row : lines(table)) {
+        std::istringstream fields(row);
+        std::string first;
+        if (fields >> first && first[0] != '#') weights.push_back(first);
+    }
+    return weights;
+}
+
+TEST_F(ScanCase, ContinuesEachRunUntilItsScoreSettlesOrTheLimit) {
+    // Each length's drift of G(R): the third length repeats the second, so a run settles after three lengths;
+    // lambda 55 turns its drift over at every length and never settles.
+    setenv("FAKE_VEXO_DRIFT", "0.2,0.05", 1);
+    int status = scan({"model.ini", "--values", "1,55", "--extensions", "0", "--continuations", "4", "--tolerance",
+                       "0.01", "-d", "s", "--final"});
+    unsetenv("FAKE_VEXO_DRIFT");
+    ASSERT_EQ(status, 0) << readTextFile(log());
+    std::string settled = tableRow("s", "1"), restless = tableRow("s", "55");
+    EXPECT_NE(settled.find("  900         900"), std::string::npos) << settled;  // three lengths of NMCS 300
+    EXPECT_EQ(settled.find("not settled"), std::string::npos) << settled;
+    EXPECT_NE(restless.find(" 1500        1500"), std::string::npos) << restless;  // the first and four more
+    EXPECT_NE(restless.find("even: not settled; odd: not settled"), std::string::npos) << restless;
+    // The final run is as long as the chosen weight's runs.
+    EXPECT_NE(readTextFile(log()).find("final run with lambda 55: 1500 accepted steps"), std::string::npos)
+        << readTextFile(log());
+}
+
+TEST_F(ScanCase, ExtendsTheGridPastAnEndHoldingTheLowestScoreUpToItsLimit) {
+    // The stand-in's score is lowest near lambda 100.
+    struct Case {
+        const char* values;
+        const char* extensions;
+        std::vector<std::string> weights;
+        bool chosenAtHighEnd;
+    };
+    const std::vector<Case> cases = {
+        {"1,3", "3", {"1", "3", "9", "27", "81"}, true},
+        {"1,3", "5", {"1", "3", "9", "27", "81", "243"}, false},
+        {"1000,3000", "3", {"37.037", "111.111", "333.333", "1000", "3000"}, false},
+        {"1,3", "0", {"1", "3"}, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(scan({"model.ini", "--values", c.values, "--extensions", c.extensions, "-d", "s"}), 0)
+            << readTextFile(log());
+        EXPECT_EQ(tableWeights(table("s")), c.weights) << c.values << " " << c.extensions;
+        std::string chosen;
+        for (const std::string& row : lines(table("s")))
+            if (row.find("chosen") != std::string::npos) chosen = row;
+        EXPECT_EQ(chosen.find("(at the high end of the grid)") != std::string::npos, c.chosenAtHighEnd) << chosen;
+        EXPECT_EQ(chosen.find("(at the low end"), std::string::npos) << chosen;
+        fs::remove_all(dir / "s");
+    }
+}
+
+// Every path of the jobs is quoted: names that a shell would take apart run as
+// they are, and a control character, which no quoting keeps on its line, is
+// refused before anything is written.
+TEST_F(ScanCase, EmitsJobsThatRunWhateverTheDirectoryIsNamedOrRefusesTheName) {
+    const std::vector<std::string> quoted = {
+        "a b", "it's", "$(touch injected)", "`touch injected`", "x; touch injected", "\"q\" \\ *"};
+    for (const std::string& name : quoted) {
+        ASSERT_EQ(scan({"model.ini", "--values", "1,10", "-d", name, "--emit"}), 0) << name << readTextFile(log());
+        for (const std::string& job : lines(readTextFile(dir / name / "jobs.txt")))
+            ASSERT_EQ(waitFor(startProgram({"/bin/sh", "-c", job}, dir, dir / "job.log")), 0) << job;
+        setenv("SLURM_ARRAY_TASK_ID", "4", 1);
+        int slurm = waitFor(startProgram({"/bin/sh", (dir / name / "jobs.slurm").string()}, dir, dir / "job.log"));
+        unsetenv("SLURM_ARRAY_TASK_ID");
+        EXPECT_EQ(slurm, 0) << name << readTextFile(dir / "job.log");
+        EXPECT_EQ(scan({"--collect", name}), 0) << name << readTextFile(log());
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+            EXPECT_NE(entry.path().filename(), "injected") << name;
+    }
+    for (const std::string& name : {std::string("a\nb"), std::string("a\rb"), std::string("a\x7f")}) {
+        EXPECT_EQ(scan({"model.ini", "--values", "1,10", "-d", name, "--emit"}), 1) << name;
+        EXPECT_NE(readTextFile(log()).find("holds a control character"), std::string::npos) << readTextFile(log());
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+}
+
+TEST_F(ScanCase, CollectChoosesWhileWeightsAreMissingOnlyWithPartial) {
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "s", "--emit"}), 0) << readTextFile(log());
+    std::vector<std::string> jobs = lines(readTextFile(dir / "s/jobs.txt"));
+    for (std::size_t i = 0; i < 3; ++i)  // both runs of lambda 1, the even one of lambda 10
+        ASSERT_EQ(waitFor(startProgram({"/bin/sh", "-c", jobs[i]}, dir, dir / "job.log")), 0) << jobs[i];
+    EXPECT_EQ(scan({"--collect", "s"}), 3);
+    EXPECT_NE(readTextFile(log()).find("lambda still missing (runs not run or not over): 10 100"), std::string::npos)
+        << readTextFile(log());
+    EXPECT_EQ(table("s").find("chosen"), std::string::npos) << table("s");
+    EXPECT_FALSE(fs::exists(dir / "s/chosen.ini"));
+    EXPECT_EQ(scan({"--collect", "s", "--partial"}), 0) << readTextFile(log());
+    EXPECT_NE(tableRow("s", "1").find("lowest, chosen"), std::string::npos) << table("s");
+    EXPECT_NE(tableRow("s", "10").find("odd: not run"), std::string::npos) << table("s");
+    EXPECT_NE(scan({"model.ini", "--partial"}), 0);  // only with --collect
+}
+
+TEST_F(ScanCase, StopsARunPastItsTimeLimitAndScoresTheOthers) {
+    // lambda 77 waits for a signal.
+    ASSERT_EQ(scan({"model.ini", "--values", "1,77", "--extensions", "0", "--run-time-limit", "0.5", "-d", "s"}), 0)
+        << readTextFile(log());
+    std::string stopped = tableRow("s", "77");
+    EXPECT_NE(stopped.find("even: stopped at the run time limit of 0.5 s; odd: stopped at the run time limit"),
+              std::string::npos)
+        << stopped;
+    EXPECT_NE(tableRow("s", "1").find("lowest, chosen"), std::string::npos) << table("s");
 }
 
 TEST_F(ScanCase, RefusesWhatItCannotScan) {

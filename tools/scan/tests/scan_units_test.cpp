@@ -7,11 +7,13 @@
 #include <random>
 
 #include "folds.h"
+#include "run_lengths.h"
 #include "run_score.h"
 #include "scan_ini.h"
 #include "scan_plan.h"
-#include "scan_table.h"
 #include "text_files.h"
+#include "weight_choice.h"
+#include "weight_row.h"
 
 namespace scan {
 namespace {
@@ -87,14 +89,27 @@ TEST(Noise, FollowsTheFivePointWindows) {
     EXPECT_EQ(windowNoise(0, 1, 1000, 1, 0, 1), 0);
 }
 
-TEST(Choice, IsTheMostRegularisedWeightWithinOneStandardErrorOfTheLowest) {
-    auto row = [](double weight, double score, double error, bool scored = true) {
-        WeightRow r{std::to_string(weight), weight, {}};
-        r.scored = scored;
-        r.score = score;
-        r.standardError = error;
-        return r;
-    };
+// A row scored on the given held-out errors, one per data point.
+WeightRow scoredRow(double weight, const std::vector<double>& errors, bool scored = true) {
+    WeightRow row{std::to_string(weight), weight, {}};
+    row.scored = scored;
+    row.pointErrors = errors;
+    row.score = meanAndError(errors).mean;
+    return row;
+}
+
+std::vector<double> plus(const std::vector<double>& errors, const std::vector<double>& excess) {
+    std::vector<double> sum = errors;
+    for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += excess[k];
+    return sum;
+}
+
+// Scores that swing widely from point to point, as held-out errors do: the
+// standard error of a score alone (about 2.6 here) would hide every
+// difference below.
+const std::vector<double> swinging = {1, 10, 1, 10};
+
+TEST(Choice, IsTheMostRegularisedWeightWhosePairedDifferenceToTheLowestIsWithinItsStandardError) {
     struct Case {
         const char* name;
         std::vector<WeightRow> rows;
@@ -102,17 +117,96 @@ TEST(Choice, IsTheMostRegularisedWeightWithinOneStandardErrorOfTheLowest) {
         int lowest, chosen;
     };
     std::vector<Case> cases = {
-        {"smallest within", {row(1, 5, 1), row(3, 2.4, 0.1), row(10, 2, 0.5), row(30, 3, 0.1)}, true, 2, 1},
-        {"bound inclusive", {row(1, 2.5, 0), row(3, 2, 0.5)}, true, 1, 0},
-        {"only the lowest", {row(1, 9, 0.1), row(3, 2, 0.01), row(10, 8, 0.1)}, true, 1, 1},
-        {"largest for miu", {row(0.1, 2.1, 0.2), row(1, 2, 0.2), row(10, 2.15, 0.2), row(100, 4, 0.2)}, false, 1, 2},
-        {"unscored skipped", {row(1, 0, 0, false), row(3, 2, 0.5), row(10, 2.2, 0.5)}, true, 1, 1},
-        {"nothing scored", {row(1, 0, 0, false)}, true, -1, -1},
+        {"a steady excess is told apart however widely the scores swing",
+         {scoredRow(1, plus(swinging, {0.3, 0.3, 0.3, 0.3})), scoredRow(3, swinging)},
+         true,
+         1,
+         1},
+        {"an excess that swings more than its mean is not",
+         {scoredRow(1, plus(swinging, {1, -0.6, 1, -0.6})), scoredRow(3, plus(swinging, {0.3, 0.3, 0.3, 0.3})),
+          scoredRow(10, swinging), scoredRow(30, plus(swinging, {2, 2, 2, 2}))},
+         true,
+         2,
+         0},
+        {"a difference of exactly one standard error is within",
+         {scoredRow(1, {3, 1}), scoredRow(3, {1, 1})},
+         true,
+         1,
+         0},
+        {"the largest weight for miu",
+         {scoredRow(0.1, plus(swinging, {1, 1, 1, 1})), scoredRow(1, swinging),
+          scoredRow(10, plus(swinging, {1, -0.6, 1, -0.6})), scoredRow(100, plus(swinging, {1, 1, 1, 1}))},
+         false,
+         1,
+         2},
+        {"unscored rows are skipped",
+         {scoredRow(1, {0, 0, 0, 0}, false), scoredRow(3, swinging), scoredRow(10, plus(swinging, {1, -1, 1, -1}))},
+         true,
+         1,
+         1},
+        {"nothing scored", {scoredRow(1, {0, 0}, false)}, true, -1, -1},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         Choice choice = chooseWeight(c.rows, c.preferSmallest);
         EXPECT_EQ(choice.lowest, c.lowest) << c.name;
         EXPECT_EQ(choice.chosen, c.chosen) << c.name;
+    }
+    // The difference and its error as the table shows them.
+    std::vector<WeightRow> rows = {scoredRow(1, plus(swinging, {1, -0.6, 1, -0.6})), scoredRow(3, swinging)};
+    chooseWeight(rows, true);
+    EXPECT_NEAR(rows[0].difference, 0.2, 1e-15);
+    EXPECT_NEAR(rows[0].differenceError, std::sqrt(4 * 0.64 / 3 / 4), 1e-15);
+    EXPECT_EQ(rows[1].difference, 0);
+    EXPECT_EQ(rows[1].differenceError, 0);
+}
+
+TEST(GridExtension, GoesOneStepBeyondTheEndWhereTheLowestScoreLiesUpToTheLimit) {
+    // The scores fall towards the weight given as lowest.
+    auto grid = [](std::vector<double> weights, std::size_t lowest) {
+        std::vector<WeightRow> rows;
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            double distance = static_cast<double>(i > lowest ? i - lowest : lowest - i);
+            rows.push_back(scoredRow(weights[i], plus(swinging, {distance, distance, distance, distance})));
+        }
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        std::vector<WeightRow> rows;
+        Extensions done;
+        GridEnd end;
+        double weight;
+    };
+    std::vector<Case> cases = {
+        {"high end, by the ratio there", grid({1, 3, 10, 30, 100}, 4), {}, GridEnd::high, 100 * (100.0 / 30)},
+        {"low end, by the ratio there", grid({0.1, 0.3, 1, 3}, 0), {}, GridEnd::low, 0.1 * (0.1 / 0.3)},
+        {"inside the grid", grid({1, 3, 10, 30}, 2), {}, GridEnd::none, 0},
+        {"high end at its limit", grid({1, 3, 10}, 2), {0, 2}, GridEnd::none, 0},
+        {"low end below its limit while the high end is at it", grid({1, 3, 10}, 0), {1, 2}, GridEnd::low, 1 / 3.0},
+        {"a single weight has no ratio", grid({10}, 0), {}, GridEnd::none, 0},
+    };
+    for (Case& c : cases) {
+        Choice choice = chooseWeight(c.rows, true);
+        GridExtension extension = extensionDue(c.rows, choice, c.done, 2);
+        EXPECT_EQ(extension.end, c.end) << c.name;
+        EXPECT_DOUBLE_EQ(extension.weight, c.weight) << c.name;
+    }
+}
+
+TEST(Settling, ContinuesARunUntilItsScoreChangesByAtMostTheToleranceOrTheLimit) {
+    Settling settling{0.02, 2};
+    struct Case {
+        std::vector<double> scores;
+        bool settled, again;
+    };
+    for (const Case& c : std::vector<Case>{{{1.0}, false, true},
+                                           {{1.0, 1.01}, true, false},
+                                           {{1.0, 0.99}, true, false},
+                                           {{1.0, 0.97}, false, true},
+                                           {{2.0, 1.0, 0.9}, false, false},  // two continuations: the limit
+                                           {{2.0, 1.0, 1.01}, true, false}}) {
+        EXPECT_EQ(hasSettled(c.scores, settling.tolerance), c.settled) << c.scores.size() << " " << c.scores.back();
+        EXPECT_EQ(wantsAnotherLength(c.scores, settling), c.again) << c.scores.size() << " " << c.scores.back();
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// One weight of the scan: its two runs and its cross-validation score.
+#include <string>
+#include <vector>
+
+#include "run_score.h"
+
+namespace scan {
+
+struct WeightRow {
+    std::string weightText;  // as written into the runs' INI files
+    double weight;
+    RunScore runs[2];     // indexed by Fold
+    bool scored = false;  // both folds scored
+    double score = 0;     // mean held-out error over the points of both folds
+    double standardError = 0;
+    std::vector<double> pointErrors{};  // the held-out error of every data point, in Q order
+    double difference = 0;              // score minus the lowest score, set by chooseWeight
+    double differenceError = 0;         // the standard error of that difference
+};
+
+struct MeanAndError {
+    double mean = 0;
+    double standardError = 0;  // the standard deviation over the square root of the count
+};
+MeanAndError meanAndError(const std::vector<double>& values);
+
+// Pools the held-out errors of both folds in the Q order of the data (the even
+// fold holds out the odd points) and sets score and standard error.
+void scoreRow(WeightRow& row);
+
+}  // namespace scan
