@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         "Draws the figure of a finished vexo run: G(R) of the run over the direct transform of the data with their "
         "difference, g(R), and F(Q) of the run over the data with the residual.",
         "vexo-plot"};
+    app.set_version_flag("--version", std::string("vexo-plot ") + VEXO_VERSION);
     app.failure_message([](const CLI::App*, const CLI::Error& error) { return usageText(error.what()); });
     app.footer(
         "Reads start.gr, final.gr and final.iff from the run directory, and final-sigma.gr (vexo-scan --replicas), "

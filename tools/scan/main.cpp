@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
         "Chooses the weight lambda (or miu) of a vexo run by two-fold cross-validation: for each weight "
         "of a grid, vexo runs on the even and on the odd Q points of the data, and each run's final G(R) "
         "predicts the points it was not given."};
+    app.set_version_flag("--version", std::string("vexo-scan ") + VEXO_VERSION);
     app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
     app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
         ->check(CLI::PositiveNumber);
