@@ -3,14 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "equal_steps.h"
 #include "fq_points.h"
@@ -47,16 +43,6 @@ const CLI::Validator positive(
     },
     "");
 
-std::string readWholeFile(const std::string& path) {
-    if (std::filesystem::is_directory(path)) throw ImportFailure(path + " is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ImportFailure("cannot open " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ImportFailure("cannot read " + path + ": " + std::strerror(errno));
-    return text.str();
-}
-
 // vexo is run in the directory of its INI file, so the INI file names the input file from there.
 std::string nameSeenFromIni(const std::string& outputPath, const std::string& iniPath) {
     namespace fs = std::filesystem;
@@ -66,6 +52,12 @@ std::string nameSeenFromIni(const std::string& outputPath, const std::string& in
 
 std::string usageText(const std::string& message) {
     return "vexo-import: " + message + "\nRun with --help for more information.\n";
+}
+
+// Printed once, whether the import then succeeds or not: a warning may tell why it failed.
+void printNotes(std::vector<std::string>& notes) {
+    for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
+    notes.clear();
 }
 
 int usageError(const std::string& message) {
@@ -172,16 +164,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::vector<std::string> notes;
     try {
-        std::vector<std::string> notes;
-        std::vector<tables::NumberRow> rows =
-            readStructureFactorTable(readWholeFile(inputPath), inputPath, linesToSkip);
-        std::vector<FQPoint> points =
-            onEqualSteps(selectFQPoints(rows, selection, inputPath, notes), stepTolerance, notes);
-        for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
+        FQPointSelector selector(selection, inputPath);
+        readStructureFactorFile(inputPath, linesToSkip, [&](const tables::NumberRow& row) { selector.take(row); });
+        std::vector<FQPoint> points = onEqualSteps(selector.points(notes), stepTolerance, notes);
+        printNotes(notes);
         writeWholeFile(outputPath, vexoInputText(points));
         if (!iniPath.empty()) writeWholeFile(iniPath, iniText(ini));
     } catch (const ImportFailure& failure) {
+        printNotes(notes);
         std::cerr << "vexo-import: " << failure.what() << "\n";
         return EXIT_BAD_INPUT;
     }
