@@ -12,6 +12,7 @@
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
+#include "low_q_extension.h"
 #include "structure_factor_table.h"
 
 namespace {
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
         ->type_name("FRACTION")
         ->check(CLI::NonNegativeNumber.name(""))
         ->capture_default_str();
+    bool extendLowQ = false;
+    app.add_flag("--extend-low-q", extendLowQ,
+                 "add points on the data's Q grid from the first point down to the first grid point above 0, with "
+                 "S(Q) held at the mean of the first " +
+                     std::to_string(LOW_Q_LEVEL_POINTS) + " points");
     std::string outputPath = "vexo.iff";
     app.add_option("-o,--output", outputPath, "vexo input file to write")
         ->type_name("FILE")
@@ -169,6 +175,11 @@ int main(int argc, char** argv) {
         FQPointSelector selector(selection, inputPath);
         readStructureFactorFile(inputPath, linesToSkip, [&](const tables::NumberRow& row) { selector.take(row); });
         std::vector<FQPoint> points = onEqualSteps(selector.points(notes), stepTolerance, notes);
+        if (extendLowQ) {
+            LowQExtension extension = extendToLowQ(points, inputPath);
+            notes.push_back(extensionNote(extension));
+            points = std::move(extension.points);
+        }
         printNotes(notes);
         writeWholeFile(outputPath, vexoInputText(points));
         if (!iniPath.empty()) writeWholeFile(iniPath, iniText(ini));

@@ -135,6 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xEF\xBB\xBF"
                    "0.5 0.75\r\n1.0 1.5\r\n",
                    "-t S", "0.5 -0.125\n1 0.5\n", ""},
+        // S(Q) of the first five points is 0.5 ... 0.9; the grid point at Q = 0 is not added.
+        Conversion{"extended_to_low_q", "low.sq", "0.3 0.5\n0.4 0.6\n0.5 0.7\n0.6 0.8\n0.7 0.9\n0.8 1.1\n",
+                   "-t S --extend-low-q",
+                   "0.1 -0.03\n0.2 -0.06\n0.3 -0.15\n0.4 -0.16\n0.5 -0.15\n0.6 -0.12\n0.7 -0.07\n0.8 0.08\n",
+                   "--extend-low-q: added 2 points from Q = 0.1 to 0.2 with S(Q) = 0.7, the mean of the first 5 "
+                   "measured points"},
+        // A first point off the multiples of the step; fewer than five points, S(Q) 0.5, 0.5 and 0.8.
+        Conversion{"extended_to_low_q_off_the_multiples", "low.fq", "0.25 -0.125\n0.35 -0.175\n0.45 -0.09\n",
+                   "-t F --extend-low-q", "0.05 -0.02\n0.15 -0.06\n0.25 -0.125\n0.35 -0.175\n0.45 -0.09\n",
+                   "added 2 points from Q = 0.05 to 0.15 with S(Q) = 0.6, the mean of the first 3 measured points"},
+        Conversion{"nothing_to_extend", "low.fq", "0.05 1\n0.1 2\n0.15 3\n", "-t F --extend-low-q",
+                   "0.05 1\n0.1 2\n0.15 3\n",
+                   "--extend-low-q: no point added: the first point, Q = 0.05, is the first of its grid above 0"},
         Conversion{"rounded_grid_within_tolerance", "rounded.sq", rounded, "-t F --step-tolerance 0.003",
                    "0.0294 0.294\n0.0587 0.587\n0.0881 0.881\n0.1175 1.175\n", ""}),
     [](const testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
@@ -184,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"nothing_in_range", twoPoints, "in.txt -t S --qmin 5", 1, "0 points left with Q > 0 in Q 5.."},
         Refusal{"number_too_large", "1 1\n2 1e999\n", "in.txt -t S", 1, "in.txt:2: \"1e999\" is too large"},
         Refusal{"more_than_vexo_reads", manyPoints(15001), "in.txt -t F", 1, "15001 points; vexo reads at most 15000"},
+        Refusal{"extended_beyond_what_vexo_reads", "100 1\n100.001 1\n", "in.txt -t S --extend-low-q", 1,
+                "in.txt: extended to low Q, the data would have 100001 points; vexo reads at most 15000"},
         Refusal{"missing_file", twoPoints, "absent.txt -t S", 1, "cannot open absent.txt"},
         Refusal{"no_quantity", twoPoints, "in.txt", 2, "--quantity is required"},
         Refusal{"unknown_quantity", twoPoints, "in.txt -t G", 2, "--quantity"},
