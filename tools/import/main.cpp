@@ -12,6 +12,7 @@
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
+#include "ini_choices.h"
 #include "low_q_extension.h"
 #include "structure_factor_table.h"
 
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
 
     std::string iniPath;
     CLI::Option* iniOption =
-        app.add_option("--ini", iniPath, "also write a ready INI file for vexo: its sample values but the four below")
+        app.add_option("--ini", iniPath,
+                       "also write a ready INI file for vexo: its sample values but those of the options below")
             ->type_name("FILE");
     IniValues ini;
     CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
@@ -142,8 +144,15 @@ int main(int argc, char** argv) {
                                   ->type_name("R")
                                   ->check(positive)
                                   ->capture_default_str();
+    std::string rdownChoice;
+    CLI::Option* rdownOption =
+        app.add_option("--rdown", rdownChoice,
+                       "auto: turn on the low-R constraint in the INI file, with Rdown where g(R) of the direct "
+                       "transform rises through 1/2 below its first peak, less pi/Qmax")
+            ->type_name("auto")
+            ->check(CLI::IsMember({"auto"}).description(""));
     iniOption->needs(ro0Option);
-    for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption}) option->needs(iniOption);
+    for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption, rdownOption}) option->needs(iniOption);
 
     try {
         app.parse(argc, argv);
@@ -180,9 +189,14 @@ int main(int argc, char** argv) {
             notes.push_back(extensionNote(extension));
             points = std::move(extension.points);
         }
+        if (!rdownChoice.empty()) chooseRdownFromData(points, inputPath, ini, notes);
         printNotes(notes);
         writeWholeFile(outputPath, vexoInputText(points));
-        if (!iniPath.empty()) writeWholeFile(iniPath, iniText(ini));
+        if (!iniPath.empty()) {
+            writeWholeFile(iniPath, iniText(ini));
+            notes.push_back(weightsNote(iniPath));
+            printNotes(notes);
+        }
     } catch (const ImportFailure& failure) {
         printNotes(notes);
         std::cerr << "vexo-import: " << failure.what() << "\n";

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
+
+#include "model_liquid.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"more_than_vexo_reads", manyPoints(15001), "in.txt -t F", 1, "15001 points; vexo reads at most 15000"},
         Refusal{"extended_beyond_what_vexo_reads", "100 1\n100.001 1\n", "in.txt -t S --extend-low-q", 1,
                 "in.txt: extended to low Q, the data would have 100001 points; vexo reads at most 15000"},
+        Refusal{"rdown_without_a_peak", "0.5 0\n1 0\n1.5 0\n2 0\n", "in.txt -t F --ini run.ini --ro0 0.02 --rdown auto",
+                1, "in.txt: --rdown auto: g(R) of the direct transform has no peak above 1"},
+        Refusal{"rdown_without_ini", twoPoints, "in.txt -t S --rdown auto", 2, "--rdown requires --ini"},
+        Refusal{"rdown_by_number", twoPoints, "in.txt -t S --ini run.ini --ro0 0.1 --rdown 2", 2, "--rdown"},
         Refusal{"missing_file", twoPoints, "absent.txt -t S", 1, "cannot open absent.txt"},
         Refusal{"no_quantity", twoPoints, "in.txt", 2, "--quantity is required"},
         Refusal{"unknown_quantity", twoPoints, "in.txt -t G", 2, "--quantity"},
@@ -321,6 +328,39 @@ TEST_F(ImportTest, IniFileIsTheSampleWithTheGivenValues) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(dir / "run.ini"), expectedIni("silica.iff", "vexo.gr", "0.05", "20", "0.0664"));
     EXPECT_EQ(readFile(dir / "silica.iff"), "1 1\n2 1\n");
+    // vexo reads the INI file as bare pairs, so the word on the weights goes to the terminal.
+    EXPECT_NE(run.err.find("run.ini has the sample's weights (lambda 10, miu 1, gamma 1, delta 1), which suit no data "
+                           "in particular: choose them with vexo-scan run.ini"),
+              std::string::npos)
+        << run.err;
+}
+
+// The INI file with the constraint on, Rdown from the data of a liquid whose closest approach is 3.2 A.
+TEST_F(ImportTest, RdownAutoTurnsOnTheConstraintJustBelowTheClosestApproach) {
+    const ModelLiquid argon{3.2, 0.021};
+    std::string table = "# Q F(Q)\n";
+    char line[64];
+    for (double Q : QGrid{0.3, 12, 0.02}.Q()) {
+        std::snprintf(line, sizeof line, "%.4f %.8f\n", Q, argon.F(Q));
+        table += line;
+    }
+    writeFile(dir / "argon.fq", table);
+    Outcome run = import("argon.fq -t F -o argon.iff --ini run.ini --ro0 0.021 --dR 0.02 --rdown auto");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string ini = readFile(dir / "run.ini");
+    EXPECT_NE(ini.find("Key_to_use_constrain    1\n"), std::string::npos) << ini;
+    std::size_t at = ini.find("Rdown     ");
+    ASSERT_NE(at, std::string::npos) << ini;
+    std::string Rdown = ini.substr(at + 10, ini.find('\n', at) - at - 10);
+    double resolution = std::numbers::pi / 12;
+    EXPECT_LT(std::stod(Rdown), argon.sigma);
+    EXPECT_GT(std::stod(Rdown), argon.sigma - 2 * resolution);
+    EXPECT_NE(run.err.find("--rdown auto: Rdown = " + Rdown +
+                           " A, with the constraint on: g(R) of the direct "
+                           "transform rises through 1/2 at R = "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("less the resolution pi/Qmax = 0.2618 A"), std::string::npos) << run.err;
 }
 
 TEST_F(ImportTest, IniFileWithItsOwnGridAndTempFile) {
@@ -364,7 +404,8 @@ TEST_F(ImportTest, OutputThatCannotBeWrittenIsBadInput) {
 TEST_F(ImportTest, HelpNamesTheOptionsAndSucceeds) {
     Outcome run = import("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0"}) {
+    for (const char* option :
+         {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0", "--rdown", "--extend-low-q"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
