@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "files/number_format.h"
 #include "import_failure.h"
 
 namespace {
@@ -17,16 +17,11 @@ double toF(Quantity quantity, double Q, double value) {
     return value;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 std::string pointCount(long long count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
 
 std::string rangeText(const PointSelection& selection) {
-    return (selection.hasQmin ? number(selection.qmin) : "") + ".." + (selection.hasQmax ? number(selection.qmax) : "");
+    return (selection.hasQmin ? vexo::generalText(selection.qmin) : "") + ".." +
+           (selection.hasQmax ? vexo::generalText(selection.qmax) : "");
 }
 
 }  // namespace
@@ -53,7 +48,8 @@ void FQPointSelector::take(const tables::NumberRow& row) {
         return;
     }
     if (keptCount_ > 0 && !(Q > kept_.back().Q)) {
-        throw ImportFailure(where + "Q = " + number(Q) + " is not above Q = " + number(kept_.back().Q) + " of line " +
+        throw ImportFailure(where + "Q = " + vexo::generalText(Q) +
+                            " is not above Q = " + vexo::generalText(kept_.back().Q) + " of line " +
                             std::to_string(lastKeptLine_) + " (Q must increase)");
     }
     double value = row.values[selection_.valueColumn - 1];

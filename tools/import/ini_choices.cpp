@@ -1,21 +1,11 @@
 #include "ini_choices.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "files/ini_layout.h"
+#include "files/number_format.h"
 #include "import_failure.h"
 #include "rdown_rule.h"
-
-namespace {
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return text;
-}
-
-}  // namespace
 
 void chooseRdownFromData(const std::vector<FQPoint>& points, const std::string& fileName, IniValues& ini,
                          std::vector<std::string>& notes) {
@@ -29,11 +19,11 @@ void chooseRdownFromData(const std::vector<FQPoint>& points, const std::string& 
         rdown::RdownChoice choice = rdown::rdownFromData(Q, F, ini.dR, ini.Rmax, ini.ro0);
         // To a thousandth of an angstrom, far below any resolution, so that the INI file reads plainly.
         ini.Rdown = std::round(choice.Rdown * 1000) / 1000;
-        notes.push_back("--rdown auto: Rdown = " + number(*ini.Rdown) +
+        notes.push_back("--rdown auto: Rdown = " + vexo::generalText(*ini.Rdown) +
                         " A, with the constraint on: g(R) of the direct transform rises through 1/2 at R = " +
-                        number(choice.halfRiseR) + " A below its first peak (g = " + number(choice.peakG) +
-                        " at R = " + number(choice.peakR) +
-                        " A), less the resolution pi/Qmax = " + number(choice.resolution) + " A");
+                        vexo::generalText(choice.halfRiseR) + " A below its first peak (g = " +
+                        vexo::generalText(choice.peakG) + " at R = " + vexo::generalText(choice.peakR) +
+                        " A), less the resolution pi/Qmax = " + vexo::generalText(choice.resolution) + " A");
     } catch (const rdown::RdownFailure& failure) {
         throw ImportFailure(fileName + ": --rdown auto: " + failure.what() + "; give Rdown in the INI file by hand");
     }

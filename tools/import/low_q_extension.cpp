@@ -4,17 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "files/number_format.h"
 #include "import_failure.h"
-
-namespace {
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-}  // namespace
 
 LowQExtension extendToLowQ(const std::vector<FQPoint>& points, const std::string& fileName) {
     const std::size_t levelPoints = std::min<std::size_t>(LOW_Q_LEVEL_POINTS, points.size());
@@ -49,11 +40,12 @@ LowQExtension extendToLowQ(const std::vector<FQPoint>& points, const std::string
 std::string extensionNote(const LowQExtension& extension) {
     const FQPoint& first = extension.points.front();
     if (extension.added == 0) {
-        return "--extend-low-q: no point added: the first point, Q = " + number(first.Q) +
+        return "--extend-low-q: no point added: the first point, Q = " + vexo::generalText(first.Q) +
                ", is the first of its grid above 0";
     }
     const FQPoint& lastAdded = extension.points[static_cast<std::size_t>(extension.added) - 1];
     return "--extend-low-q: added " + std::to_string(extension.added) + (extension.added == 1 ? " point" : " points") +
-           " from Q = " + number(first.Q) + " to " + number(lastAdded.Q) + " with S(Q) = " + number(extension.level) +
-           ", the mean of the first " + std::to_string(extension.levelPoints) + " measured points";
+           " from Q = " + vexo::generalText(first.Q) + " to " + vexo::generalText(lastAdded.Q) +
+           " with S(Q) = " + vexo::generalText(extension.level) + ", the mean of the first " +
+           std::to_string(extension.levelPoints) + " measured points";
 }

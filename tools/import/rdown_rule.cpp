@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/number_format.h"
+
 namespace rdown {
 
 namespace {
@@ -29,12 +31,6 @@ std::vector<double> directTransformG(std::span<const double> Q, std::span<const 
     return g;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 }  // namespace
 
 RdownChoice rdownFromData(std::span<const double> Q, std::span<const double> F, double dR, double Rmax, double ro0) {
@@ -47,13 +43,14 @@ RdownChoice rdownFromData(std::span<const double> Q, std::span<const double> F, 
     while (peak < nG && !(g[peak] > 1 && g[peak] >= g[peak - 1] && g[peak] >= g[peak + 1])) ++peak;
     if (peak >= nG) {
         throw RdownFailure("g(R) of the direct transform has no peak above 1 between the resolution pi/Qmax = " +
-                           number(resolution) + " A and Rmax");
+                           vexo::generalText(resolution) + " A and Rmax");
     }
     int below = peak;
     while (below > start && g[below] >= 0.5) --below;
     if (g[below] >= 0.5) {
         throw RdownFailure("g(R) of the direct transform does not fall below 1/2 between the resolution pi/Qmax = " +
-                           number(resolution) + " A and its first peak at R = " + number(peak * dR) + " A");
+                           vexo::generalText(resolution) +
+                           " A and its first peak at R = " + vexo::generalText(peak * dR) + " A");
     }
     // g rises through 1/2 between the grid points below and below + 1.
     const double fraction = (0.5 - g[below]) / (g[below + 1] - g[below]);

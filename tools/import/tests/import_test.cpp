@@ -360,7 +360,7 @@ TEST_F(ImportTest, RdownAutoTurnsOnTheConstraintJustBelowTheClosestApproach) {
                            "transform rises through 1/2 at R = "),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("less the resolution pi/Qmax = 0.2618 A"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("less the resolution pi/Qmax = 0.261799 A"), std::string::npos) << run.err;
 }
 
 TEST_F(ImportTest, IniFileWithItsOwnGridAndTempFile) {
