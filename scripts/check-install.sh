@@ -5,6 +5,7 @@
 # vexo-scan answers --help, as a user's would after an install.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -17,7 +18,10 @@ run_example_from() {  # the bin folder and the doc folder of an installation
     [ "$status" -eq 1 ] || { echo "FAIL: $bin/vexo ended with $status: $(cat "$run/errors")" >&2; exit 1; }
     [ -s "$run/final.gr" ] || { echo "FAIL: $bin/vexo wrote no final.gr" >&2; exit 1; }
     "$bin/vexo-scan" --help >/dev/null || { echo "FAIL: $bin/vexo-scan --help" >&2; exit 1; }
-    "$bin/vexo" --version
+    for program in vexo vexo-import vexo-plot vexo-scan; do
+        [ "$("$bin/$program" --version)" = "$program $version" ] ||
+            { echo "FAIL: $bin/$program --version: $("$bin/$program" --version)" >&2; exit 1; }
+    done
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null

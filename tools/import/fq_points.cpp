@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "files/number_format.h"
 #include "import_failure.h"
 
 namespace {
@@ -17,63 +17,69 @@ double toF(Quantity quantity, double Q, double value) {
     return value;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string points(int count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
+std::string pointCount(long long count) { return std::to_string(count) + (count == 1 ? " point" : " points"); }
 
 std::string rangeText(const PointSelection& selection) {
-    return (selection.hasQmin ? number(selection.qmin) : "") + ".." + (selection.hasQmax ? number(selection.qmax) : "");
+    return (selection.hasQmin ? vexo::generalText(selection.qmin) : "") + ".." +
+           (selection.hasQmax ? vexo::generalText(selection.qmax) : "");
 }
 
 }  // namespace
 
-std::vector<FQPoint> selectFQPoints(const std::vector<tables::NumberRow>& rows, const PointSelection& selection,
-                                    const std::string& fileName, std::vector<std::string>& notes) {
-    std::vector<FQPoint> kept;
-    int atOrBelowZero = 0;
-    int outsideRange = 0;
-    int previousLine = 0;
-    for (const tables::NumberRow& row : rows) {
-        std::string where = fileName + ":" + std::to_string(row.line) + ": ";
-        int columns = static_cast<int>(row.values.size());
-        int needed = std::max(selection.qColumn, selection.valueColumn);
-        if (columns < needed) {
-            throw ImportFailure(where + "only " + std::to_string(columns) + (columns == 1 ? " column" : " columns") +
-                                ", but column " + std::to_string(needed) + " is to be read");
-        }
-        double Q = row.values[selection.qColumn - 1];
-        if (Q <= 0) {
-            ++atOrBelowZero;
-            continue;
-        }
-        if ((selection.hasQmin && Q < selection.qmin) || (selection.hasQmax && Q > selection.qmax)) {
-            ++outsideRange;
-            continue;
-        }
-        if (!kept.empty() && !(Q > kept.back().Q)) {
-            throw ImportFailure(where + "Q = " + number(Q) + " is not above Q = " + number(kept.back().Q) +
-                                " of line " + std::to_string(previousLine) + " (Q must increase)");
-        }
-        double F = toF(selection.quantity, Q, row.values[selection.valueColumn - 1]);
-        if (!std::isfinite(F)) throw ImportFailure(where + "F(Q) is too large for a double");
-        kept.push_back({Q, F});
-        previousLine = row.line;
+FQPointSelector::FQPointSelector(const PointSelection& selection, const std::string& fileName)
+    : selection_(selection), fileName_(fileName) {}
+
+void FQPointSelector::take(const tables::NumberRow& row) {
+    std::string where = fileName_ + ":" + std::to_string(row.line) + ": ";
+    int columns = static_cast<int>(row.values.size());
+    int needed = std::max(selection_.qColumn, selection_.valueColumn);
+    if (columns < needed) {
+        throw ImportFailure(where + "only " + std::to_string(columns) + (columns == 1 ? " column" : " columns") +
+                            ", but column " + std::to_string(needed) + " is to be read");
     }
-    if (atOrBelowZero > 0) notes.push_back("dropped " + points(atOrBelowZero) + " at Q <= 0");
-    if (outsideRange > 0) notes.push_back("dropped " + points(outsideRange) + " outside Q " + rangeText(selection));
-    int count = static_cast<int>(kept.size());
-    if (count < 2) {
-        throw ImportFailure(fileName + ": " + points(count) + " left with Q > 0" +
-                            (selection.hasQmin || selection.hasQmax ? " in Q " + rangeText(selection) : "") +
+    double Q = row.values[selection_.qColumn - 1];
+    rowIndex_.see(Q);
+    if (Q <= 0) {
+        ++atOrBelowZero_;
+        return;
+    }
+    if ((selection_.hasQmin && Q < selection_.qmin) || (selection_.hasQmax && Q > selection_.qmax)) {
+        ++outsideRange_;
+        return;
+    }
+    if (keptCount_ > 0 && !(Q > kept_.back().Q)) {
+        throw ImportFailure(where + "Q = " + vexo::generalText(Q) +
+                            " is not above Q = " + vexo::generalText(kept_.back().Q) + " of line " +
+                            std::to_string(lastKeptLine_) + " (Q must increase)");
+    }
+    double value = row.values[selection_.valueColumn - 1];
+    double F = toF(selection_.quantity, Q, value);
+    if (!std::isfinite(F)) throw ImportFailure(where + "F(Q) is too large for a double");
+    zeroPadding_.see(Q, value);
+    // Past the limit only the last point is needed, for the check that Q increases.
+    if (keptCount_ <= MAX_VEXO_POINTS) {
+        kept_.push_back({Q, F});
+    } else {
+        kept_.back() = {Q, F};
+    }
+    ++keptCount_;
+    lastKeptLine_ = row.line;
+}
+
+std::vector<FQPoint> FQPointSelector::points(std::vector<std::string>& notes) const {
+    if (atOrBelowZero_ > 0) notes.push_back("dropped " + pointCount(atOrBelowZero_) + " at Q <= 0");
+    if (outsideRange_ > 0)
+        notes.push_back("dropped " + pointCount(outsideRange_) + " outside Q " + rangeText(selection_));
+    if (std::optional<std::string> warning = rowIndex_.warning(selection_.qColumn)) notes.push_back(*warning);
+    if (std::optional<std::string> warning = zeroPadding_.warning()) notes.push_back(*warning);
+    if (keptCount_ < 2) {
+        throw ImportFailure(fileName_ + ": " + pointCount(keptCount_) + " left with Q > 0" +
+                            (selection_.hasQmin || selection_.hasQmax ? " in Q " + rangeText(selection_) : "") +
                             "; vexo needs at least 2");
     }
-    if (count > MAX_VEXO_POINTS) {
-        throw ImportFailure(fileName + ": " + points(count) + "; vexo reads at most " +
+    if (keptCount_ > MAX_VEXO_POINTS) {
+        throw ImportFailure(fileName_ + ": " + pointCount(keptCount_) + "; vexo reads at most " +
                             std::to_string(MAX_VEXO_POINTS) + " (narrow the range with --qmin/--qmax)");
     }
-    return kept;
+    return kept_;
 }

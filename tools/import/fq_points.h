@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data_warnings.h"
 #include "number_table.h"
 
 // What the value column holds: S(Q), F(Q) = Q[S(Q) - 1] or i(Q) = S(Q) - 1.
@@ -26,8 +27,26 @@ struct FQPoint {
 // vexo reads at most this many (Q, F) pairs.
 constexpr int MAX_VEXO_POINTS = 15000;
 
-// Picks the two columns, drops points at or below Q = 0 and outside the range, converts to F(Q) and checks
-// that Q increases and that vexo can take the number of points. Notes on dropped points go to notes;
-// anything vexo could not use throws ImportFailure naming fileName and the line.
-std::vector<FQPoint> selectFQPoints(const std::vector<tables::NumberRow>& rows, const PointSelection& selection,
-                                    const std::string& fileName, std::vector<std::string>& notes);
+// Takes the rows one at a time, as the file is read, and keeps no more than vexo can use: a file of millions
+// of rows must not take memory by the row. Picks the two columns, drops points at or below Q = 0 and outside
+// the range, converts to F(Q) and checks that Q increases.
+class FQPointSelector {
+public:
+    FQPointSelector(const PointSelection& selection, const std::string& fileName);
+    // Throws ImportFailure naming the file and the line.
+    void take(const tables::NumberRow& row);
+    // The points, once every row is taken; checks that vexo can take their number. Notes on dropped points
+    // and warnings on suspect data go to notes. Throws ImportFailure.
+    std::vector<FQPoint> points(std::vector<std::string>& notes) const;
+
+private:
+    PointSelection selection_;
+    std::string fileName_;
+    std::vector<FQPoint> kept_;  // the first MAX_VEXO_POINTS + 1 at most: one more is already too many
+    long long keptCount_ = 0;
+    int lastKeptLine_ = 0;
+    long long atOrBelowZero_ = 0;
+    long long outsideRange_ = 0;
+    RowIndexWatch rowIndex_;
+    ZeroPaddingWatch zeroPadding_;
+};

@@ -31,6 +31,10 @@ std::string iniText(const IniValues& values) {
     texts[1] = values.tempGrFile;
     texts[2] = number(values.dR);
     texts[3] = number(values.Rmax);
+    if (values.Rdown) {
+        texts[13] = "1";
+        texts[14] = number(*values.Rdown);
+    }
     texts[15] = number(values.ro0);
     return vexo::iniInSampleLayout(texts);
 }

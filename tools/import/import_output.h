@@ -1,5 +1,6 @@
 #pragma once
 // The two files vexo-import writes: the vexo input file and, on request, a ready INI file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct IniValues {
     double dR = 0.05;
     double Rmax = 20;
     double ro0 = 0.02255;
+    std::optional<double> Rdown;  // the low-R constraint on, up to here; the sample's, off, without it
 };
 
 // vexo's own sample INI file with these values in place of its own, line for line.

@@ -3,19 +3,17 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "equal_steps.h"
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
+#include "ini_choices.h"
+#include "low_q_extension.h"
 #include "structure_factor_table.h"
 
 namespace {
@@ -47,16 +45,6 @@ const CLI::Validator positive(
     },
     "");
 
-std::string readWholeFile(const std::string& path) {
-    if (std::filesystem::is_directory(path)) throw ImportFailure(path + " is a directory");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ImportFailure("cannot open " + path + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ImportFailure("cannot read " + path + ": " + std::strerror(errno));
-    return text.str();
-}
-
 // vexo is run in the directory of its INI file, so the INI file names the input file from there.
 std::string nameSeenFromIni(const std::string& outputPath, const std::string& iniPath) {
     namespace fs = std::filesystem;
@@ -66,6 +54,12 @@ std::string nameSeenFromIni(const std::string& outputPath, const std::string& in
 
 std::string usageText(const std::string& message) {
     return "vexo-import: " + message + "\nRun with --help for more information.\n";
+}
+
+// Printed once, whether the import then succeeds or not: a warning may tell why it failed.
+void printNotes(std::vector<std::string>& notes) {
+    for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
+    notes.clear();
 }
 
 int usageError(const std::string& message) {
@@ -80,6 +74,7 @@ int main(int argc, char** argv) {
         "Converts a structure-factor table into a vexo input file: (Q, F(Q)) pairs on equal Q steps, "
         "F(Q) = Q[S(Q) - 1].",
         "vexo-import"};
+    app.set_version_flag("--version", std::string("vexo-import ") + VEXO_VERSION);
     app.failure_message([](const CLI::App*, const CLI::Error& error) { return usageText(error.what()); });
     app.footer(
         "Header lines (any line that is not all numbers, before the data) and comments (from '#' on) are skipped.\n"
@@ -118,6 +113,11 @@ int main(int argc, char** argv) {
         ->type_name("FRACTION")
         ->check(CLI::NonNegativeNumber.name(""))
         ->capture_default_str();
+    bool extendLowQ = false;
+    app.add_flag("--extend-low-q", extendLowQ,
+                 "add points on the data's Q grid from the first point down to the first grid point above 0, with "
+                 "S(Q) held at the mean of the first " +
+                     std::to_string(LOW_Q_LEVEL_POINTS) + " points");
     std::string outputPath = "vexo.iff";
     app.add_option("-o,--output", outputPath, "vexo input file to write")
         ->type_name("FILE")
@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
 
     std::string iniPath;
     CLI::Option* iniOption =
-        app.add_option("--ini", iniPath, "also write a ready INI file for vexo: its sample values but the four below")
+        app.add_option("--ini", iniPath,
+                       "also write a ready INI file for vexo: its sample values but those of the options below")
             ->type_name("FILE");
     IniValues ini;
     CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
@@ -144,8 +145,15 @@ int main(int argc, char** argv) {
                                   ->type_name("R")
                                   ->check(positive)
                                   ->capture_default_str();
+    std::string rdownChoice;
+    CLI::Option* rdownOption =
+        app.add_option("--rdown", rdownChoice,
+                       "auto: turn on the low-R constraint in the INI file, with Rdown where g(R) of the direct "
+                       "transform rises through 1/2 below its first peak, less pi/Qmax")
+            ->type_name("auto")
+            ->check(CLI::IsMember({"auto"}).description(""));
     iniOption->needs(ro0Option);
-    for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption}) option->needs(iniOption);
+    for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption, rdownOption}) option->needs(iniOption);
 
     try {
         app.parse(argc, argv);
@@ -172,16 +180,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::vector<std::string> notes;
     try {
-        std::vector<std::string> notes;
-        std::vector<tables::NumberRow> rows =
-            readStructureFactorTable(readWholeFile(inputPath), inputPath, linesToSkip);
-        std::vector<FQPoint> points =
-            onEqualSteps(selectFQPoints(rows, selection, inputPath, notes), stepTolerance, notes);
-        for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
+        FQPointSelector selector(selection, inputPath);
+        readStructureFactorFile(inputPath, linesToSkip, [&](const tables::NumberRow& row) { selector.take(row); });
+        std::vector<FQPoint> points = onEqualSteps(selector.points(notes), stepTolerance, notes);
+        if (extendLowQ) {
+            LowQExtension extension = extendToLowQ(points, inputPath);
+            notes.push_back(extensionNote(extension));
+            points = std::move(extension.points);
+        }
+        if (!rdownChoice.empty()) chooseRdownFromData(points, inputPath, ini, notes);
+        printNotes(notes);
         writeWholeFile(outputPath, vexoInputText(points));
-        if (!iniPath.empty()) writeWholeFile(iniPath, iniText(ini));
+        if (!iniPath.empty()) {
+            writeWholeFile(iniPath, iniText(ini));
+            notes.push_back(weightsNote(iniPath));
+            printNotes(notes);
+        }
     } catch (const ImportFailure& failure) {
+        printNotes(notes);
         std::cerr << "vexo-import: " << failure.what() << "\n";
         return EXIT_BAD_INPUT;
     }

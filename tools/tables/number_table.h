@@ -54,6 +54,10 @@ public:
     std::optional<NumberRow> next();
     // Lines passed so far: all lines of the text once next() has returned nothing.
     int linesRead() const { return linesRead_; }
+    // The text that follows, for a table read a piece at a time, as from a stream: call it once next() has
+    // returned nothing. Each piece must end at a line end (never between the two characters of "\r\n"), so
+    // that the line count, the lines to skip and where the data began carry over.
+    void continueWith(std::string_view text) { rest_ = text; }
 
 private:
     std::string_view rest_;

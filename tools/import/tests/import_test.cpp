@@ -1,13 +1,20 @@
 // vexo-import run as a user runs it: a fixture file in a fresh directory, the command line, and the exact
 // files and exit status it must leave.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
+
+#include "model_liquid.h"
 
 namespace fs = std::filesystem;
 
@@ -126,6 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"rounded_grid_resampled", "rounded.sq", rounded, "-t F",
                    "0.0294 0.294\n0.05876666667 0.5876666667\n0.08813333333 0.8813333333\n0.1175 1.175\n",
                    "from 0.0293 to 0.0294, up to 0.227% off their mean 0.0293667"},
+        // Windows editors open UTF-8 text with a byte-order mark; the first point is data all the same.
+        Conversion{"utf8_byte_order_mark", "bom.sq",
+                   "\xEF\xBB\xBF"
+                   "0.5 0.75\r\n1.0 1.5\r\n",
+                   "-t S", "0.5 -0.125\n1 0.5\n", ""},
+        // S(Q) of the first five points is 0.5 ... 0.9; the grid point at Q = 0 is not added.
+        Conversion{"extended_to_low_q", "low.sq", "0.3 0.5\n0.4 0.6\n0.5 0.7\n0.6 0.8\n0.7 0.9\n0.8 1.1\n",
+                   "-t S --extend-low-q",
+                   "0.1 -0.03\n0.2 -0.06\n0.3 -0.15\n0.4 -0.16\n0.5 -0.15\n0.6 -0.12\n0.7 -0.07\n0.8 0.08\n",
+                   "--extend-low-q: added 2 points from Q = 0.1 to 0.2 with S(Q) = 0.7, the mean of the first 5 "
+                   "measured points"},
+        // A first point off the multiples of the step; fewer than five points, S(Q) 0.5, 0.5 and 0.8.
+        Conversion{"extended_to_low_q_off_the_multiples", "low.fq", "0.25 -0.125\n0.35 -0.175\n0.45 -0.09\n",
+                   "-t F --extend-low-q", "0.05 -0.02\n0.15 -0.06\n0.25 -0.125\n0.35 -0.175\n0.45 -0.09\n",
+                   "added 2 points from Q = 0.05 to 0.15 with S(Q) = 0.6, the mean of the first 3 measured points"},
+        Conversion{"nothing_to_extend", "low.fq", "0.05 1\n0.1 2\n0.15 3\n", "-t F --extend-low-q",
+                   "0.05 1\n0.1 2\n0.15 3\n",
+                   "--extend-low-q: no point added: the first point, Q = 0.05, is the first of its grid above 0"},
         Conversion{"rounded_grid_within_tolerance", "rounded.sq", rounded, "-t F --step-tolerance 0.003",
                    "0.0294 0.294\n0.0587 0.587\n0.0881 0.881\n0.1175 1.175\n", ""}),
     [](const testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
@@ -175,6 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"nothing_in_range", twoPoints, "in.txt -t S --qmin 5", 1, "0 points left with Q > 0 in Q 5.."},
         Refusal{"number_too_large", "1 1\n2 1e999\n", "in.txt -t S", 1, "in.txt:2: \"1e999\" is too large"},
         Refusal{"more_than_vexo_reads", manyPoints(15001), "in.txt -t F", 1, "15001 points; vexo reads at most 15000"},
+        Refusal{"extended_beyond_what_vexo_reads", "100 1\n100.001 1\n", "in.txt -t S --extend-low-q", 1,
+                "in.txt: extended to low Q, the data would have 100001 points; vexo reads at most 15000"},
+        Refusal{"rdown_without_a_peak", "0.5 0\n1 0\n1.5 0\n2 0\n", "in.txt -t F --ini run.ini --ro0 0.02 --rdown auto",
+                1, "in.txt: --rdown auto: g(R) of the direct transform has no peak above 1"},
+        Refusal{"rdown_without_ini", twoPoints, "in.txt -t S --rdown auto", 2, "--rdown requires --ini"},
+        Refusal{"rdown_by_number", twoPoints, "in.txt -t S --ini run.ini --ro0 0.1 --rdown 2", 2, "--rdown"},
         Refusal{"missing_file", twoPoints, "absent.txt -t S", 1, "cannot open absent.txt"},
         Refusal{"no_quantity", twoPoints, "in.txt", 2, "--quantity is required"},
         Refusal{"unknown_quantity", twoPoints, "in.txt -t G", 2, "--quantity"},
@@ -189,6 +220,96 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"q_range_inverted", twoPoints, "in.txt -t S --qmin 2 --qmax 1", 2, "--qmin is above --qmax"},
         Refusal{"unknown_option", twoPoints, "in.txt -t S --bogus", 2, "--bogus"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+struct DataWarning {
+    const char* name;
+    std::string content;  // of in.txt
+    const char* options;
+    const char* warning;  // part of stderr; nullptr when no warning may be given
+};
+
+class DataWarnings : public ImportTest, public testing::WithParamInterface<DataWarning> {};
+
+TEST_P(DataWarnings, ImportAndWarnOnlyWhenTheDataLookWrong) {
+    const DataWarning& c = GetParam();
+    writeFile(dir / "in.txt", c.content);
+    Outcome run = import(std::string("in.txt ") + c.options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.warning == nullptr) {
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+    } else {
+        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    }
+}
+
+// Rows that count first, first + 1, ... in the place of %d.
+std::string countingRows(int first, int count, const char* row = "%d 0.5\n") {
+    std::string text;
+    char line[64];
+    for (int k = first; k < first + count; ++k) {
+        std::snprintf(line, sizeof line, row, k);
+        text += line;
+    }
+    return text;
+}
+
+const std::string gudrunPadded = "0.25 -0.8\n0.5 -0.4\n0.75 0.2\n1 0\n1.25 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    SuspectData, DataWarnings,
+    testing::Values(
+        DataWarning{"row_numbers_from_1", countingRows(1, 10), "-t S",
+                    "column 1, read as Q, counts 1, 2, 3, ... 10 row by row, as a column of row numbers does"},
+        DataWarning{"row_numbers_from_0", countingRows(0, 12), "-t S", "counts 0, 1, 2, ... 11 row by row"},
+        DataWarning{"row_numbers_in_the_chosen_column", "# S bin\n" + countingRows(1, 10, "0.5 %d\n"), "-t S -c 2,1",
+                    "column 2, read as Q, counts"},
+        DataWarning{"too_few_rows_to_tell", countingRows(1, 9), "-t S", nullptr},
+        DataWarning{"counting_from_2_is_a_grid", countingRows(2, 20), "-t S", nullptr},
+        DataWarning{"a_step_breaks_the_count", countingRows(1, 10) + "12 0.5\n", "-t S", nullptr},
+        DataWarning{"zeros_pad_the_end", gudrunPadded, "-t i",
+                    "the last 2 points, Q = 1 to 1.25, hold the value 0 exactly, as zeros that pad a table do; if "
+                    "they are not data, leave them out with --qmax 0.75"},
+        DataWarning{"one_zero_at_the_end", "0.5 -0.4\n0.75 0.2\n1 0\n", "-t i",
+                    "the last point, at Q = 1, holds the value 0 exactly"},
+        DataWarning{"zero_s_padding", "0.5 0.9\n1 1.1\n1.5 0\n", "-t S", "the last point, at Q = 1.5, holds"},
+        DataWarning{"padding_cut_away", gudrunPadded, "-t i --qmax 0.75", nullptr},
+        DataWarning{"a_zero_among_the_data", "0.5 -0.4\n0.75 0\n1 0.2\n", "-t i", nullptr},
+        DataWarning{"all_zero", "0.5 0\n1 0\n", "-t i", "every value is 0 exactly"}),
+    [](const testing::TestParamInfo<DataWarning>& info) { return std::string(info.param.name); });
+
+// The reader must keep the rows it needs, not the file: peak memory of a run on a file of millions of rows,
+// nearly all outside the Q range, stays far below the size of the file.
+TEST_F(ImportTest, LargeFileIsReadAsAStream) {
+    constexpr int rows = 2'500'000;
+    {
+        std::ofstream out(dir / "big.sq");
+        char line[64];
+        for (int k = 1; k <= rows; ++k) {
+            std::snprintf(line, sizeof line, "%.4f %.6f\n", k * 0.005, 1 + 0.1 / k);
+            out << line;
+        }
+    }
+    std::uintmax_t fileBytes = fs::file_size(dir / "big.sq");
+    std::string input = (dir / "big.sq").string();
+    std::string output = (dir / "big.iff").string();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDERR_FILENO);
+        execl(VEXO_IMPORT_BINARY, VEXO_IMPORT_BINARY, input.c_str(), "-t", "S", "--qmax", "50", "-o", output.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_GT(fileBytes, 40'000'000u);
+    long peakBytes = usage.ru_maxrss * 1024L;  // Linux gives kilobytes
+    EXPECT_LT(peakBytes, 32'000'000L) << "the file has " << fileBytes << " bytes";
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(std::ifstream(output).rdbuf()), {}, '\n'), 10000);
+}
 
 // vexo's own sample INI file, line for line, with the values the options give.
 std::string expectedIni(const std::string& input, const std::string& temp, const std::string& dR,
@@ -207,6 +328,39 @@ TEST_F(ImportTest, IniFileIsTheSampleWithTheGivenValues) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(dir / "run.ini"), expectedIni("silica.iff", "vexo.gr", "0.05", "20", "0.0664"));
     EXPECT_EQ(readFile(dir / "silica.iff"), "1 1\n2 1\n");
+    // vexo reads the INI file as bare pairs, so the word on the weights goes to the terminal.
+    EXPECT_NE(run.err.find("run.ini has the sample's weights (lambda 10, miu 1, gamma 1, delta 1), which suit no data "
+                           "in particular: choose them with vexo-scan run.ini"),
+              std::string::npos)
+        << run.err;
+}
+
+// The INI file with the constraint on, Rdown from the data of a liquid whose closest approach is 3.2 A.
+TEST_F(ImportTest, RdownAutoTurnsOnTheConstraintJustBelowTheClosestApproach) {
+    const ModelLiquid argon{3.2, 0.021};
+    std::string table = "# Q F(Q)\n";
+    char line[64];
+    for (double Q : QGrid{0.3, 12, 0.02}.Q()) {
+        std::snprintf(line, sizeof line, "%.4f %.8f\n", Q, argon.F(Q));
+        table += line;
+    }
+    writeFile(dir / "argon.fq", table);
+    Outcome run = import("argon.fq -t F -o argon.iff --ini run.ini --ro0 0.021 --dR 0.02 --rdown auto");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string ini = readFile(dir / "run.ini");
+    EXPECT_NE(ini.find("Key_to_use_constrain    1\n"), std::string::npos) << ini;
+    std::size_t at = ini.find("Rdown     ");
+    ASSERT_NE(at, std::string::npos) << ini;
+    std::string Rdown = ini.substr(at + 10, ini.find('\n', at) - at - 10);
+    double resolution = std::numbers::pi / 12;
+    EXPECT_LT(std::stod(Rdown), argon.sigma);
+    EXPECT_GT(std::stod(Rdown), argon.sigma - 2 * resolution);
+    EXPECT_NE(run.err.find("--rdown auto: Rdown = " + Rdown +
+                           " A, with the constraint on: g(R) of the direct "
+                           "transform rises through 1/2 at R = "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("less the resolution pi/Qmax = 0.261799 A"), std::string::npos) << run.err;
 }
 
 TEST_F(ImportTest, IniFileWithItsOwnGridAndTempFile) {
@@ -250,7 +404,8 @@ TEST_F(ImportTest, OutputThatCannotBeWrittenIsBadInput) {
 TEST_F(ImportTest, HelpNamesTheOptionsAndSucceeds) {
     Outcome run = import("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0"}) {
+    for (const char* option :
+         {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0", "--rdown", "--extend-low-q"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

@@ -185,6 +185,29 @@ TEST(NumberTable, CountsEveryLineOfTheText) {
     }
 }
 
+// A stream hands the reader one piece at a time; what the whole text gives must not depend on where it is cut.
+TEST(NumberTableReader, ReadInPiecesCarriesLinesSkipsAndTheStartOfTheData) {
+    const std::vector<std::string> pieces = {"skipped\n# Q S\r\n", "header\r1 2\n", "\n3 4\r\n", "end\n"};
+    TableLayout layout = dataFile;
+    layout.linesToSkip = 1;
+    NumberTableReader reader(pieces[0], layout);
+    std::vector<NumberRow> rows;
+    try {
+        for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+            if (piece > 0) reader.continueWith(pieces[piece]);
+            while (std::optional<NumberRow> row = reader.next()) rows.push_back(*row);
+        }
+        FAIL() << "no refusal";
+    } catch (const TableFailure& failure) {
+        EXPECT_EQ(failure.line, 7);
+        EXPECT_EQ(failure.what(), std::string("field 1, \"end\", is not a number (the data began at line 4)"));
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].line, 4);
+    EXPECT_EQ(rows[1].line, 6);
+    EXPECT_TRUE(sameValues(rows[1].values, {3, 4}));
+}
+
 TEST(TableWords, AreTheFieldsOfEveryLineInOrder) {
     EXPECT_EQ(tableWords("Name model.iff\r\n\tdR  0.05\n\nlambda\v10\f# x", {}),
               (std::vector<std::string_view>{"Name", "model.iff", "dR", "0.05", "lambda", "10", "#", "x"}));
