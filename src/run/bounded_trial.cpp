@@ -64,7 +64,7 @@ bool makeBoundedTrial(PassCache& cache) {
     if (model.nAccepted % model.nG == 0)
         refreshTrialBounds(bounds, cache.tables);
     else
-        followAcceptedMove(bounds, cache.tables, k, A);
+        followAcceptedMove(bounds, k, A);
     return true;
 }
 

@@ -71,8 +71,18 @@ const double* sineRow(const TrialTables& tables, int32_t row) {
 // Error of a sum of `terms` products of at most three roundings each.
 double productSumRounding(const TrialBounds& bounds) { return gammaOf(bounds.terms + 4) + 4.01 * U; }
 
-// Of the current Fcalc: rootMagnitude, rootChi2 from chi2 and chi2Error,
-// FcalcSumRuleMagnitude.
+// rootChi2 and chi2Error of the current chi2, from rootMagnitude: the
+// bound of a trial below with A = 0, the exact root taken below
+// rootMagnitude.
+void boundCurrentChi2(TrialBounds& bounds) {
+    const double sumRounding = gammaOf(bounds.terms) + 1.01 * U;
+    const double N = bounds.rootMagnitude * bounds.rootMagnitude;
+    const double root = bounds.rootMagnitude * (1 + 4.01 * U);
+    bounds.chi2Error = (8.02 * U * N + 17 * U * U * N + sumRounding * root * root) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+    bounds.rootChi2 = std::sqrt((bounds.chi2 + bounds.chi2Error) * (1 + 4 * U)) * (1 + 4 * U);
+}
+
+// rootMagnitude and FcalcSumRuleMagnitude of the current Fcalc, in full.
 void measureFcalc(TrialBounds& bounds, const TrialTables& tables) {
     double magnitude = 0;
     double sumRule = 0;
@@ -85,15 +95,8 @@ void measureFcalc(TrialBounds& bounds, const TrialTables& tables) {
         sumRule = sumRule + std::fabs(trapezoidWeight(tables, i) * model.Fcalc[i]);
     }
     const double g = gammaOf(bounds.terms + 8);
-    const double N = magnitude * (1 + 2 * g);
-    bounds.rootMagnitude = std::sqrt(N) * (1 + 4 * U);
+    bounds.rootMagnitude = std::sqrt(magnitude * (1 + 2 * g)) * (1 + 4 * U);
     bounds.FcalcSumRuleMagnitude = std::fabs(model.dQ) * sumRule * (1 + 2 * g);
-    // The exact sweep's chi2 of Fcalc against the exact one: the bound of a
-    // trial below with A = 0 and the exact root below rootMagnitude.
-    const double sumRounding = gammaOf(bounds.terms) + 1.01 * U;
-    const double root = bounds.rootMagnitude * (1 + 4.01 * U);
-    bounds.chi2Error = (8.02 * U * N + 17 * U * U * N + sumRounding * root * root) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
-    bounds.rootChi2 = std::sqrt((bounds.chi2 + bounds.chi2Error) * (1 + 4 * U)) * (1 + 4 * U);
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     }
     try {
         bounds.M.resize(rows * rows);
-        for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C, &bounds.Cerror})
+        for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
             v->resize(rows);
     } catch (const std::bad_alloc&) {
         bounds = TrialBounds{};
@@ -158,39 +161,43 @@ void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     model.chi2 = chi2;
     model.sumQF = sumQF;
     measureFcalc(bounds, tables);
+    boundCurrentChi2(bounds);
 
     const int32_t n = model.nQ + 1;
     std::vector<double> weights(static_cast<std::size_t>(n));
     misfitWeights(tables, weights.data());
     for (int32_t i = 0; i < n; ++i) weights[i] = (model.Fcalc[i] - model.Fexp[i]) * weights[i];
     // sum |r s| / Q^2 <= sqrt(sum r^2/Q^2) sqrt(D_k) by Cauchy-Schwarz.
-    const double gC = productSumRounding(bounds);
-    for (int32_t k = 0; k < bounds.rows; ++k) {
-        bounds.C[k] = dot(weights.data(), sineRow(tables, k), n);
-        bounds.Cerror[k] = gC * bounds.rootChi2 * bounds.rootD[k] * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
-    }
+    for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weights.data(), sineRow(tables, k), n);
+    bounds.CerrorPerRootD = productSumRounding(bounds) * bounds.rootChi2 * BOUND_SLACK;
+    bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
 }
 
-void followAcceptedMove(TrialBounds& bounds, const TrialTables& tables, int32_t k, double A) {
+void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
     const int32_t j = k - bounds.kFirst;
     const double absA = std::fabs(A);
-    const double gM = productSumRounding(bounds);
+    const double* Mj = &bounds.M[static_cast<std::size_t>(j) * static_cast<std::size_t>(bounds.rows)];
+    for (int32_t row = 0; row < bounds.rows; ++row) bounds.C[row] = bounds.C[row] + A * Mj[row];
     // The exact change of C_k is A M_jk plus what the install's two
     // roundings of Fcalc + A s_j (at most 2.0001 u (|Fcalc| + |A s_j|) a
-    // point) make of it, beside the error of M_jk and of the update itself.
-    const double perRootD =
-        (2.0001 * U * (bounds.rootMagnitude + absA * bounds.rootD[j]) + absA * gM * bounds.rootD[j]) * BOUND_SLACK;
-    const double* Mj = &bounds.M[static_cast<std::size_t>(j) * static_cast<std::size_t>(bounds.rows)];
-    for (int32_t row = 0; row < bounds.rows; ++row) {
-        const double change = A * Mj[row];
-        const double C = bounds.C[row] + change;
-        bounds.C[row] = C;
-        bounds.Cerror[row] = bounds.Cerror[row] + (perRootD * bounds.rootD[row] +
-                                                   1.01 * U * (std::fabs(change) + std::fabs(C)) + UNDERFLOW_ALLOWANCE);
-    }
+    // point) make of it; beside it the error of M_jk (|M_jk| <= rootD_j
+    // rootD_k) and the update's own two roundings, u (|A M_jk| + |C_k|)
+    // with |C_k| <= rootChi2 rootD_k + its error. Every term is a multiple
+    // of rootD_k, or of the error itself.
+    const double gM = productSumRounding(bounds);
+    const double perRootD = 2.0001 * U * (bounds.rootMagnitude + absA * bounds.rootD[j]) +
+                            absA * bounds.rootD[j] * (gM + 1.01 * U) + 1.01 * U * bounds.rootChi2;
+    bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
+    bounds.CerrorBase = bounds.CerrorBase * (1 + 1.01 * U) + UNDERFLOW_ALLOWANCE;
+
     bounds.chi2 = model.chi2;
     bounds.sumQF = model.sumQF;
-    measureFcalc(bounds, tables);
+    // The new Fcalc is fl(Fcalc + fl(A s_j)), at most (|Fcalc| + |A s_j|)
+    // (1 + u)^2 a point: the triangle inequality bounds the magnitudes
+    // without a pass over Q, until the next refresh measures them.
+    bounds.rootMagnitude = (bounds.rootMagnitude + absA * bounds.rootD[j]) * (1 + 3 * U);
+    bounds.FcalcSumRuleMagnitude = (bounds.FcalcSumRuleMagnitude + absA * bounds.sumRuleMagnitude[j]) * (1 + 3 * U);
+    boundCurrentChi2(bounds);
 }
 
 bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u) {
@@ -212,8 +219,8 @@ bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u) {
     const double rootSquares = rootChi2 + 4.01 * U * rootMagnitude;
     const double sweepError = 8.02 * U * rootMagnitude * rootChi2 + 17 * U * U * rootMagnitude * rootMagnitude +
                               sumRounding * rootSquares * rootSquares;
-    const double estimateError = bounds.chi2Error + 2 * absA * bounds.Cerror[row] +
-                                 quadratic * productSumRounding(bounds) +
+    const double Cerror = bounds.CerrorPerRootD * rootD + bounds.CerrorBase;
+    const double estimateError = bounds.chi2Error + 2 * absA * Cerror + quadratic * productSumRounding(bounds) +
                                  3.01 * U * (std::fabs(bounds.chi2) + std::fabs(linear) + quadratic);
     const double chi2Error = (sweepError + estimateError) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
 

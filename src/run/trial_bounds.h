@@ -31,9 +31,11 @@ struct TrialBounds {
     std::vector<double> rootD;
     std::vector<double> sumRule;
     std::vector<double> sumRuleMagnitude;
-    // C_k of the current state and a bound on its distance from the exact one.
+    // C_k of the current state; its distance from the exact one is at most
+    // CerrorPerRootD rootD_k + CerrorBase.
     std::vector<double> C;
-    std::vector<double> Cerror;
+    double CerrorPerRootD = 0;
+    double CerrorBase = 0;
     // rows x rows, symmetric.
     std::vector<double> M;
     // The exact sweep's chi2 and Q sum rule of the current Fcalc.
@@ -64,8 +66,8 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables);
 void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables);
 
 // After an accepted move at k of amplitude A, with its exact chi2 and sumQF
-// in the model and its F(Q) in Fcalc.
-void followAcceptedMove(TrialBounds& bounds, const TrialTables& tables, int32_t k, double A);
+// in the model and its F(Q) in Fcalc: O(nG).
+void followAcceptedMove(TrialBounds& bounds, int32_t k, double A);
 
 // Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
 // in the model, is proven rejected when its third draw is u: its ratio is
