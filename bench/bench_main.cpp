@@ -59,7 +59,7 @@ void printSummary(const SummaryReporter& reporter) {
         const double literal = reporter.rate(passBenchmarkName(TrialMethod::literal, walk));
         if (literal <= 0) continue;
         std::printf("  %-20s literal %8.0f", walk.name, literal);
-        for (TrialMethod method : {TrialMethod::oneLane, TrialMethod::lanes}) {
+        for (TrialMethod method : {TrialMethod::oneLane, TrialMethod::lanes, TrialMethod::bounded}) {
             const double rate = reporter.rate(passBenchmarkName(method, walk));
             if (rate > 0) std::printf("  %s %8.0f = %5.2f", methodName(method), rate, rate / literal);
         }
@@ -68,7 +68,7 @@ void printSummary(const SummaryReporter& reporter) {
     const double literalRun = reporter.seconds(exampleBenchmarkName(TrialMethod::literal));
     if (literalRun > 0) {
         std::printf("Bundled example, whole batch run: literal %.3f s", literalRun);
-        for (TrialMethod method : {TrialMethod::oneLane, TrialMethod::lanes}) {
+        for (TrialMethod method : {TrialMethod::oneLane, TrialMethod::lanes, TrialMethod::bounded}) {
             const double run = reporter.seconds(exampleBenchmarkName(method));
             if (run > 0) std::printf("  %s %.3f s = %.2f", methodName(method), run, literalRun / run);
         }

@@ -10,10 +10,11 @@
 namespace vexo {
 
 // The methods in the order of the figures; the literal one is the yardstick.
-constexpr TrialMethod BENCH_METHODS[] = {TrialMethod::literal, TrialMethod::oneLane, TrialMethod::lanes};
+constexpr TrialMethod BENCH_METHODS[] = {TrialMethod::literal, TrialMethod::oneLane, TrialMethod::lanes,
+                                         TrialMethod::bounded};
 
 inline const char* methodName(TrialMethod method) {
-    const char* names[] = {"literal", "one-lane", "lanes"};
+    const char* names[] = {"literal", "one-lane", "lanes", "bounded"};
     return names[static_cast<int>(method)];
 }
 

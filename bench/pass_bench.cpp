@@ -51,9 +51,17 @@ void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
     restoreWalk(startOf(walk), *cache);
     prepareTrials(*cache);
     int64_t accepted = 0;
-    for (auto _ : state) accepted += makeTrial(*cache) ? 1 : 0;
+    int64_t fromBounds = 0;
+    for (auto _ : state) {
+        accepted += makeTrial(*cache) ? 1 : 0;
+        fromBounds += cache->bounds.trialSumsOwed ? 1 : 0;
+    }
+    settleTrial(*cache);
     state.SetItemsProcessed(state.iterations());
-    state.counters["accepted_%"] = 100.0 * static_cast<double>(accepted) / static_cast<double>(state.iterations());
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["accepted_%"] = 100.0 * static_cast<double>(accepted) / passes;
+    if (method == TrialMethod::bounded)
+        state.counters["from_bounds_%"] = 100.0 * static_cast<double>(fromBounds) / passes;
     checkEndState(walk, method, *cache);
 }
 

@@ -39,6 +39,7 @@ void serveKeyboard(int& key, PassCache& cache) {
     // It may change the state (the S(Q) screen rebuilds Fcalc), so the
     // trials swept ahead against the old one must go.
     if (key == KEY_G_SCREEN || key == KEY_F_SCREEN) {
+        settleTrial(cache);
         if (key == KEY_G_SCREEN)
             showGScreen();
         else
@@ -107,6 +108,7 @@ LoopEnd runMonteCarlo(PassCache& cache, int64_t passesMade) {
         makePass(key, counters, cache);
         if (key == KEY_RETURN) break;
     }
+    settleTrial(cache);
     return {key, counters.nTrials};
 }
 

@@ -8,6 +8,7 @@
 #include "model/trial_tables.h"
 #include "prob/random.h"
 #include "run/lane_sweep.h"
+#include "run/trial_bounds.h"
 
 namespace vexo {
 
@@ -17,8 +18,10 @@ namespace vexo {
 // read the sines from a table made once per run and form the trial F(Q),
 // chi2(Q) and the Q sum rule in one sweep: one proposal at a time, or the
 // lanes, which sweep the next few proposals at once, each as if the ones
-// before it were rejected, and decide them one per pass.
-enum class TrialMethod { literal, oneLane, lanes };
+// before it were rejected, and decide them one per pass. The bounded
+// method sweeps only the trials that proven bounds of their energy do not
+// show rejected.
+enum class TrialMethod { literal, oneLane, lanes, bounded };
 
 // A proposal swept ahead of its pass.
 struct LaneProposal {
@@ -57,6 +60,7 @@ struct PassCache {
     // pairWeights[a] = guardedExp(powS*|G[a+2] - G[a]|) of the current G,
     // a = 0..nG-2: the noise's exponential weights (tabulatePairWeights).
     double pairWeights[MAX_POINTS] = {};
+    TrialBounds bounds;
 
     bool operator==(const PassCache&) const = default;
 };

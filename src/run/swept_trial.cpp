@@ -42,7 +42,7 @@ void drawBatch(PassCache& cache) {
 
 void prepareSweptTrials(PassCache& cache) {
     tabulateTrialTables(cache.tables, firstMovingPoint(), model.nG - 1);
-    const bool lanes = cache.method == TrialMethod::lanes && trialSinesTabulated(cache.tables);
+    const bool lanes = cache.method != TrialMethod::oneLane && trialSinesTabulated(cache.tables);
     cache.batch.size = lanes ? TRIAL_LANES : 1;
     tabulatePairWeights(cache.pairWeights);
     dropSweptTrialsAhead(cache);
@@ -61,11 +61,15 @@ bool makeSweptTrial(PassCache& cache) {
     model.sumQF = proposal.sumQF;
     cache.random = proposal.randomAfterProposal;
     trialNoiseOfPairWeights(cache.pairWeights);
+    return decideSweptTrial(cache, trialSines(cache.tables, proposal.kTrial), proposal.A);
+}
+
+bool decideSweptTrial(PassCache& cache, const double sines[], double A) {
     model.Ptrial = trialProbabilityOfFitAndNoise();
     const double ratio = model.Ptrial / model.Pcur;
     if (!acceptTrialSparingThePower(cache.random, ratio)) return false;
     dropSweptTrialsAhead(cache);
-    installSweptFcalc(trialSines(cache.tables, proposal.kTrial), proposal.A, cache.instructions);
+    installSweptFcalc(sines, A, cache.instructions);
     installAcceptedTerms();
     accumulateSweptAverage(cache.instructions);
     commitNoiseOfPairWeights(cache.pairWeights);

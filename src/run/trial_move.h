@@ -18,4 +18,9 @@ void dropTrialsAhead(PassCache& cache);
 // noise terms. Returns whether it was accepted.
 bool makeTrial(PassCache& cache);
 
+// Before anything looks at the model between trials: the last trial's
+// chi2, sumQF and Ptrial are in it as the literal trial leaves them (a
+// method may leave them owed after a rejection, which nothing else reads).
+void settleTrial(PassCache& cache);
+
 }  // namespace vexo

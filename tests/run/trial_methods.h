@@ -14,12 +14,13 @@ struct MethodUnderTest {
     LaneInstructions instructions;
 };
 
-// One lane at a time, and the lanes with every instruction set this
-// processor has.
+// One lane at a time, the lanes with every instruction set this processor
+// has, and the trials decided from bounds.
 inline std::vector<MethodUnderTest> methodsBesideTheLiteral() {
     std::vector<MethodUnderTest> methods = {{"one lane", TrialMethod::oneLane, LaneInstructions::portable},
                                             {"lanes, portable", TrialMethod::lanes, LaneInstructions::portable}};
     if (avx2Available()) methods.push_back({"lanes, AVX2", TrialMethod::lanes, LaneInstructions::avx2});
+    methods.push_back({"bounds", TrialMethod::bounded, bestLaneInstructions()});
     return methods;
 }
 

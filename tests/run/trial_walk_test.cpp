@@ -81,6 +81,7 @@ std::vector<TrialRecord> walk(PassCache& cache) {
     std::vector<TrialRecord> records;
     for (int n = 0; n < TRIALS; ++n) {
         const bool accepted = makeTrial(cache);
+        settleTrial(cache);
         records.push_back({accepted, std::bit_cast<uint64_t>(model.Ptrial), cache.random, model.expOverflows});
     }
     return records;

@@ -1,0 +1,32 @@
+#pragma once
+// The trials decided from proven bounds. A rejected trial changes nothing
+// but the generator, so its decision needs only to be proven: the bounds of
+// its energy (run/trial_bounds.h) prove most rejections in a few
+// operations. A trial they do not prove rejected, an accepted one among
+// them, is swept exactly and decided as the swept trials decide it, and an
+// accepted move is installed from its sweep, to the bit. Where the bounds'
+// tables are not made, the trials are the lanes'.
+//
+// A trial rejected from its bounds owes its chi2, sumQF and Ptrial, which
+// only its exact sums give: nothing reads them before the next trial writes
+// them again, except whatever looks at the model between trials, which
+// calls settleBoundedTrial first (the end of the loop, a graph screen).
+
+#include "run/pass_cache.h"
+
+namespace vexo {
+
+// Once per run, before the loop: the swept trials' tables and the bounds'.
+void prepareBoundedTrials(PassCache& cache);
+
+// After a screen that may have rebuilt Fcalc.
+void dropBoundedTrialsAhead(PassCache& cache);
+
+// Returns whether the move was accepted (and installed).
+bool makeBoundedTrial(PassCache& cache);
+
+// Puts the exact chi2, sumQF and Ptrial of the last trial in the model if
+// it was rejected from its bounds.
+void settleBoundedTrial(PassCache& cache);
+
+}  // namespace vexo

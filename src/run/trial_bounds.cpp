@@ -1,0 +1,266 @@
+#include "run/trial_bounds.h"
+
+#include <cmath>
+#include <new>
+
+#include "model/model_state.h"
+#include "prob/exponential.h"
+#include "prob/probability.h"
+
+namespace vexo {
+
+namespace {
+
+// The unit roundoff of a double.
+constexpr double U = 0x1p-53;
+// Above every error of a multiplication or division that underflows
+// (2^-1075 each), amplified by at most 1e40 (1/Q^2, see Q_INVERSE_LIMIT)
+// over at most 15001 terms and a few operations each.
+constexpr double UNDERFLOW_ALLOWANCE = 1e-250;
+// The bounds need 1/|Q| below this for UNDERFLOW_ALLOWANCE to hold.
+constexpr double Q_INVERSE_LIMIT = 1e20;
+// The bounds are themselves computed in doubles: a few dozen roundings of
+// nonnegative terms, far below this factor.
+constexpr double BOUND_SLACK = 1 + 1e-6;
+// The C library's exp and pow are within a few units in the last place;
+// this relative margin is thousands of them (and covers the rounding of
+// the argument, at most 8e-14 relative below the exponential's limit).
+constexpr double LIBRARY_MARGIN = 1e-12;
+// One unit in the last place of a subnormal result (and more).
+constexpr double SUBNORMAL_ULP = 1e-322;
+
+// The usual gamma_n = n u / (1 - n u) of a sum of n terms.
+double gammaOf(int32_t n) { return n * U / (1 - n * U); }
+
+double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
+
+// Four partial sums: any order serves a bound, and gamma_n covers it.
+double dot(const double* x, const double* y, int32_t n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 = s0 + x[i] * y[i];
+        s1 = s1 + x[i + 1] * y[i + 1];
+        s2 = s2 + x[i + 2] * y[i + 2];
+        s3 = s3 + x[i + 3] * y[i + 3];
+    }
+    for (; i < n; ++i) s0 = s0 + x[i] * y[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The trapezoid weights of the sum rule at point i, as sumRuleQ forms them.
+double trapezoidWeight(const TrialTables& tables, int32_t i) {
+    double w = (i > 0 && i < model.nQ) ? tables.Q[i] : 0;
+    if (i == 0) w = w + 0.5 * model.Qmin;
+    if (i == model.nQ) w = w + 0.5 * model.Qmax;
+    return w;
+}
+
+// 1/Q^2 where Q != 0, else 0: the misfit's weights.
+void misfitWeights(const TrialTables& tables, double weights[]) {
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        const double Q = tables.Q[i];
+        weights[i] = Q != 0 ? 1 / (Q * Q) : 0;
+    }
+}
+
+const double* sineRow(const TrialTables& tables, int32_t row) {
+    return &tables.sines[static_cast<std::size_t>(row) * tables.rowLength];
+}
+
+// Error of a sum of `terms` products of at most three roundings each.
+double productSumRounding(const TrialBounds& bounds) { return gammaOf(bounds.terms + 4) + 4.01 * U; }
+
+// rootChi2 and chi2Error of the current chi2, from rootMagnitude: the
+// bound of a trial below with A = 0, the exact root taken below
+// rootMagnitude.
+void boundCurrentChi2(TrialBounds& bounds) {
+    const double sumRounding = gammaOf(bounds.terms) + 1.01 * U;
+    const double N = bounds.rootMagnitude * bounds.rootMagnitude;
+    const double root = bounds.rootMagnitude * (1 + 4.01 * U);
+    bounds.chi2Error = (8.02 * U * N + 17 * U * U * N + sumRounding * root * root) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+    bounds.rootChi2 = std::sqrt((bounds.chi2 + bounds.chi2Error) * (1 + 4 * U)) * (1 + 4 * U);
+}
+
+// rootMagnitude and FcalcSumRuleMagnitude of the current Fcalc, in full.
+void measureFcalc(TrialBounds& bounds, const TrialTables& tables) {
+    double magnitude = 0;
+    double sumRule = 0;
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        const double Q = tables.Q[i];
+        if (Q != 0) {
+            const double m = (std::fabs(model.Fexp[i]) + std::fabs(model.Fcalc[i])) / std::fabs(Q);
+            magnitude = magnitude + m * m;
+        }
+        sumRule = sumRule + std::fabs(trapezoidWeight(tables, i) * model.Fcalc[i]);
+    }
+    const double g = gammaOf(bounds.terms + 8);
+    bounds.rootMagnitude = std::sqrt(magnitude * (1 + 2 * g)) * (1 + 4 * U);
+    bounds.FcalcSumRuleMagnitude = std::fabs(model.dQ) * sumRule * (1 + 2 * g);
+}
+
+}  // namespace
+
+void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
+    bounds = TrialBounds{};
+    if (!trialSinesTabulated(tables)) return;
+    const std::size_t rows = static_cast<std::size_t>(rowCount(tables));
+    if (rows > tables.budget / sizeof(double) / rows) return;
+    for (int32_t i = 0; i <= model.nQ; ++i) {
+        const double Q = tables.Q[i];
+        if (Q != 0 && !(1 / std::fabs(Q) < Q_INVERSE_LIMIT)) return;
+        if (Q != 0) bounds.terms = bounds.terms + 1;
+    }
+    try {
+        bounds.M.resize(rows * rows);
+        for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
+            v->resize(rows);
+    } catch (const std::bad_alloc&) {
+        bounds = TrialBounds{};
+        return;
+    }
+    bounds.kFirst = tables.kFirst;
+    bounds.rows = static_cast<int32_t>(rows);
+    const int32_t n = model.nQ + 1;
+    std::vector<double> weights(static_cast<std::size_t>(n));
+    std::vector<double> weighted(static_cast<std::size_t>(n));
+    misfitWeights(tables, weights.data());
+    const double gM = productSumRounding(bounds);
+    for (int32_t j = 0; j < bounds.rows; ++j) {
+        const double* s = sineRow(tables, j);
+        for (int32_t i = 0; i < n; ++i) weighted[i] = s[i] * weights[i];
+        for (int32_t k = j; k < bounds.rows; ++k) {
+            const double m = dot(weighted.data(), sineRow(tables, k), n);
+            bounds.M[static_cast<std::size_t>(j) * rows + k] = m;
+            bounds.M[static_cast<std::size_t>(k) * rows + j] = m;
+        }
+        const double D = bounds.M[static_cast<std::size_t>(j) * rows + j];
+        bounds.D[j] = D;
+        bounds.rootD[j] = std::sqrt(D * (1 + 2 * gM) + UNDERFLOW_ALLOWANCE) * (1 + 4 * U);
+        double R = 0;
+        double magnitude = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const double term = trapezoidWeight(tables, i) * s[i];
+            R = R + term;
+            magnitude = magnitude + std::fabs(term);
+        }
+        bounds.sumRule[j] = model.dQ * R;
+        bounds.sumRuleMagnitude[j] = std::fabs(model.dQ) * magnitude * (1 + 2 * gammaOf(n + 4));
+    }
+    bounds.tabulated = true;
+}
+
+void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
+    if (!bounds.tabulated) return;
+    // The exact sweep's sums of Fcalc itself, by chi2Q's and sumRuleQ's
+    // operations, which leave the model's own fields as they were.
+    const double chi2 = model.chi2;
+    const double sumQF = model.sumQF;
+    bounds.chi2 = chi2Q();
+    bounds.sumQF = sumRuleQ();
+    model.chi2 = chi2;
+    model.sumQF = sumQF;
+    measureFcalc(bounds, tables);
+    boundCurrentChi2(bounds);
+
+    const int32_t n = model.nQ + 1;
+    std::vector<double> weights(static_cast<std::size_t>(n));
+    misfitWeights(tables, weights.data());
+    for (int32_t i = 0; i < n; ++i) weights[i] = (model.Fcalc[i] - model.Fexp[i]) * weights[i];
+    // sum |r s| / Q^2 <= sqrt(sum r^2/Q^2) sqrt(D_k) by Cauchy-Schwarz.
+    for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weights.data(), sineRow(tables, k), n);
+    bounds.CerrorPerRootD = productSumRounding(bounds) * bounds.rootChi2 * BOUND_SLACK;
+    bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
+}
+
+void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
+    const int32_t j = k - bounds.kFirst;
+    const double absA = std::fabs(A);
+    const double* Mj = &bounds.M[static_cast<std::size_t>(j) * static_cast<std::size_t>(bounds.rows)];
+    for (int32_t row = 0; row < bounds.rows; ++row) bounds.C[row] = bounds.C[row] + A * Mj[row];
+    // The exact change of C_k is A M_jk plus what the install's two
+    // roundings of Fcalc + A s_j (at most 2.0001 u (|Fcalc| + |A s_j|) a
+    // point) make of it; beside it the error of M_jk (|M_jk| <= rootD_j
+    // rootD_k) and the update's own two roundings, u (|A M_jk| + |C_k|)
+    // with |C_k| <= rootChi2 rootD_k + its error. Every term is a multiple
+    // of rootD_k, or of the error itself.
+    const double gM = productSumRounding(bounds);
+    const double perRootD = 2.0001 * U * (bounds.rootMagnitude + absA * bounds.rootD[j]) +
+                            absA * bounds.rootD[j] * (gM + 1.01 * U) + 1.01 * U * bounds.rootChi2;
+    bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
+    bounds.CerrorBase = bounds.CerrorBase * (1 + 1.01 * U) + UNDERFLOW_ALLOWANCE;
+
+    bounds.chi2 = model.chi2;
+    bounds.sumQF = model.sumQF;
+    // The new Fcalc is fl(Fcalc + fl(A s_j)), at most (|Fcalc| + |A s_j|)
+    // (1 + u)^2 a point: the triangle inequality bounds the magnitudes
+    // without a pass over Q, until the next refresh measures them.
+    bounds.rootMagnitude = (bounds.rootMagnitude + absA * bounds.rootD[j]) * (1 + 3 * U);
+    bounds.FcalcSumRuleMagnitude = (bounds.FcalcSumRuleMagnitude + absA * bounds.sumRuleMagnitude[j]) * (1 + 3 * U);
+    boundCurrentChi2(bounds);
+}
+
+bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u) {
+    const double kappa = model.kappa;
+    const double Pcur = model.Pcur;
+    if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
+    const int32_t row = k - bounds.kFirst;
+    const double absA = std::fabs(A);
+    const double D = bounds.D[row];
+    const double rootD = bounds.rootD[row];
+
+    // The misfit: the estimate, and its distance from the sweep's sum.
+    const double linear = (2 * A) * bounds.C[row];
+    const double quadratic = (A * A) * D;
+    const double chi2 = (bounds.chi2 + linear) + quadratic;
+    const double rootMagnitude = bounds.rootMagnitude + absA * rootD;
+    const double rootChi2 = bounds.rootChi2 + absA * rootD;
+    const double sumRounding = gammaOf(bounds.terms) + 1.01 * U;
+    const double rootSquares = rootChi2 + 4.01 * U * rootMagnitude;
+    const double sweepError = 8.02 * U * rootMagnitude * rootChi2 + 17 * U * U * rootMagnitude * rootMagnitude +
+                              sumRounding * rootSquares * rootSquares;
+    const double Cerror = bounds.CerrorPerRootD * rootD + bounds.CerrorBase;
+    const double estimateError = bounds.chi2Error + 2 * absA * Cerror + quadratic * productSumRounding(bounds) +
+                                 3.01 * U * (std::fabs(bounds.chi2) + std::fabs(linear) + quadratic);
+    const double chi2Error = (sweepError + estimateError) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+
+    // The Q sum rule likewise.
+    const double sumRuleChange = A * bounds.sumRule[row];
+    const double sumQF = bounds.sumQF + sumRuleChange;
+    const double gS = gammaOf(model.nQ + 3) + 4.01 * U;
+    const double sumQFError = (gS * (2 * bounds.FcalcSumRuleMagnitude + 2 * absA * bounds.sumRuleMagnitude[row]) +
+                               2.01 * U * (std::fabs(bounds.sumQF) + std::fabs(sumRuleChange))) *
+                                  BOUND_SLACK +
+                              UNDERFLOW_ALLOWANCE;
+
+    // The energy as trialProbabilityOfFitAndNoise forms it; both its
+    // evaluations round at most six times over the magnitudes of the terms.
+    const double misfitTerm = model.lambda * chi2;
+    const double noiseTerm = model.miu * model.noiseTrial;
+    const double sumRuleTerm = model.gamma * std::fabs(sumQF - model.sumQFtarget);
+    const double normTerm = model.delta * std::fabs(model.normTrial + 1);
+    const double E = normTerm + (sumRuleTerm + (noiseTerm + misfitTerm));
+    const double inputError = std::fabs(model.lambda) * chi2Error + std::fabs(model.gamma) * sumQFError;
+    const double magnitudes = std::fabs(misfitTerm) + std::fabs(noiseTerm) +
+                              std::fabs(model.gamma) * (std::fabs(sumQF) + std::fabs(model.sumQFtarget)) +
+                              std::fabs(normTerm) + inputError;
+    // 4 u |E| more: the rounding of -E + error below stays on its side.
+    const double EError =
+        (inputError + 2 * gammaOf(6) * magnitudes) * BOUND_SLACK + 4 * U * std::fabs(E) + UNDERFLOW_ALLOWANCE;
+    if (!std::isfinite(E) || !std::isfinite(EError)) return false;
+
+    // The probability exp(-E) and the ratio: upper bounds. A division
+    // rounds monotonically, so fl(Phigh/Pcur) bounds fl(Ptrial/Pcur).
+    const double xHigh = -E + EError;
+    if (!(xHigh < EXP_LIMIT)) return false;
+    const double Phigh = xHigh > -EXP_LIMIT ? std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP : 0;
+    const double ratioHigh = Phigh / Pcur;
+    if (!(ratioHigh <= 1)) return false;
+    // acceptTrialSparingThePower: kappa (1 - ratio) grows as the ratio falls,
+    // rounding included, so the test at ratioHigh holds at the ratio.
+    if (kappa * (1 - ratioHigh) > 11) return true;
+    const double powerHigh = std::pow(ratioHigh, kappa) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP;
+    return u >= powerHigh;
+}
+
+}  // namespace vexo

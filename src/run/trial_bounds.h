@@ -1,0 +1,79 @@
+#pragma once
+// Proven bounds on a trial's energy without its sweep. The misfit of a move
+// of amplitude A at point k is, in exact arithmetic,
+//     chi2 + 2 A C_k + A^2 D_k,   C_k = sum r_i s_ki / Q_i^2,  D_k = sum s_ki^2 / Q_i^2,
+// (r = Fcalc - Fexp, Q = 0 left out) and the Q sum rule moves by A R_k. D_k
+// and R_k hold for the run; C_k follows the accepted moves through
+// M_jk = sum s_ji s_ki / Q_i^2 and is formed again in full every nG accepted
+// moves. Each of these carries a bound on its distance from the exact
+// value, and a trial carries one more for the distance of the sequential
+// sums of the sweep from the exact ones (docs/performance.md derives them).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/trial_tables.h"
+
+namespace vexo {
+
+struct TrialBounds {
+    // Whether the tables below are in use: the sines are tabulated and
+    // M fits the budget.
+    bool tabulated = false;
+    int32_t kFirst = 0;
+    int32_t rows = 0;
+    // Q points in the misfit (Q != 0).
+    int32_t terms = 0;
+    // Per movable point (row k - kFirst): D_k, an upper bound on sqrt of
+    // the exact D_k, R_k, |dQ| times the trapezoid sum of |Q s_k|.
+    std::vector<double> D;
+    std::vector<double> rootD;
+    std::vector<double> sumRule;
+    std::vector<double> sumRuleMagnitude;
+    // C_k of the current state; its distance from the exact one is at most
+    // CerrorPerRootD rootD_k + CerrorBase.
+    std::vector<double> C;
+    double CerrorPerRootD = 0;
+    double CerrorBase = 0;
+    // rows x rows, symmetric.
+    std::vector<double> M;
+    // The exact sweep's chi2 and Q sum rule of the current Fcalc.
+    double chi2 = 0;
+    double sumQF = 0;
+    // Of the current Fcalc: an upper bound on sqrt(sum ((|Fexp| + |Fcalc|)/Q)^2),
+    // on sqrt of its exact chi2, the bound on |chi2 - exact chi2|, and
+    // |dQ| times the trapezoid sum of |Q Fcalc|.
+    double rootMagnitude = 0;
+    double rootChi2 = 0;
+    double chi2Error = 0;
+    double FcalcSumRuleMagnitude = 0;
+    // The last trial was rejected from its bounds: its chi2, sumQF and
+    // Ptrial are not yet in the model (settleBoundedTrial puts them there).
+    bool trialSumsOwed = false;
+
+    bool operator==(const TrialBounds&) const = default;
+};
+
+// Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
+// unused when the sines are not tabulated, M exceeds the budget or the
+// grid's Q values make the bounds meaningless.
+void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables);
+
+// The current-state terms formed anew from Fcalc: chi2, sumQF, C in full.
+// For the start of a loop, after a screen that rebuilt Fcalc, and every nG
+// accepted moves.
+void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables);
+
+// After an accepted move at k of amplitude A, with its exact chi2 and sumQF
+// in the model and its F(Q) in Fcalc: O(nG).
+void followAcceptedMove(TrialBounds& bounds, int32_t k, double A);
+
+// Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
+// in the model, is proven rejected when its third draw is u: its ratio is
+// at most 1 (so u is drawn) and u is at least ratio^kappa as
+// acceptTrialSparingThePower forms them from the exact sums, and its
+// exponential owes no overflow line.
+bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u);
+
+}  // namespace vexo

@@ -1,0 +1,127 @@
+// Every trial that the bounds prove rejected is rejected by its exact sums,
+// owes no overflow line, and the bounds keep proving most rejections: on
+// states with huge and tiny residuals, with Fcalc cancelling Fexp, with
+// amplitudes from 1e-300 to 1e3, ratios within 1e-12 of 1 and of u's power
+// threshold, and third draws of 0 and 1, while accepted moves make C drift
+// and the refreshes form it again.
+
+#include "run/trial_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "model/model_state.h"
+#include "prob/noise.h"
+#include "prob/probability.h"
+#include "prob/random.h"
+#include "run/lane_sweep.h"
+#include "run/sample_walk.h"
+#include "run/trial_move.h"
+#include "run/trial_steps.h"
+
+namespace vexo {
+
+namespace {
+
+struct AdversarialState {
+    const char* name;
+    // Fexp scaled by `scale`, Fcalc = Fexp + scale * residual * noise.
+    double scale;
+    double residual;
+    double kappa;
+};
+
+const AdversarialState STATES[] = {
+    {"plain", 1, 1e-2, 1000},       {"huge values", 1e120, 1e-2, 1000}, {"tiny values", 1e-120, 1e-2, 1000},
+    {"cancelling", 1, 1e-13, 1000}, {"huge residual", 1, 1e3, 1000},    {"kappa 1", 1, 1e-2, 1},
+    {"tiny kappa", 1, 1e-2, 1e-9},
+};
+
+// The generator state whose next draw is `value` (0..32767).
+RandomGenerator generatorDrawing(int32_t value, uint32_t highBit) {
+    uint32_t inverse = 1103515245u;  // Newton's iteration for the inverse modulo 2^32
+    for (int n = 0; n < 5; ++n) inverse = inverse * (2u - 1103515245u * inverse);
+    const uint32_t next = (highBit << 31) | (static_cast<uint32_t>(value) << 16) | 0x1234u;
+    return RandomGenerator{(next - 12345u) * inverse};
+}
+
+TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
+    constexpr int CANDIDATES = 300000;
+    std::mt19937_64 engine(18);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int64_t proven = 0;
+    int64_t rejected = 0;
+    for (const AdversarialState& state : STATES) {
+        setUpWalk({40, 30, false, 0});
+        for (int32_t i = 0; i <= model.nQ; ++i) {
+            model.Fexp[i] = state.scale * model.Fexp[i];
+            model.Fcalc[i] = model.Fexp[i] + state.scale * state.residual * unit(engine);
+        }
+        model.kappa = state.kappa;
+        // Energies of a few hundred, where the ratios are neither 0 nor inf.
+        model.lambda = 300 / chi2Q();
+        model.gamma = 1 / (1 + std::fabs(sumRuleQ()));
+        auto cache = passCacheFor(TrialMethod::bounded);
+        prepareTrials(*cache);
+        ASSERT_TRUE(cache->bounds.tabulated) << state.name;
+        int64_t provenHere = 0;
+        for (int n = 0; n < CANDIDATES; ++n) {
+            // Now and then a real trial: accepted ones make C drift.
+            if (n % 16 == 0) {
+                makeTrial(*cache);
+                settleTrial(*cache);
+            }
+            const double PcurNow = model.Pcur;
+            const int32_t k = cache->bounds.kFirst + static_cast<int32_t>(engine() % cache->bounds.rows);
+            const double steps[] = {1e-300, 1e-12, 1e-6, 1e-3, 1, 1e3};
+            model.kTrial = k;
+            model.Gtrial = model.G[k] + steps[engine() % 6] * unit(engine);
+            const double A = model.dR * (model.Gtrial - model.G[k]);
+            const int64_t overflows = model.expOverflows;
+            trialNoiseOfPairWeights(cache->pairWeights);
+            normOfTrial();
+            // The method leaves a trial whose noise owes a line to its sweep.
+            const bool noiseOwesLine = model.expOverflows != overflows;
+            LaneSweep sweep;
+            sweep.count = 1;
+            sweep.sines[0] = trialSines(cache->tables, k);
+            sweep.A[0] = A;
+            sweepLanes(sweep, cache->tables, cache->instructions);
+            model.chi2 = sweep.chi2[0];
+            model.sumQF = sweep.sumQF[0];
+            const double P = trialProbabilityOfFitAndNoise();
+            const bool owesLine = model.expOverflows != overflows;
+            // The third draw: 0, 1 or any, and Pcur as the walk has it, or
+            // putting the ratio within 1e-12 of 1 or of u^(1/kappa).
+            const int32_t draws[] = {0, 32767, static_cast<int32_t>(engine() % 32768)};
+            const RandomGenerator before = generatorDrawing(draws[engine() % 3], engine() % 2);
+            RandomGenerator copy = before;
+            const double u = uniform01(copy);
+            const int target = static_cast<int>(engine() % 3);
+            const double ratio =
+                target == 0 ? 1 + 1e-12 * unit(engine) : std::pow(u, 1 / model.kappa) * (1 + 1e-12 * unit(engine));
+            if (target > 0 && P > 1e-300 && ratio > 1e-300) model.Pcur = P / ratio;
+            RandomGenerator exact = before;
+            const bool accepted = acceptTrialSparingThePower(exact, P / model.Pcur);
+            rejected += accepted ? 0 : 1;
+            if (!noiseOwesLine && rejectionProven(cache->bounds, k, A, u)) {
+                provenHere = provenHere + 1;
+                ASSERT_FALSE(accepted) << state.name << ", candidate " << n;
+                ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
+            }
+            model.Pcur = PcurNow;
+            model.expOverflows = overflows;
+        }
+        EXPECT_GT(provenHere, CANDIDATES / 10) << state.name;
+        proven += provenHere;
+    }
+    // The candidates near the thresholds cannot be proven; the others are.
+    EXPECT_GT(proven, rejected / 4);
+}
+
+}  // namespace
+
+}  // namespace vexo
