@@ -5,6 +5,7 @@
 # need a compiler, CMake and GoogleTest, which a fresh machine has.
 
 option(VEXO_HIDE_OPTIONAL "Build as if the optional libraries were absent" OFF)
+option(VEXO_HIDE_CAIRO "Build as if cairo were absent" OFF)
 
 # vexo_note_missing(PART LIBRARY APT DNF CONDA)
 function(vexo_note_missing part library apt dnf conda)
@@ -22,7 +23,7 @@ if(NOT VEXO_HIDE_OPTIONAL)
     set(VEXO_HAVE_CLI11 ON)
   endif()
   find_package(PkgConfig QUIET)
-  if(PkgConfig_FOUND)
+  if(PkgConfig_FOUND AND NOT VEXO_HIDE_CAIRO)
     pkg_check_modules(CAIRO QUIET IMPORTED_TARGET cairo fontconfig)
     if(CAIRO_FOUND)
       set(VEXO_HAVE_CAIRO ON)

@@ -111,8 +111,10 @@ TEST_F(ScanCase, GivesTheSameTableWhateverTheRunsAtOnceAndFromItsOwnDirectory) {
     EXPECT_NE(table("one").find("chosen"), std::string::npos);
     std::string chosenIni = readTextFile(dir / "one" / "chosen.ini");
     EXPECT_NE(chosenIni.find("Name_of_input_file    model.iff"), std::string::npos);
-    EXPECT_TRUE(fs::exists(dir / "one" / "scan-score.svg"));
-    EXPECT_TRUE(fs::exists(dir / "one" / "scan-score.png"));
+    if (VEXO_SCAN_FIGURE) {
+        EXPECT_TRUE(fs::exists(dir / "one" / "scan-score.svg"));
+        EXPECT_TRUE(fs::exists(dir / "one" / "scan-score.png"));
+    }
 
     // Each fold's data file holds exactly the even or the odd pairs of the data.
     std::vector<std::string> data = lines(readTextFile(dir / "model.iff"));
