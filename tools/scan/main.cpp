@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "folds.h"
+#include "rdown_choice.h"
 #include "replicas.h"
 #include "run_score.h"
 #include "runner.h"
@@ -46,6 +47,7 @@ struct Options {
     int maxExtensions = 3;
     double runTimeLimit = 0;
     bool partial = false;
+    std::string rdown;
 };
 
 // The weights in increasing order, each once, as the runs will read them.
@@ -77,6 +79,7 @@ ScanPlan newPlan(const Options& options) {
     // started from anywhere.
     std::filesystem::path dataPath = iniPath.parent_path() / plan.ini.values[iniInputFile];
     plan.data = readData(dataPath);
+    if (options.rdown == "auto") std::printf("%s\n", chooseRdown(plan.ini, plan.data).c_str());
     plan.weight = options.weight == "miu" ? iniMiu : iniLambda;
     plan.weightTexts = weightGrid(options, iniNumber(plan.ini, plan.weight), options.weight);
     std::string dir = options.dir.empty() ? iniPath.stem().string() + "-scan" : options.dir;
@@ -240,6 +243,10 @@ int main(int argc, char** argv) {
     CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
     app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");
     app.add_flag("--final", options.final, "run vexo once more on all the data with the chosen weight");
+    app.add_option("--rdown", options.rdown,
+                   "auto: every run with the low-R constraint, Rdown where g(R) of the direct transform rises "
+                   "through 1/2 below its first peak, less pi/Qmax")
+        ->check(CLI::IsMember({"auto"}));
     app.add_option("--replicas", options.replicas,
                    "with --final: N replicas of the final run on its fit plus its residuals resampled, and the "
                    "spread of their G(R) in final/final-sigma.gr")

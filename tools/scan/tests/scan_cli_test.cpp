@@ -217,6 +217,22 @@ TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {
     EXPECT_NE(readTextFile(log()).find("scan stopped"), std::string::npos);
 }
 
+// The example's model liquid has no atom pairs closer than about 3 A; the
+// rule puts Rdown just below, and every run gets the constraint.
+TEST_F(ScanCase, RdownAutoTurnsTheConstraintOnInEveryRun) {
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10", "--rdown", "auto", "-d", "r"}), 0) << readTextFile(log());
+    EXPECT_NE(readTextFile(log()).find("--rdown auto: Rdown = "), std::string::npos) << readTextFile(log());
+    for (const char* run : {"lambda-1-even", "lambda-10-odd"}) {
+        const std::string ini = readTextFile(dir / "r/runs" / run / "run.ini");
+        EXPECT_NE(ini.find("Key_to_use_constrain    1"), std::string::npos) << ini;
+        const std::size_t at = ini.find("Rdown     ");
+        ASSERT_NE(at, std::string::npos) << ini;
+        const double rdown = std::stod(ini.substr(at + 10));
+        EXPECT_GT(rdown, 2.4) << ini;
+        EXPECT_LT(rdown, 3.1) << ini;
+    }
+}
+
 TEST_F(ScanCase, WithVexoGivesTheSameTableWhateverTheRunsAtOnce) {
     ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-j", "1", "-d", "one"}, VEXO_BINARY), 0)
         << readTextFile(log());
