@@ -51,12 +51,12 @@ def run_methods(Q, F, Qmax, rho, r_min, build, directory, jobs) -> tuple[dict, s
 
 
 def model_cases(quick: bool):
-    seed = 20240917
-    for liquid in model_liquids():
-        for Qmax in Q_MAXES[:1] if quick else Q_MAXES:
-            for noisy in (True,) if quick else (False, True):
-                seed += 1
-                yield liquid, Qmax, seed if noisy else None
+    """Every case has its seed whether or not it runs, so --quick draws the same noise as the full run."""
+    cases = [(liquid, Qmax, noisy) for liquid in model_liquids() for Qmax in Q_MAXES for noisy in (False, True)]
+    for index, (liquid, Qmax, noisy) in enumerate(cases, start=1):
+        if quick and not (noisy and Qmax == Q_MAXES[0]):
+            continue
+        yield liquid, Qmax, 20240917 + index if noisy else None
 
 
 def benchmark_models(build: Path, out: Path, quick: bool, jobs: int) -> list[dict]:
