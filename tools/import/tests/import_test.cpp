@@ -279,7 +279,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The reader must keep the rows it needs, not the file: peak memory of a run on a file of millions of rows,
 // nearly all outside the Q range, stays far below the size of the file.
+// AddressSanitizer's shadow memory and quarantine dwarf what the reader holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MEMORY_IS_MEASURABLE = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MEMORY_IS_MEASURABLE = false;
+#else
+constexpr bool MEMORY_IS_MEASURABLE = true;
+#endif
+#else
+constexpr bool MEMORY_IS_MEASURABLE = true;
+#endif
+
 TEST_F(ImportTest, LargeFileIsReadAsAStream) {
+    if (!MEMORY_IS_MEASURABLE) GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
     constexpr int rows = 2'500'000;
     {
         std::ofstream out(dir / "big.sq");
