@@ -41,13 +41,22 @@ bool exists(const char* fileName) {
     return lstat(fileName, &info) == 0;
 }
 
+// A writer reports only what went wrong.
+bool writtenWithoutDetail(const Report& report) {
+    writeReport(report);
+    return report.details.empty();
+}
+
 // An edited vexo.ini is never overwritten by the sample.
 int writeSampleIniAndUsage() {
     if (exists(SAMPLE_INI)) {
         writeConsoleLines({USAGE, "", std::string("A file ") + SAMPLE_INI + " exists already: it has been kept."});
         return STATUS_QUIT;
     }
-    writeReport(writeSampleIni(SAMPLE_INI));
+    if (!writtenWithoutDetail(writeSampleIni(SAMPLE_INI))) {
+        writeConsoleLines({USAGE});
+        return STATUS_FILE_NOT_WRITTEN;
+    }
     writeConsoleLines({USAGE, "", std::string("A sample INI file has been created: ") + SAMPLE_INI});
     return STATUS_QUIT;
 }
@@ -91,12 +100,6 @@ Report writeTempGrIfFinite() {
     const std::string& name = model.Name_of_temp_GR_file;
     if (stateIsFinite()) return writeTempGr(name.c_str());
     return detailOf("the state holds a value that is not finite: " + name + " is kept as it was");
-}
-
-// A writer reports only what went wrong.
-bool writtenWithoutDetail(const Report& report) {
-    writeReport(report);
-    return report.details.empty();
 }
 
 // Each file is written whatever became of the one before. Returns whether

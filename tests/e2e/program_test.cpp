@@ -1,8 +1,11 @@
 // The program as a user meets it: fresh directories, keys on stdin, files,
 // messages and exit statuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -79,6 +82,28 @@ TEST(Program, WithoutArgumentKeepsAnExistingIniFile) {
     EXPECT_NE(result.out.find("Usage: vexo <INIfile>\n\nA file vexo.ini exists already: it has been kept.\n"),
               std::string::npos)
         << result.out;
+}
+
+// A sample that could not be written is no success, whoever runs vexo: in a
+// directory that was removed under it, nothing can be created, root or not.
+TEST(Program, WithoutArgumentASampleThatCannotBeWrittenEndsWithStatus3) {
+    ScratchDir parent;
+    const std::filesystem::path gone = parent.path() / "gone";
+    std::filesystem::create_directory(gone);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_RDWR);
+        if (quiet < 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) _exit(127);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl(VEXO_BINARY, "vexo", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
 }
 
 TEST(Program, HelpAndVersionAnswerWithoutTheTitlePage) {
