@@ -80,9 +80,6 @@ struct ModelState {
     // Lines "Overflow range error in exp" that the calculation owes the
     // error console; the run writes them in the pass that made them.
     int64_t expOverflows = 0;
-
-    // Field by field, by value: a field added later is compared too.
-    bool operator==(const ModelState&) const = default;
 };
 
 extern ModelState model;

@@ -42,8 +42,6 @@ struct TrialTables {
     // Whether a Q point other than the two ends is 0 (and so left out of
     // the misfit).
     bool zeroQInside = false;
-
-    bool operator==(const TrialTables&) const = default;
 };
 
 // Tabulates, for the points kFirst..kLast that the walk may move, the sine

@@ -58,9 +58,8 @@ bool makeBoundedTrial(PassCache& cache) {
             return false;
         }
     }
-    const double* sines = trialSines(cache.tables, k);
-    sweepTrial(cache, sines, A);
-    if (!decideSweptTrial(cache, sines, A)) return false;
+    sweepTrial(cache, trialSines(cache.tables, k), A);
+    if (!decideSweptTrial(cache, A)) return false;
     if (model.nAccepted % model.nG == 0)
         refreshTrialBounds(bounds, cache.tables);
     else

@@ -35,8 +35,6 @@ struct LaneProposal {
     double chi2 = 0;
     double sumQF = 0;
     double A = 0;
-
-    bool operator==(const LaneProposal&) const = default;
 };
 
 struct LaneBatch {
@@ -47,8 +45,6 @@ struct LaneBatch {
     int size = TRIAL_LANES;
     // The proposal of the next pass; size when none is ahead.
     int next = TRIAL_LANES;
-
-    bool operator==(const LaneBatch&) const = default;
 };
 
 struct PassCache {
@@ -61,8 +57,6 @@ struct PassCache {
     // a = 0..nG-2: the noise's exponential weights (tabulatePairWeights).
     double pairWeights[MAX_POINTS] = {};
     TrialBounds bounds;
-
-    bool operator==(const PassCache&) const = default;
 };
 
 }  // namespace vexo

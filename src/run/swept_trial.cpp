@@ -61,15 +61,16 @@ bool makeSweptTrial(PassCache& cache) {
     model.sumQF = proposal.sumQF;
     cache.random = proposal.randomAfterProposal;
     trialNoiseOfPairWeights(cache.pairWeights);
-    return decideSweptTrial(cache, trialSines(cache.tables, proposal.kTrial), proposal.A);
+    return decideSweptTrial(cache, proposal.A);
 }
 
-bool decideSweptTrial(PassCache& cache, const double sines[], double A) {
+bool decideSweptTrial(PassCache& cache, double A) {
     model.Ptrial = trialProbabilityOfFitAndNoise();
     const double ratio = model.Ptrial / model.Pcur;
     if (!acceptTrialSparingThePower(cache.random, ratio)) return false;
     dropSweptTrialsAhead(cache);
-    installSweptFcalc(sines, A, cache.instructions);
+    // Only an accepted move needs its row again.
+    installSweptFcalc(trialSines(cache.tables, model.kTrial), A, cache.instructions);
     installAcceptedTerms();
     accumulateSweptAverage(cache.instructions);
     commitNoiseOfPairWeights(cache.pairWeights);

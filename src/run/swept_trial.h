@@ -28,7 +28,7 @@ bool makeSweptTrial(PassCache& cache);
 // The rest of a swept pass, once the trial's chi2, sumQF and noise are in
 // the model and the generator stands right after its two draws: the
 // probability, the decision and the install of an accepted move at
-// kTrial, whose sines and amplitude these are.
-bool decideSweptTrial(PassCache& cache, const double sines[], double A);
+// kTrial, with amplitude A.
+bool decideSweptTrial(PassCache& cache, double A);
 
 }  // namespace vexo

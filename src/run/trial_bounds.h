@@ -51,8 +51,6 @@ struct TrialBounds {
     // The last trial was rejected from its bounds: its chi2, sumQF and
     // Ptrial are not yet in the model (settleBoundedTrial puts them there).
     bool trialSumsOwed = false;
-
-    bool operator==(const TrialBounds&) const = default;
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
