@@ -132,6 +132,58 @@ template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
     }
 }
 
+// The sweep of one proposal, the same sums in the same order as one lane:
+// its terms of WIDTH points at a time are formed element by element in a
+// register, and only the two running sums go point by point. They bound the
+// sweep by the latency of an addition rather than by the divisions.
+template <class Vec, bool CHECK_ZERO_Q>
+[[gnu::always_inline]] inline void sweepOneProposalWith(LaneSweep& lane, const double* Q) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    const double* Fcalc = model.Fcalc;
+    const double* Fexp = model.Fexp;
+    const double* sines = lane.sines[0];
+    const double A = lane.A[0];
+    const int32_t nQ = model.nQ;
+    const PointArrays arrays = {Fcalc, Fexp, Q};
+    const double F0 = Fcalc[0] + A * sines[0];
+    const double Flast = Fcalc[nQ] + A * sines[nQ];
+    double chi2 = 0;
+    addMisfit<double, true>(arrays, 0, F0, chi2);
+    double s = 0.5 * (model.Qmax * Flast + model.Qmin * F0);
+    int32_t i = 1;
+    for (; i + WIDTH <= nQ; i += WIDTH) {
+        Vec Fc;
+        Vec S;
+        Vec E;
+        Vec q;
+        std::memcpy(&Fc, &Fcalc[i], sizeof(Vec));
+        std::memcpy(&S, &sines[i], sizeof(Vec));
+        std::memcpy(&E, &Fexp[i], sizeof(Vec));
+        std::memcpy(&q, &Q[i], sizeof(Vec));
+        const Vec F = Fc + A * S;
+        const Vec QF = q * F;
+        const Vec d = (E - F) / q;
+        const Vec squares = d * d;
+#pragma GCC unroll 4
+        for (int j = 0; j < WIDTH; ++j) {
+            s = s + QF[j];
+            if (!CHECK_ZERO_Q || q[j] != 0) chi2 = chi2 + squares[j];
+        }
+    }
+    for (; i < nQ; ++i) addPoint<double, CHECK_ZERO_Q>(arrays, i, sines[i], A, chi2, s);
+    if (nQ > 0) addMisfit<double, true>(arrays, nQ, Flast, chi2);
+    lane.chi2[0] = chi2;
+    lane.sumQF[0] = s * model.dQ;
+}
+
+template <class Vec>
+[[gnu::always_inline]] inline void sweepOneProposalChecking(LaneSweep& lane, const TrialTables& tables) {
+    if (tables.zeroQInside)
+        sweepOneProposalWith<Vec, true>(lane, tables.Q);
+    else
+        sweepOneProposalWith<Vec, false>(lane, tables.Q);
+}
+
 // Element by element, WIDTH points at a time.
 template <class Vec>
 [[gnu::always_inline]] inline void installFcalc(const double sines[], double A) {
@@ -198,8 +250,13 @@ void sweepLanesPortable(LaneSweep& lanes, const TrialTables& tables) {
     sweepLanesChecking<Double2, TRIAL_LANES / 2>(lanes, tables);
 }
 
-// One proposal gains nothing from the registers' width.
-void sweepOneLane(LaneSweep& lanes, const TrialTables& tables) { sweepLanesChecking<double, 1>(lanes, tables); }
+[[gnu::target("avx2")]] void sweepOneProposalAvx2(LaneSweep& lane, const TrialTables& tables) {
+    sweepOneProposalChecking<Double4>(lane, tables);
+}
+
+void sweepOneProposalPortable(LaneSweep& lane, const TrialTables& tables) {
+    sweepOneProposalChecking<Double2>(lane, tables);
+}
 
 [[gnu::target("avx2")]] void installFcalcAvx2(const double sines[], double A) { installFcalc<Double4>(sines, A); }
 
@@ -222,8 +279,10 @@ LaneInstructions bestLaneInstructions() {
 }
 
 void sweepLanes(LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions) {
-    if (lanes.count == 1)
-        sweepOneLane(lanes, tables);
+    if (lanes.count == 1 && instructions == LaneInstructions::avx2)
+        sweepOneProposalAvx2(lanes, tables);
+    else if (lanes.count == 1)
+        sweepOneProposalPortable(lanes, tables);
     else if (instructions == LaneInstructions::avx2)
         sweepLanesAvx2(lanes, tables);
     else

@@ -4,8 +4,9 @@
 // amplitude, and its own chi2(Q) and Q sum rule, added in the order of the
 // literal trial's sums. Lanes share SIMD registers; IEEE arithmetic rounds
 // every element as it would round one double, so each lane's sums are
-// bitwise those of a sweep of its own. Then the install of an accepted
-// lane and the average, element by element.
+// bitwise those of a sweep of its own. A sweep of one proposal forms its
+// terms several points at a time instead, and adds them one by one. Then the
+// install of an accepted lane and the average, element by element.
 
 #include "model/trial_tables.h"
 
