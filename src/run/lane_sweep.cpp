@@ -4,18 +4,14 @@
 #include <cstring>
 
 #include "model/model_state.h"
+#include "run/double_vectors.h"
 
 namespace vexo {
 
 namespace {
 
-// The SSE2 and the AVX2 register of doubles. A plain double serves a sweep
-// of one lane.
-using Double2 = double __attribute__((vector_size(2 * sizeof(double))));
-using Double4 = double __attribute__((vector_size(4 * sizeof(double))));
-
-// The arithmetic below is written once for every width: the caller's
-// target decides the instructions. Vectors go by reference only, so that no
+// The arithmetic below is written once for every width (a plain double
+// serves a sweep of one lane). Vectors go by reference only, so that no
 // call depends on the register width.
 
 // sines[j] = the sines of point i + j of the WIDTH lanes whose rows these

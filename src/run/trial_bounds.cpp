@@ -1,11 +1,14 @@
 #include "run/trial_bounds.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "model/model_state.h"
 #include "prob/exponential.h"
 #include "prob/probability.h"
+#include "run/double_vectors.h"
+#include "run/lane_sweep.h"
 
 namespace vexo {
 
@@ -34,18 +37,67 @@ double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 
 double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
 
-// Four partial sums: any order serves a bound, and gamma_n covers it.
-double dot(const double* x, const double* y, int32_t n) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+// Partial sums in four registers: any order of the sum serves a bound, and
+// gamma_n covers it. Products and sums round separately, as the bounds
+// assume, without fused multiply-adds.
+template <class Vec>
+[[gnu::always_inline]] inline double dotWith(const double* x, const double* y, int32_t n) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    Vec sums[4] = {};
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 = s0 + x[i] * y[i];
-        s1 = s1 + x[i + 1] * y[i + 1];
-        s2 = s2 + x[i + 2] * y[i + 2];
-        s3 = s3 + x[i + 3] * y[i + 3];
+    for (; i + 4 * WIDTH <= n; i += 4 * WIDTH)
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+            Vec a;
+            Vec b;
+            std::memcpy(&a, x + i + g * WIDTH, sizeof(Vec));
+            std::memcpy(&b, y + i + g * WIDTH, sizeof(Vec));
+            sums[g] = sums[g] + a * b;
+        }
+    const Vec total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    double s = 0;
+    for (int j = 0; j < WIDTH; ++j) s = s + total[j];
+    for (; i < n; ++i) s = s + x[i] * y[i];
+    return s;
+}
+
+[[gnu::target("avx2")]] double dotAvx2(const double* x, const double* y, int32_t n) {
+    return dotWith<Double4>(x, y, n);
+}
+
+double dotPortable(const double* x, const double* y, int32_t n) { return dotWith<Double2>(x, y, n); }
+
+double dot(const double* x, const double* y, int32_t n) {
+    static const bool avx2 = avx2Available();
+    return avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);
+}
+
+// y = y + a x, element by element.
+template <class Vec>
+[[gnu::always_inline]] inline void addMultipleWith(double* y, double a, const double* x, int32_t n) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    int32_t i = 0;
+    for (; i + WIDTH <= n; i += WIDTH) {
+        Vec xs;
+        Vec ys;
+        std::memcpy(&xs, x + i, sizeof(Vec));
+        std::memcpy(&ys, y + i, sizeof(Vec));
+        ys = ys + a * xs;
+        std::memcpy(y + i, &ys, sizeof(Vec));
     }
-    for (; i < n; ++i) s0 = s0 + x[i] * y[i];
-    return (s0 + s1) + (s2 + s3);
+    for (; i < n; ++i) y[i] = y[i] + a * x[i];
+}
+
+[[gnu::target("avx2")]] void addMultipleAvx2(double* y, double a, const double* x, int32_t n) {
+    addMultipleWith<Double4>(y, a, x, n);
+}
+
+void addMultiple(double* y, double a, const double* x, int32_t n) {
+    static const bool avx2 = avx2Available();
+    if (avx2)
+        addMultipleAvx2(y, a, x, n);
+    else
+        addMultipleWith<Double2>(y, a, x, n);
 }
 
 // The trapezoid weights of the sum rule at point i, as sumRuleQ forms them.
@@ -97,6 +149,30 @@ void measureFcalc(TrialBounds& bounds, const TrialTables& tables) {
     const double g = gammaOf(bounds.terms + 8);
     bounds.rootMagnitude = std::sqrt(magnitude * (1 + 2 * g)) * (1 + 4 * U);
     bounds.FcalcSumRuleMagnitude = std::fabs(model.dQ) * sumRule * (1 + 2 * g);
+}
+
+// Below the threshold an upper bound x of the trial's exponent proves the
+// spared rejection without an exponential: there exp(x) (1 + LIBRARY_MARGIN)
+// + SUBNORMAL_ULP <= Pcur r (1 - 4u) for a ratio r at which kappa (1 - r) >
+// 11 holds in doubles, so the ratio of the exact sums rounds to at most r,
+// and the test of acceptTrialSparingThePower, monotone in the ratio, holds
+// there too. The margin of 1e-9 covers LIBRARY_MARGIN and the rounding of
+// the logarithm and of its argument (at most a few 1e-13 below 746). -inf
+// where no such r is found or Pcur is too small for SUBNORMAL_ULP to be
+// negligible beside it (and its products exact to their relative rounding).
+double sparedRejectionThreshold(TrialBounds& bounds) {
+    const double Pcur = model.Pcur;
+    const double kappa = model.kappa;
+    if (Pcur == bounds.thresholdPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
+    bounds.thresholdPcur = Pcur;
+    bounds.thresholdKappa = kappa;
+    bounds.threshold = -HUGE_VAL;
+    if (!(kappa > 11 && kappa < HUGE_VAL) || !(Pcur < HUGE_VAL)) return bounds.threshold;
+    const double r = 1 - (11 / kappa) * (1 + 1e-6);
+    const double scaled = Pcur * r * (1 - 4 * U);
+    if (!(r > 0 && kappa * (1 - r) > 11 && scaled >= 1e-290)) return bounds.threshold;
+    bounds.threshold = std::log(scaled - SUBNORMAL_ULP) - 1e-9;
+    return bounds.threshold;
 }
 
 }  // namespace
@@ -177,7 +253,7 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
     const int32_t j = k - bounds.kFirst;
     const double absA = std::fabs(A);
     const double* Mj = &bounds.M[static_cast<std::size_t>(j) * static_cast<std::size_t>(bounds.rows)];
-    for (int32_t row = 0; row < bounds.rows; ++row) bounds.C[row] = bounds.C[row] + A * Mj[row];
+    addMultiple(bounds.C.data(), A, Mj, bounds.rows);
     // The exact change of C_k is A M_jk plus what the install's two
     // roundings of Fcalc + A s_j (at most 2.0001 u (|Fcalc| + |A s_j|) a
     // point) make of it; beside it the error of M_jk (|M_jk| <= rootD_j
@@ -200,7 +276,7 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
     boundCurrentChi2(bounds);
 }
 
-bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u) {
+bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u) {
     const double kappa = model.kappa;
     const double Pcur = model.Pcur;
     if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
@@ -252,6 +328,7 @@ bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u) {
     // The probability exp(-E) and the ratio: upper bounds. A division
     // rounds monotonically, so fl(Phigh/Pcur) bounds fl(Ptrial/Pcur).
     const double xHigh = -E + EError;
+    if (xHigh < sparedRejectionThreshold(bounds)) return true;
     if (!(xHigh < EXP_LIMIT)) return false;
     const double Phigh = xHigh > -EXP_LIMIT ? std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP : 0;
     const double ratioHigh = Phigh / Pcur;

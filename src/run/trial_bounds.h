@@ -9,6 +9,7 @@
 // value, and a trial carries one more for the distance of the sequential
 // sums of the sweep from the exact ones (docs/performance.md derives them).
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,11 @@ struct TrialBounds {
     // The last trial was rejected from its bounds: its chi2, sumQF and
     // Ptrial are not yet in the model (settleBoundedTrial puts them there).
     bool trialSumsOwed = false;
+    // The exponent below which a trial is rejected without the power's
+    // test, for the Pcur and kappa beside it.
+    double threshold = -HUGE_VAL;
+    double thresholdPcur = 0;
+    double thresholdKappa = 0;
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
@@ -71,7 +77,8 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A);
 // in the model, is proven rejected when its third draw is u: its ratio is
 // at most 1 (so u is drawn) and u is at least ratio^kappa as
 // acceptTrialSparingThePower forms them from the exact sums, and its
-// exponential owes no overflow line.
-bool rejectionProven(const TrialBounds& bounds, int32_t k, double A, double u);
+// exponential owes no overflow line. Keeps a threshold for the current
+// Pcur in the bounds.
+bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u);
 
 }  // namespace vexo

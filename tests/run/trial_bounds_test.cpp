@@ -1,9 +1,10 @@
 // Every trial that the bounds prove rejected is rejected by its exact sums,
 // owes no overflow line, and the bounds keep proving most rejections: on
 // states with huge and tiny residuals, with Fcalc cancelling Fexp, with
-// amplitudes from 1e-300 to 1e3, ratios within 1e-12 of 1 and of u's power
-// threshold, and third draws of 0 and 1, while accepted moves make C drift
-// and the refreshes form it again.
+// amplitudes from 1e-300 to 1e3, ratios within 1e-12 of 1, of u's power
+// threshold and of the ratio below which the power is spared, and third
+// draws of 0 and 1, while accepted moves make C drift and the refreshes form
+// it again.
 
 #include "run/trial_bounds.h"
 
@@ -95,15 +96,16 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             const double P = trialProbabilityOfFitAndNoise();
             const bool owesLine = model.expOverflows != overflows;
             // The third draw: 0, 1 or any, and Pcur as the walk has it, or
-            // putting the ratio within 1e-12 of 1 or of u^(1/kappa).
+            // putting the ratio within 1e-12 of 1, of u^(1/kappa) or of
+            // the ratio below which the power is spared.
             const int32_t draws[] = {0, 32767, static_cast<int32_t>(engine() % 32768)};
             const RandomGenerator before = generatorDrawing(draws[engine() % 3], engine() % 2);
             RandomGenerator copy = before;
             const double u = uniform01(copy);
-            const int target = static_cast<int>(engine() % 3);
-            const double ratio =
-                target == 0 ? 1 + 1e-12 * unit(engine) : std::pow(u, 1 / model.kappa) * (1 + 1e-12 * unit(engine));
-            if (target > 0 && P > 1e-300 && ratio > 1e-300) model.Pcur = P / ratio;
+            const double targets[] = {1, std::pow(u, 1 / model.kappa), 1 - 11 / model.kappa};
+            const int target = static_cast<int>(engine() % 4);
+            const double ratio = target < 3 ? targets[target] * (1 + 1e-12 * unit(engine)) : 0;
+            if (target < 3 && P > 1e-300 && ratio > 1e-300) model.Pcur = P / ratio;
             RandomGenerator exact = before;
             const bool accepted = acceptTrialSparingThePower(exact, P / model.Pcur);
             rejected += accepted ? 0 : 1;
