@@ -25,6 +25,17 @@ void sweepTrial(PassCache& cache, const double sines[], double A) {
     model.sumQF = sweep.sumQF[0];
 }
 
+// At every nG accepted moves. The bounds pay where most trials are
+// rejected: a rejection they prove saves a sweep, but every accepted move
+// costs the update of C and its share of the refresh, about what a sweep
+// costs. Where three moves in four or more were accepted in the stretch
+// that ends, the next one sweeps every trial; the decisions are the same.
+void startStretch(TrialBounds& bounds, const TrialTables& tables) {
+    bounds.deciding = bounds.stretchPasses * 3 > int64_t{4} * model.nG;
+    bounds.stretchPasses = 0;
+    if (bounds.deciding) refreshTrialBounds(bounds, tables);
+}
+
 }  // namespace
 
 void prepareBoundedTrials(PassCache& cache) {
@@ -35,13 +46,14 @@ void prepareBoundedTrials(PassCache& cache) {
 
 void dropBoundedTrialsAhead(PassCache& cache) {
     dropSweptTrialsAhead(cache);
-    refreshTrialBounds(cache.bounds, cache.tables);
+    if (cache.bounds.deciding) refreshTrialBounds(cache.bounds, cache.tables);
 }
 
 bool makeBoundedTrial(PassCache& cache) {
     TrialBounds& bounds = cache.bounds;
     if (!bounds.tabulated) return makeSweptTrial(cache);
     bounds.trialSumsOwed = false;
+    bounds.stretchPasses = bounds.stretchPasses + 1;
     proposeMoveWithStepFactors(cache.random, cache.tables.stepFactors);
     const int32_t k = model.kTrial;
     const double A = model.dR * (model.Gtrial - model.G[k]);
@@ -49,7 +61,7 @@ bool makeBoundedTrial(PassCache& cache) {
     trialNoiseOfPairWeights(cache.pairWeights);
     normOfTrial();
     // Where the noise owed an overflow line the trial is left to the sweep.
-    if (model.expOverflows == overflowsBefore) {
+    if (bounds.deciding && model.expOverflows == overflowsBefore) {
         RandomGenerator third = cache.random;
         const double u = uniform01(third);
         if (rejectionProven(bounds, k, A, u)) {
@@ -61,8 +73,8 @@ bool makeBoundedTrial(PassCache& cache) {
     sweepTrial(cache, trialSines(cache.tables, k), A);
     if (!decideSweptTrial(cache, A)) return false;
     if (model.nAccepted % model.nG == 0)
-        refreshTrialBounds(bounds, cache.tables);
-    else
+        startStretch(bounds, cache.tables);
+    else if (bounds.deciding)
         followAcceptedMove(bounds, k, A);
     return true;
 }

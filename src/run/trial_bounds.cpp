@@ -67,6 +67,8 @@ template <class Vec>
 
 double dotPortable(const double* x, const double* y, int32_t n) { return dotWith<Double2>(x, y, n); }
 
+// AVX2 where the processor has it, whatever the sweeps use: these sums feed
+// only estimates whose errors are bounded, never a result's bits.
 double dot(const double* x, const double* y, int32_t n) {
     static const bool avx2 = avx2Available();
     return avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);

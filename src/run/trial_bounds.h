@@ -22,6 +22,10 @@ struct TrialBounds {
     // Whether the tables below are in use: the sines are tabulated and
     // M fits the budget.
     bool tabulated = false;
+    // Whether the bounds decide the trials of this stretch of nG accepted
+    // moves, and the passes made in it so far.
+    bool deciding = true;
+    int64_t stretchPasses = 0;
     int32_t kFirst = 0;
     int32_t rows = 0;
     // Q points in the misfit (Q != 0).

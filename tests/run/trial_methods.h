@@ -15,12 +15,13 @@ struct MethodUnderTest {
 };
 
 // One lane at a time, the lanes with every instruction set this processor
-// has, and the trials decided from bounds.
+// has, and the trials decided from bounds with each of them.
 inline std::vector<MethodUnderTest> methodsBesideTheLiteral() {
     std::vector<MethodUnderTest> methods = {{"one lane", TrialMethod::oneLane, LaneInstructions::portable},
                                             {"lanes, portable", TrialMethod::lanes, LaneInstructions::portable}};
     if (avx2Available()) methods.push_back({"lanes, AVX2", TrialMethod::lanes, LaneInstructions::avx2});
-    methods.push_back({"bounds", TrialMethod::bounded, bestLaneInstructions()});
+    methods.push_back({"bounds, portable", TrialMethod::bounded, LaneInstructions::portable});
+    if (avx2Available()) methods.push_back({"bounds, AVX2", TrialMethod::bounded, LaneInstructions::avx2});
     return methods;
 }
 

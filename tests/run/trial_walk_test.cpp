@@ -47,6 +47,12 @@ const WalkCase CASES[] = {
     {"Q = 0 inside, later", {26, 40, false, 0, -1.0}},
     // About half of the moves accepted.
     {"tiny step", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.dG = 0.0005; }},
+    // About three moves in four accepted, where the bounded method changes
+    // between sweeping every trial of a stretch and using the bounds.
+    {"acceptance near three in four",
+     {120, 30, false, 0},
+     DEFAULT_TRIAL_SINE_BUDGET,
+     [](ModelState& m) { m.kappa = 3; }},
     // ratio^0 = 1: every move is accepted unless its third draw is exactly 1.
     {"kappa 0", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.kappa = 0; }},
     // Huge steps: trial energies beyond the limit, a probability of 0.
@@ -135,6 +141,22 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
     };
     EXPECT_GT(acceptedCount(walkOf("tiny step")), TRIALS * 4 / 10);
     EXPECT_GT(acceptedCount(walkOf("kappa 0")), TRIALS - 5);
+    // The bounded method both sweeps whole stretches and lets the bounds
+    // decide others.
+    for (const WalkCase& c : CASES) {
+        if (std::string(c.name) != "acceptance near three in four") continue;
+        setUpWalk(c.grid);
+        c.adjust(model);
+        auto cache = passCacheFor(TrialMethod::bounded);
+        prepareTrials(*cache);
+        int stretches[2] = {0, 0};
+        for (int n = 0; n < TRIALS; ++n) {
+            const bool stretchEnds = makeTrial(*cache) && model.nAccepted % model.nG == 0;
+            if (stretchEnds) ++stretches[cache->bounds.deciding ? 1 : 0];
+        }
+        EXPECT_GT(stretches[0], 10);
+        EXPECT_GT(stretches[1], 10);
+    }
     EXPECT_GT(zeroProbabilityCount(walkOf("huge step")), TRIALS / 2);
     EXPECT_GT(walkOf("steep noise weight").back().expOverflows, 0);
     EXPECT_GT(walkOf("negative weights").back().expOverflows, 0);
