@@ -50,11 +50,12 @@ inline std::string passBenchmarkName(TrialMethod method, const BenchWalk& walk) 
 // "example/<method>": one whole batch run of the bundled example per iteration.
 inline std::string exampleBenchmarkName(TrialMethod method) { return std::string("example/") + methodName(method); }
 
-// The full transforms of a run and the trial tables, on the example's grid.
-enum class StartUpPart { directTransform, FofG, trialTables };
+// The full transforms of a run, the trial tables and their bounds, on the
+// example's grid.
+enum class StartUpPart { directTransform, FofG, trialTables, trialBounds };
 
 inline std::string startUpBenchmarkName(StartUpPart part) {
-    const char* names[] = {"transformFexpToGstart", "computeFcalc", "tabulateTrialTables"};
+    const char* names[] = {"transformFexpToGstart", "computeFcalc", "tabulateTrialTables", "tabulateTrialBounds"};
     return std::string("start-up/") + names[static_cast<int>(part)] + "/290x400";
 }
 

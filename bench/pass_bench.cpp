@@ -12,6 +12,7 @@
 #include "model/transforms.h"
 #include "model/trial_tables.h"
 #include "run/sample_walk.h"
+#include "run/trial_bounds.h"
 #include "run/trial_move.h"
 
 namespace vexo {
@@ -67,15 +68,17 @@ void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
 
 // What a run of the bundled example spends in each full transform (the
 // direct transform of the data, F(Q) of the start state and of the result)
-// and in tabulating the trials, on its grid.
+// and in tabulating the trials and their bounds, on its grid.
 void runStartUpPart(benchmark::State& state, StartUpPart part) {
     setUpWalk({290, 400, true, 0});
-    auto tables = std::make_unique<TrialTables>();
+    auto cache = passCacheFor(TrialMethod::bounded);
+    tabulateTrialTables(cache->tables, firstMovingPoint(), model.nG - 1);
     for (auto _ : state) {
         switch (part) {
             case StartUpPart::directTransform: transformFexpToGstart(); break;
             case StartUpPart::FofG: computeFcalc(); break;
-            case StartUpPart::trialTables: tabulateTrialTables(*tables, firstMovingPoint(), model.nG - 1); break;
+            case StartUpPart::trialTables: tabulateTrialTables(cache->tables, firstMovingPoint(), model.nG - 1); break;
+            case StartUpPart::trialBounds: tabulateTrialBounds(cache->bounds, cache->tables); break;
         }
     }
 }
@@ -86,7 +89,8 @@ const bool registered = [] {
             benchmark::RegisterBenchmark(passBenchmarkName(method, walk).c_str(), runPasses, method, walk)
                 ->Iterations(walk.passes)
                 ->Unit(benchmark::kMicrosecond);
-    for (StartUpPart part : {StartUpPart::directTransform, StartUpPart::FofG, StartUpPart::trialTables})
+    for (StartUpPart part :
+         {StartUpPart::directTransform, StartUpPart::FofG, StartUpPart::trialTables, StartUpPart::trialBounds})
         benchmark::RegisterBenchmark(startUpBenchmarkName(part).c_str(), runStartUpPart, part)
             ->Unit(benchmark::kMillisecond);
     return true;

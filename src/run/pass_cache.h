@@ -48,7 +48,7 @@ struct LaneBatch {
 };
 
 struct PassCache {
-    TrialMethod method = TrialMethod::lanes;
+    TrialMethod method = TrialMethod::bounded;
     LaneInstructions instructions = bestLaneInstructions();
     RandomGenerator random;
     TrialTables tables;

@@ -32,6 +32,10 @@ constexpr double LIBRARY_MARGIN = 1e-12;
 // One unit in the last place of a subnormal result (and more).
 constexpr double SUBNORMAL_ULP = 1e-322;
 
+// The bounds are made where rows^2 is at most this many times the accepted
+// moves still to come.
+constexpr double ROWS_SQUARED_PER_ACCEPTED_MOVE = 16;
+
 // The usual gamma_n = n u / (1 - n u) of a sum of n terms.
 double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 
@@ -72,6 +76,47 @@ double dotPortable(const double* x, const double* y, int32_t n) { return dotWith
 double dot(const double* x, const double* y, int32_t n) {
     static const bool avx2 = avx2Available();
     return avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);
+}
+
+// The dots of four rows x[0..3] (each n long, one after the other) with y,
+// two registers of partial sums each: M's tabulation reads each row of the
+// sine table once for four rows of M.
+template <class Vec>
+[[gnu::always_inline]] inline void fourDotsWith(const double* x, const double* y, int32_t n, double dots[4]) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    Vec sums[4][2] = {};
+    int32_t i = 0;
+    for (; i + 2 * WIDTH <= n; i += 2 * WIDTH)
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            Vec b;
+            std::memcpy(&b, y + i + h * WIDTH, sizeof(Vec));
+#pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r) {
+                Vec a;
+                std::memcpy(&a, x + static_cast<std::size_t>(r) * n + i + h * WIDTH, sizeof(Vec));
+                sums[r][h] = sums[r][h] + a * b;
+            }
+        }
+    for (int r = 0; r < 4; ++r) {
+        const Vec total = sums[r][0] + sums[r][1];
+        double s = 0;
+        for (int j = 0; j < WIDTH; ++j) s = s + total[j];
+        for (int32_t t = i; t < n; ++t) s = s + x[static_cast<std::size_t>(r) * n + t] * y[t];
+        dots[r] = s;
+    }
+}
+
+[[gnu::target("avx2")]] void fourDotsAvx2(const double* x, const double* y, int32_t n, double dots[4]) {
+    fourDotsWith<Double4>(x, y, n, dots);
+}
+
+void fourDots(const double* x, const double* y, int32_t n, double dots[4]) {
+    static const bool avx2 = avx2Available();
+    if (avx2)
+        fourDotsAvx2(x, y, n, dots);
+    else
+        fourDotsWith<Double2>(x, y, n, dots);
 }
 
 // y = y + a x, element by element.
@@ -177,6 +222,31 @@ double sparedRejectionThreshold(TrialBounds& bounds) {
     return bounds.threshold;
 }
 
+// M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image: four rows
+// j at a time (zero rows past the last), against every row k from the
+// block's first on.
+void tabulateM(TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
+    const int32_t n = model.nQ + 1;
+    const std::size_t rows = static_cast<std::size_t>(bounds.rows);
+    std::vector<double> weighted(4 * static_cast<std::size_t>(n));
+    for (int32_t j0 = 0; j0 < bounds.rows; j0 += 4) {
+        for (int32_t r = 0; r < 4; ++r) {
+            double* w = &weighted[static_cast<std::size_t>(r) * n];
+            const bool inside = j0 + r < bounds.rows;
+            const double* s = inside ? sineRow(tables, j0 + r) : nullptr;
+            for (int32_t i = 0; i < n; ++i) w[i] = inside ? s[i] * weights[i] : 0;
+        }
+        for (int32_t k = j0; k < bounds.rows; ++k) {
+            double dots[4];
+            fourDots(weighted.data(), sineRow(tables, k), n, dots);
+            for (int32_t j = j0; j < j0 + 4 && j <= k; ++j) {
+                bounds.M[static_cast<std::size_t>(j) * rows + k] = dots[j - j0];
+                bounds.M[static_cast<std::size_t>(k) * rows + j] = dots[j - j0];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
@@ -184,6 +254,13 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     if (!trialSinesTabulated(tables)) return;
     const std::size_t rows = static_cast<std::size_t>(rowCount(tables));
     if (rows > tables.budget / sizeof(double) / rows) return;
+    // M costs rows^2 nQ / 2 products, a few hundred passes' sweeps at the
+    // bundled example's size but minutes at the largest grids: it is made
+    // only for a run long enough to repay it many times over.
+    const int64_t remaining = int64_t{model.NMCS} - int64_t{model.nAccepted};
+    if (static_cast<double>(rows) * static_cast<double>(rows) >
+        ROWS_SQUARED_PER_ACCEPTED_MOVE * static_cast<double>(remaining))
+        return;
     for (int32_t i = 0; i <= model.nQ; ++i) {
         const double Q = tables.Q[i];
         if (Q != 0 && !(1 / std::fabs(Q) < Q_INVERSE_LIMIT)) return;
@@ -201,17 +278,11 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     bounds.rows = static_cast<int32_t>(rows);
     const int32_t n = model.nQ + 1;
     std::vector<double> weights(static_cast<std::size_t>(n));
-    std::vector<double> weighted(static_cast<std::size_t>(n));
     misfitWeights(tables, weights.data());
+    tabulateM(bounds, tables, weights.data());
     const double gM = productSumRounding(bounds);
     for (int32_t j = 0; j < bounds.rows; ++j) {
         const double* s = sineRow(tables, j);
-        for (int32_t i = 0; i < n; ++i) weighted[i] = s[i] * weights[i];
-        for (int32_t k = j; k < bounds.rows; ++k) {
-            const double m = dot(weighted.data(), sineRow(tables, k), n);
-            bounds.M[static_cast<std::size_t>(j) * rows + k] = m;
-            bounds.M[static_cast<std::size_t>(k) * rows + j] = m;
-        }
         const double D = bounds.M[static_cast<std::size_t>(j) * rows + j];
         bounds.D[j] = D;
         bounds.rootD[j] = std::sqrt(D * (1 + 2 * gM) + UNDERFLOW_ALLOWANCE) * (1 + 4 * U);

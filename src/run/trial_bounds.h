@@ -64,8 +64,9 @@ struct TrialBounds {
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
-// unused when the sines are not tabulated, M exceeds the budget or the
-// grid's Q values make the bounds meaningless.
+// unused when the sines are not tabulated, M exceeds the budget, the run
+// has too few accepted moves to come to repay M, or the grid's Q values
+// make the bounds meaningless.
 void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables);
 
 // The current-state terms formed anew from Fcalc: chi2, sumQF, C in full.

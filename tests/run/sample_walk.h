@@ -50,6 +50,8 @@ inline void setUpWalk(const WalkGrid& grid) {
     model.delta = 1;
     model.kappa = 1000;
     model.dG = 0.02;
+    // A long run, for which the bounded method's tables pay.
+    model.NMCS = 1000000;
     model.powR = grid.powR;
     model.powS = 2;
     model.Rdown = 2.5;
