@@ -167,17 +167,14 @@ const double* sineRow(const TrialTables& tables, int32_t row) {
     return &tables.sines[static_cast<std::size_t>(row) * tables.rowLength];
 }
 
-// Error of a sum of `terms` products of at most three roundings each.
-double productSumRounding(const TrialBounds& bounds) { return gammaOf(bounds.terms + 4) + 4.01 * U; }
-
 // rootChi2 and chi2Error of the current chi2, from rootMagnitude: the
 // bound of a trial below with A = 0, the exact root taken below
 // rootMagnitude.
 void boundCurrentChi2(TrialBounds& bounds) {
-    const double sumRounding = gammaOf(bounds.terms) + 1.01 * U;
     const double N = bounds.rootMagnitude * bounds.rootMagnitude;
     const double root = bounds.rootMagnitude * (1 + 4.01 * U);
-    bounds.chi2Error = (8.02 * U * N + 17 * U * U * N + sumRounding * root * root) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+    bounds.chi2Error =
+        (8.02 * U * N + 17 * U * U * N + bounds.squaresRounding * root * root) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
     bounds.rootChi2 = std::sqrt((bounds.chi2 + bounds.chi2Error) * (1 + 4 * U)) * (1 + 4 * U);
 }
 
@@ -266,6 +263,9 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
         if (Q != 0 && !(1 / std::fabs(Q) < Q_INVERSE_LIMIT)) return;
         if (Q != 0) bounds.terms = bounds.terms + 1;
     }
+    bounds.squaresRounding = gammaOf(bounds.terms) + 1.01 * U;
+    bounds.productRounding = gammaOf(bounds.terms + 4) + 4.01 * U;
+    bounds.sumRuleRounding = gammaOf(model.nQ + 3) + 4.01 * U;
     try {
         bounds.M.resize(rows * rows);
         for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
@@ -280,7 +280,7 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     std::vector<double> weights(static_cast<std::size_t>(n));
     misfitWeights(tables, weights.data());
     tabulateM(bounds, tables, weights.data());
-    const double gM = productSumRounding(bounds);
+    const double gM = bounds.productRounding;
     for (int32_t j = 0; j < bounds.rows; ++j) {
         const double* s = sineRow(tables, j);
         const double D = bounds.M[static_cast<std::size_t>(j) * rows + j];
@@ -318,7 +318,7 @@ void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     for (int32_t i = 0; i < n; ++i) weights[i] = (model.Fcalc[i] - model.Fexp[i]) * weights[i];
     // sum |r s| / Q^2 <= sqrt(sum r^2/Q^2) sqrt(D_k) by Cauchy-Schwarz.
     for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weights.data(), sineRow(tables, k), n);
-    bounds.CerrorPerRootD = productSumRounding(bounds) * bounds.rootChi2 * BOUND_SLACK;
+    bounds.CerrorPerRootD = bounds.productRounding * bounds.rootChi2 * BOUND_SLACK;
     bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
 }
 
@@ -333,7 +333,7 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
     // rootD_k) and the update's own two roundings, u (|A M_jk| + |C_k|)
     // with |C_k| <= rootChi2 rootD_k + its error. Every term is a multiple
     // of rootD_k, or of the error itself.
-    const double gM = productSumRounding(bounds);
+    const double gM = bounds.productRounding;
     const double perRootD = 2.0001 * U * (bounds.rootMagnitude + absA * bounds.rootD[j]) +
                             absA * bounds.rootD[j] * (gM + 1.01 * U) + 1.01 * U * bounds.rootChi2;
     bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
@@ -364,23 +364,22 @@ bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u) {
     const double chi2 = (bounds.chi2 + linear) + quadratic;
     const double rootMagnitude = bounds.rootMagnitude + absA * rootD;
     const double rootChi2 = bounds.rootChi2 + absA * rootD;
-    const double sumRounding = gammaOf(bounds.terms) + 1.01 * U;
     const double rootSquares = rootChi2 + 4.01 * U * rootMagnitude;
     const double sweepError = 8.02 * U * rootMagnitude * rootChi2 + 17 * U * U * rootMagnitude * rootMagnitude +
-                              sumRounding * rootSquares * rootSquares;
+                              bounds.squaresRounding * rootSquares * rootSquares;
     const double Cerror = bounds.CerrorPerRootD * rootD + bounds.CerrorBase;
-    const double estimateError = bounds.chi2Error + 2 * absA * Cerror + quadratic * productSumRounding(bounds) +
+    const double estimateError = bounds.chi2Error + 2 * absA * Cerror + quadratic * bounds.productRounding +
                                  3.01 * U * (std::fabs(bounds.chi2) + std::fabs(linear) + quadratic);
     const double chi2Error = (sweepError + estimateError) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
 
     // The Q sum rule likewise.
     const double sumRuleChange = A * bounds.sumRule[row];
     const double sumQF = bounds.sumQF + sumRuleChange;
-    const double gS = gammaOf(model.nQ + 3) + 4.01 * U;
-    const double sumQFError = (gS * (2 * bounds.FcalcSumRuleMagnitude + 2 * absA * bounds.sumRuleMagnitude[row]) +
-                               2.01 * U * (std::fabs(bounds.sumQF) + std::fabs(sumRuleChange))) *
-                                  BOUND_SLACK +
-                              UNDERFLOW_ALLOWANCE;
+    const double sumQFError =
+        (bounds.sumRuleRounding * (2 * bounds.FcalcSumRuleMagnitude + 2 * absA * bounds.sumRuleMagnitude[row]) +
+         2.01 * U * (std::fabs(bounds.sumQF) + std::fabs(sumRuleChange))) *
+            BOUND_SLACK +
+        UNDERFLOW_ALLOWANCE;
 
     // The energy as trialProbabilityOfFitAndNoise forms it; both its
     // evaluations round at most six times over the magnitudes of the terms.

@@ -28,8 +28,13 @@ struct TrialBounds {
     int64_t stretchPasses = 0;
     int32_t kFirst = 0;
     int32_t rows = 0;
-    // Q points in the misfit (Q != 0).
+    // Q points in the misfit (Q != 0), and the relative errors of the
+    // sweep's sum of squares, of a sum of products of at most three
+    // roundings each over them, and of the sweep's sum rule.
     int32_t terms = 0;
+    double squaresRounding = 0;
+    double productRounding = 0;
+    double sumRuleRounding = 0;
     // Per movable point (row k - kFirst): D_k, an upper bound on sqrt of
     // the exact D_k, R_k, |dQ| times the trapezoid sum of |Q s_k|.
     std::vector<double> D;

@@ -33,12 +33,19 @@ struct AdversarialState {
     double scale;
     double residual;
     double kappa;
+    double powS = 2;
 };
 
 const AdversarialState STATES[] = {
-    {"plain", 1, 1e-2, 1000},       {"huge values", 1e120, 1e-2, 1000}, {"tiny values", 1e-120, 1e-2, 1000},
-    {"cancelling", 1, 1e-13, 1000}, {"huge residual", 1, 1e3, 1000},    {"kappa 1", 1, 1e-2, 1},
+    {"plain", 1, 1e-2, 1000},
+    {"huge values", 1e120, 1e-2, 1000},
+    {"tiny values", 1e-120, 1e-2, 1000},
+    {"cancelling", 1, 1e-13, 1000},
+    {"huge residual", 1, 1e3, 1000},
+    {"kappa 1", 1, 1e-2, 1},
     {"tiny kappa", 1, 1e-2, 1e-9},
+    // Noise weights near and beyond the exponential's limit.
+    {"steep noise weight", 1, 1e-2, 1000, 300},
 };
 
 // The generator state whose next draw is `value` (0..32767).
@@ -62,6 +69,7 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             model.Fcalc[i] = model.Fexp[i] + state.scale * state.residual * unit(engine);
         }
         model.kappa = state.kappa;
+        model.powS = state.powS;
         // Energies of a few hundred, where the ratios are neither 0 nor inf.
         model.lambda = 300 / chi2Q();
         model.gamma = 1 / (1 + std::fabs(sumRuleQ()));
@@ -69,6 +77,7 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
         prepareTrials(*cache);
         ASSERT_TRUE(cache->bounds.tabulated) << state.name;
         int64_t provenHere = 0;
+        int64_t noiseLines = 0;
         for (int n = 0; n < CANDIDATES; ++n) {
             // Now and then a real trial: accepted ones make C drift.
             if (n % 16 == 0) {
@@ -86,6 +95,7 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             normOfTrial();
             // The method leaves a trial whose noise owes a line to its sweep.
             const bool noiseOwesLine = model.expOverflows != overflows;
+            noiseLines += noiseOwesLine ? 1 : 0;
             LaneSweep sweep;
             sweep.count = 1;
             sweep.sines[0] = trialSines(cache->tables, k);
@@ -118,6 +128,9 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             model.expOverflows = overflows;
         }
         EXPECT_GT(provenHere, CANDIDATES / 10) << state.name;
+        if (state.powS > 2) {
+            EXPECT_GT(noiseLines, CANDIDATES / 100) << state.name;
+        }
         proven += provenHere;
     }
     // The candidates near the thresholds cannot be proven; the others are.
