@@ -1,6 +1,13 @@
 #pragma once
-// The F(Q) data and its two folds: the even and the odd points, each an
-// equally spaced grid with twice the step and so a valid input file.
+// The F(Q) data and how a scan splits it into folds, each a training set
+// that vexo fits and the held-out points its G(R) must predict.
+//   even-odd: two folds, the even and the odd points, each an equally spaced
+//     grid with twice the step and so a valid input file; each predicts the
+//     points between its own.
+//   top-bands: three folds, all points but the top 1/12, 2/12 and 3/12 of
+//     them; each predicts the band above its own Q range, as the full fit
+//     must carry the data past Qmax for G(R) to be free of truncation ripples.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,19 +20,29 @@ struct DataPoint {
     std::string text;  // the pair as written in the data file, "Q F"
 };
 
-enum Fold { evenFold = 0, oddFold = 1 };
-inline constexpr Fold folds[] = {evenFold, oddFold};
-const char* foldName(Fold fold);
+enum class Folding { evenOdd, topBands };
+const char* foldingName(Folding folding);
+// Whether name is a folding's name; sets folding when it is.
+bool foldingNamed(const std::string& name, Folding& folding);
+
+int foldCount(Folding folding);
+// "even", "odd"; "band1" .. "band3".
+std::string foldName(Folding folding, int fold);
 
 // Reads (Q, F) pairs the way vexo does (tokens in pairs). Throws
 // std::runtime_error when the file cannot be read, a token is not a number,
 // the last Q has no F, or there are fewer than four pairs (two per fold).
 std::vector<DataPoint> readData(const std::filesystem::path& path);
 
-// The points a fold trains on: index parity equal to the fold's.
-std::vector<DataPoint> trainingPoints(const std::vector<DataPoint>& data, Fold fold);
-// The points a fold holds out: the others.
-std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, Fold fold);
+// Throws std::runtime_error when the data are too few for the folding's
+// folds: each needs two points to fit and one to predict.
+void checkFoldable(std::size_t count, Folding folding);
+
+// The indices of the points a fold holds out, in increasing order.
+std::vector<std::size_t> heldOutIndices(std::size_t count, Folding folding, int fold);
+// The points a fold trains on, and those it holds out.
+std::vector<DataPoint> trainingPoints(const std::vector<DataPoint>& data, Folding folding, int fold);
+std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, Folding folding, int fold);
 
 // One pair per line, in the data file's own spelling.
 void writeData(const std::filesystem::path& path, const std::vector<DataPoint>& points);

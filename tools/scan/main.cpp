@@ -1,5 +1,5 @@
 // vexo-scan: chooses the weight of the data (lambda) or of the smoothness (miu)
-// of a vexo run by two-fold cross-validation over a grid of weights.
+// of a vexo run by cross-validation over a grid of weights.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -48,6 +48,7 @@ struct Options {
     double runTimeLimit = 0;
     bool partial = false;
     std::string rdown;
+    std::string folds = "even-odd";
 };
 
 // The weights in increasing order, each once, as the runs will read them.
@@ -85,6 +86,8 @@ ScanPlan newPlan(const Options& options) {
     std::string dir = options.dir.empty() ? iniPath.stem().string() + "-scan" : options.dir;
     plan.dir = std::filesystem::absolute(dir).lexically_normal();
     plan.settling = options.settling;
+    foldingNamed(options.folds, plan.folding);
+    checkFoldable(plan.data.size(), plan.folding);
     runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
 }
@@ -92,7 +95,7 @@ ScanPlan newPlan(const Options& options) {
 std::string timesText(const ScanPlan& plan, const std::vector<WeightRow>& rows) {
     std::string text = "# run  seconds\n";
     for (const Run& run : plannedRuns(plan)) {
-        double seconds = rows[run.row].runs[run.fold].seconds;
+        double seconds = rows[run.row].runs[static_cast<std::size_t>(run.fold)].seconds;
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "  %.3f\n", seconds);
         text += run.dir.filename().string() + (seconds < 0 ? std::string("  -\n") : std::string(buffer));
@@ -106,8 +109,8 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
     std::string key = weightKey(plan.weight);
     Choice choice = choiceFor(plan, rows);
     if (!choose) choice.chosen = -1;  // the lowest and the differences to it are still shown
-    std::fputs(formatTable(rows, key, choice, true).c_str(), stdout);
-    writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false));
+    std::fputs(formatTable(rows, key, choice, true, plan.folding).c_str(), stdout);
+    writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false, plan.folding));
     writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
     std::printf("\ntable: %s\n", (plan.dir / "scan-table.txt").c_str());
     if (!choose) return {};
@@ -124,13 +127,17 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
     writeIni(chosenIni, iniWithWeight(plan, chosen, "", ""));
     std::printf("lowest score: %s %s\n", key.c_str(), rows[choice.lowest].weightText.c_str());
     GridEnd chosenEnd = gridEndOf(rows, choice.chosen);
-    std::printf(
-        "chosen, the %s whose difference to it is within one standard error of that difference: %s %s%s, "
-        "in %s\n",
-        plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(),
-        chosenEnd == GridEnd::none ? ""
-                                   : (std::string(" (at the ") + gridEndName(chosenEnd) + " end of the grid)").c_str(),
-        chosenIni.c_str());
+    const std::string endNote =
+        chosenEnd == GridEnd::none ? "" : std::string(" (at the ") + gridEndName(chosenEnd) + " end of the grid)";
+    if (plan.folding == Folding::topBands)
+        std::printf("chosen, the lowest score: %s %s%s, in %s\n", key.c_str(), chosen.c_str(), endNote.c_str(),
+                    chosenIni.c_str());
+    else
+        std::printf(
+            "chosen, the %s whose difference to it is within one standard error of that difference: %s %s%s, "
+            "in %s\n",
+            plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(), endNote.c_str(),
+            chosenIni.c_str());
     std::filesystem::path svg = plan.dir / "scan-score.svg", png = plan.dir / "scan-score.png";
     if (drawScoreFigure(rows, choice, key, svg, png)) std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
     return chosen;
@@ -223,9 +230,9 @@ int runScan(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     CLI::App app{
-        "Chooses the weight lambda (or miu) of a vexo run by two-fold cross-validation: for each weight "
-        "of a grid, vexo runs on the even and on the odd Q points of the data, and each run's final G(R) "
-        "predicts the points it was not given."};
+        "Chooses the weight lambda (or miu) of a vexo run by cross-validation: for each weight of a grid, "
+        "vexo runs on folds of the data (the even and the odd Q points, or all but the top bands), and "
+        "each run's final G(R) predicts the points it was not given."};
     app.set_version_flag("--version", std::string("vexo-scan ") + VEXO_VERSION);
     app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
     app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
@@ -243,6 +250,13 @@ int main(int argc, char** argv) {
     CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
     app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");
     app.add_flag("--final", options.final, "run vexo once more on all the data with the chosen weight");
+    CLI::Option* folds =
+        app.add_option("--folds", options.folds,
+                       "even-odd: fit the even and the odd points, predict the others, and choose the most "
+                       "regularised weight within one standard error of the lowest score; top-bands: fit all but "
+                       "the top 1/12, 2/12 and 3/12 of the points, predict them, and choose the lowest score")
+            ->check(CLI::IsMember({"even-odd", "top-bands"}))
+            ->capture_default_str();
     app.add_option("--rdown", options.rdown,
                    "auto: every run with the low-R constraint, Rdown where g(R) of the direct transform rises "
                    "through 1/2 below its first peak, less pi/Qmax")
@@ -285,7 +299,7 @@ int main(int argc, char** argv) {
                    "seconds a run may take over all its lengths; one past it is stopped with SIGTERM and reported "
                    "(default: no limit)")
         ->check(CLI::PositiveNumber);
-    collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir);
+    collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir)->excludes(folds);
     for (CLI::Option* o : {tolerance, continuations, extensions}) collect->excludes(o);
     CLI11_PARSE(app, argc, argv);
     if (options.collect.empty() == options.iniFile.empty()) {

@@ -70,11 +70,11 @@ const char* weightKey(IniPair weight) { return weight == iniMiu ? "miu" : "lambd
 std::vector<Run> plannedRuns(const ScanPlan& plan) {
     std::vector<Run> runs;
     for (std::size_t row = 0; row < plan.weightTexts.size(); ++row)
-        for (Fold fold : folds)
-            runs.push_back(
-                {row, fold,
-                 plan.dir / "runs" /
-                     (std::string(weightKey(plan.weight)) + "-" + plan.weightTexts[row] + "-" + foldName(fold))});
+        for (int fold = 0; fold < foldCount(plan.folding); ++fold)
+            runs.push_back({row, fold,
+                            plan.dir / "runs" /
+                                (std::string(weightKey(plan.weight)) + "-" + plan.weightTexts[row] + "-" +
+                                 foldName(plan.folding, fold))});
     return runs;
 }
 
@@ -108,13 +108,13 @@ void writePlanFile(const ScanPlan& plan) {
     std::string list = std::string("weight ") + weightKey(plan.weight) + "\nvalues";
     for (const std::string& text : plan.weightTexts) list += " " + text;
     list += "\ntolerance " + weightText(plan.settling.tolerance) + "\ncontinuations " +
-            std::to_string(plan.settling.maxContinuations) + "\n";
+            std::to_string(plan.settling.maxContinuations) + "\nfolding " + foldingName(plan.folding) + "\n";
     writeTextFile(plan.dir / planFile, list);
 }
 
 void prepareRun(const ScanPlan& plan, const Run& run, const std::filesystem::path& vexoPath) {
     prepareRunDir(run.dir, iniWithWeight(plan, plan.weightTexts[run.row], runDataFile, runTempGrFile),
-                  trainingPoints(plan.data, run.fold));
+                  trainingPoints(plan.data, plan.folding, run.fold));
     writeTextFile(run.dir / runScriptFile, runScript(vexoPath));
 }
 
@@ -156,6 +156,9 @@ ScanPlan readPlan(const std::filesystem::path& dir) {
     plan.weight = key == "miu" ? iniMiu : iniLambda;
     while (list >> word && word != "tolerance") plan.weightTexts.push_back(word);
     if (word == "tolerance" && !(list >> plan.settling.tolerance >> word >> plan.settling.maxContinuations))
+        throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
+    // A plan written before the top bands holds no folding: it is even-odd.
+    if (list >> word && (word != "folding" || !(list >> key) || !foldingNamed(key, plan.folding)))
         throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
     return plan;
 }

@@ -21,6 +21,7 @@ struct ScanPlan {
     IniPair weight;                        // iniLambda or iniMiu
     std::vector<std::string> weightTexts;  // the values tried, in grid order
     Settling settling;
+    Folding folding = Folding::evenOdd;
 };
 
 // Names inside a run directory; vexo takes file names of at most 15 characters.
@@ -31,11 +32,11 @@ inline constexpr const char* runScriptFile = "run.sh";
 
 struct Run {
     std::size_t row;  // index into weightTexts
-    Fold fold;
+    int fold;         // 0 .. foldCount(plan.folding) - 1
     std::filesystem::path dir;
 };
 
-// Every run of the plan, weight by weight, even fold first.
+// Every run of the plan, weight by weight, fold by fold.
 std::vector<Run> plannedRuns(const ScanPlan& plan);
 RunGrid runGrid(const ScanPlan& plan);
 const char* weightKey(IniPair weight);

@@ -9,25 +9,28 @@ namespace scan {
 std::vector<WeightRow> scoreAll(const ScanPlan& plan) {
     RunGrid grid = runGrid(plan);
     std::vector<WeightRow> rows;
-    for (const std::string& text : plan.weightTexts) rows.push_back({text, std::strtod(text.c_str(), nullptr), {}});
+    for (const std::string& text : plan.weightTexts)
+        rows.push_back({text, std::strtod(text.c_str(), nullptr),
+                        std::vector<RunScore>(static_cast<std::size_t>(foldCount(plan.folding)))});
     for (const Run& run : plannedRuns(plan)) {
-        RunScore& score = rows[run.row].runs[run.fold];
-        score = scoreRun(run.dir, grid, heldOutPoints(plan.data, run.fold), trainingPoints(plan.data, run.fold).size());
+        RunScore& score = rows[run.row].runs[static_cast<std::size_t>(run.fold)];
+        score = scoreRun(run.dir, grid, heldOutPoints(plan.data, plan.folding, run.fold),
+                         trainingPoints(plan.data, plan.folding, run.fold).size());
         noteLengths(score, run.dir, stepsPerLength(plan), plan.settling.tolerance);
     }
-    for (WeightRow& row : rows) scoreRow(row);
+    for (WeightRow& row : rows) scoreRow(row, plan.data.size(), plan.folding);
     return rows;
 }
 
 Choice choiceFor(const ScanPlan& plan, std::vector<WeightRow>& rows) {
-    return chooseWeight(rows, plan.weight == iniLambda);
+    return chooseWeight(rows, plan.weight == iniLambda, plan.folding);
 }
 
 std::vector<std::string> missingWeights(const std::vector<WeightRow>& rows) {
     std::vector<std::string> missing;
     for (const WeightRow& row : rows)
-        for (Fold fold : folds)
-            if (row.runs[fold].reason == notRunReason) {
+        for (const RunScore& run : row.runs)
+            if (run.reason == notRunReason) {
                 missing.push_back(row.weightText);
                 break;
             }
@@ -50,8 +53,9 @@ bool runRows(const ScanPlan& plan, const std::vector<std::size_t>& rowsToRun, co
     RunGrid grid = runGrid(plan);
     RunnerOptions continuing = runner;
     continuing.again = [&](const std::filesystem::path& dir) {
-        Fold fold = runs.at(dir).fold;
-        RunScore score = scoreRun(dir, grid, heldOutPoints(plan.data, fold), trainingPoints(plan.data, fold).size());
+        int fold = runs.at(dir).fold;
+        RunScore score = scoreRun(dir, grid, heldOutPoints(plan.data, plan.folding, fold),
+                                  trainingPoints(plan.data, plan.folding, fold).size());
         if (!score.scored) return false;
         return wantsAnotherLength(appendLengthScore(dir, meanAndError(score.heldOutError).mean), plan.settling);
     };

@@ -42,41 +42,38 @@ void cell(std::string& line, const std::string& text, std::size_t width) {
 }  // namespace
 
 std::string formatTable(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
-                        bool withTimes) {
+                        bool withTimes, Folding folding) {
     constexpr std::size_t wide = 12;
+    const int folds = foldCount(folding);
     std::string text = "#";
     cell(text, weightKey, wide - 1);
-    for (const char* title : {"score", "std.error", "diff", "diff.error", "chi2.even", "noise.even", "chi2.odd",
-                              "noise.odd", "steps.even", "steps.odd"})
-        cell(text, title, wide);
+    for (const char* title : {"score", "std.error", "diff", "diff.error"}) cell(text, title, wide);
+    for (int fold = 0; fold < folds; ++fold)
+        for (const char* title : {"chi2.", "noise."}) cell(text, title + foldName(folding, fold), wide);
+    for (int fold = 0; fold < folds; ++fold) cell(text, "steps." + foldName(folding, fold), wide);
     if (withTimes)
-        for (const char* title : {"s.even", "s.odd"}) cell(text, title, 8);
+        for (int fold = 0; fold < folds; ++fold) cell(text, "s." + foldName(folding, fold), 8);
     text += "  note\n";
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const WeightRow& row = rows[i];
-        const RunScore& even = row.runs[evenFold];
-        const RunScore& odd = row.runs[oddFold];
         std::string line;
         cell(line, row.weightText, wide);
         cell(line, number(row.score, row.scored), wide);
         cell(line, number(row.standardError, row.scored), wide);
         cell(line, number(row.difference, row.scored), wide);
         cell(line, number(row.differenceError, row.scored), wide);
-        cell(line, number(even.chi2, even.scored), wide);
-        cell(line, number(even.noise, even.scored), wide);
-        cell(line, number(odd.chi2, odd.scored), wide);
-        cell(line, number(odd.noise, odd.scored), wide);
-        cell(line, steps(even), wide);
-        cell(line, steps(odd), wide);
-        if (withTimes) {
-            cell(line, seconds(even.seconds), 8);
-            cell(line, seconds(odd.seconds), 8);
+        for (const RunScore& run : row.runs) {
+            cell(line, number(run.chi2, run.scored), wide);
+            cell(line, number(run.noise, run.scored), wide);
         }
+        for (const RunScore& run : row.runs) cell(line, steps(run), wide);
+        if (withTimes)
+            for (const RunScore& run : row.runs) cell(line, seconds(run.seconds), 8);
         std::string note = choiceNote(rows, choice, i);
-        for (Fold fold : folds) {
-            const RunScore& run = row.runs[fold];
+        for (int fold = 0; fold < static_cast<int>(row.runs.size()); ++fold) {
+            const RunScore& run = row.runs[static_cast<std::size_t>(fold)];
             if (!run.scored || run.unsettled)
-                note += (note.empty() ? "" : "; ") + std::string(foldName(fold)) + ": " +
+                note += (note.empty() ? "" : "; ") + foldName(folding, fold) + ": " +
                         (run.scored ? std::string("not settled") : run.reason);
         }
         if (!note.empty()) line += "  " + note;

@@ -9,8 +9,8 @@
 namespace scan {
 
 // withTimes adds the run times, the one column that changes from scan to scan
-// of the same inputs.
+// of the same inputs. Each fold has its columns, named by the fold.
 std::string formatTable(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
-                        bool withTimes);
+                        bool withTimes, Folding folding);
 
 }  // namespace scan

@@ -15,7 +15,7 @@ MeanAndError pairedDifference(const std::vector<double>& errors, const std::vect
 
 }  // namespace
 
-Choice chooseWeight(std::vector<WeightRow>& rows, bool preferSmallest) {
+Choice chooseWeight(std::vector<WeightRow>& rows, bool preferSmallest, Folding folding) {
     Choice choice;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i)
         if (rows[i].scored && (choice.lowest < 0 || rows[i].score < rows[choice.lowest].score)) choice.lowest = i;
@@ -27,11 +27,12 @@ Choice chooseWeight(std::vector<WeightRow>& rows, bool preferSmallest) {
         MeanAndError d = pairedDifference(row.pointErrors, lowest);
         row.difference = d.mean;
         row.differenceError = d.standardError;
-        if (row.difference > row.differenceError) continue;
+        if (folding == Folding::topBands || row.difference > row.differenceError) continue;
         if (choice.chosen < 0 ||
             (preferSmallest ? row.weight < rows[choice.chosen].weight : row.weight > rows[choice.chosen].weight))
             choice.chosen = i;
     }
+    if (folding == Folding::topBands) choice.chosen = choice.lowest;
     return choice;
 }
 

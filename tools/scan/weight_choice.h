@@ -4,6 +4,7 @@
 // when the lowest score sits at one of its ends.
 #include <vector>
 
+#include "folds.h"
 #include "weight_row.h"
 
 namespace scan {
@@ -14,13 +15,16 @@ struct Choice {
 };
 
 // Sets each scored row's difference to the lowest score and its standard
-// error, point by point over the held-out points that all rows share, and
-// chooses the most regularised weight whose difference is within one such
-// standard error of 0: the smallest weight when the weight is that of the data
-// (lambda), the largest when it is that of the smoothness (miu). The scores of
-// the weights are made on the same points, so their differences vary far less
-// than the scores themselves.
-Choice chooseWeight(std::vector<WeightRow>& rows, bool preferSmallest);
+// error, point by point over the held-out points that all rows share. With
+// the even-odd folds it chooses the most regularised weight whose difference
+// is within one such standard error of 0: the smallest weight when the weight
+// is that of the data (lambda), the largest when it is that of the smoothness
+// (miu). The scores of the weights are made on the same points, so their
+// differences vary far less than the scores themselves. The interleaved
+// points are predicted well by nearly any weight, so there the caution
+// guards against noise. With the top bands it chooses the lowest score: how
+// far a weight carries the data past its Q range is what the choice is for.
+Choice chooseWeight(std::vector<WeightRow>& rows, bool preferSmallest, Folding folding);
 
 enum class GridEnd { none, low, high };
 // Whether the row is the first or the last of the grid.

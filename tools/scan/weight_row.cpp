@@ -1,6 +1,7 @@
 #include "weight_row.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace scan {
 
@@ -14,17 +15,23 @@ MeanAndError meanAndError(const std::vector<double>& values) {
     return {mean, n > 1 ? std::sqrt(squares / (n - 1) / n) : 0};
 }
 
-void scoreRow(WeightRow& row) {
-    row.scored = row.runs[evenFold].scored && row.runs[oddFold].scored;
+void scoreRow(WeightRow& row, std::size_t dataCount, Folding folding) {
+    row.scored = !row.runs.empty();
+    for (const RunScore& run : row.runs) row.scored = row.scored && run.scored;
     if (!row.scored) return;
-    const std::vector<double>& heldOutOdd = row.runs[evenFold].heldOutError;
-    const std::vector<double>& heldOutEven = row.runs[oddFold].heldOutError;
+    std::vector<std::vector<std::size_t>> heldOut;
+    for (int fold = 0; fold < static_cast<int>(row.runs.size()); ++fold) {
+        heldOut.push_back(heldOutIndices(dataCount, folding, fold));
+        if (heldOut.back().size() != row.runs[fold].heldOutError.size())
+            throw std::logic_error("a run scored on other points than its fold holds out");
+    }
     std::vector<double>& errors = row.pointErrors;
     errors.clear();
-    for (std::size_t i = 0; i < heldOutEven.size() || i < heldOutOdd.size(); ++i) {
-        if (i < heldOutEven.size()) errors.push_back(heldOutEven[i]);
-        if (i < heldOutOdd.size()) errors.push_back(heldOutOdd[i]);
-    }
+    std::vector<std::size_t> next(row.runs.size(), 0);
+    for (std::size_t i = 0; i < dataCount; ++i)
+        for (std::size_t fold = 0; fold < row.runs.size(); ++fold)
+            if (next[fold] < heldOut[fold].size() && heldOut[fold][next[fold]] == i)
+                errors.push_back(row.runs[fold].heldOutError[next[fold]++]);
     MeanAndError m = meanAndError(errors);
     row.score = m.mean;
     row.standardError = m.standardError;

@@ -129,6 +129,29 @@ TEST_F(ScanCase, GivesTheSameTableWhateverTheRunsAtOnceAndFromItsOwnDirectory) {
     EXPECT_TRUE(fs::exists(dir / "four/final/final.gr"));
 }
 
+TEST_F(ScanCase, TopBandsFitAllButTheTopPointsAndChooseTheLowestScore) {
+    ASSERT_EQ(scan({"model.ini", "--folds", "top-bands", "--values", "1,10,100", "-d", "bands", "--final"}), 0)
+        << readTextFile(log());
+    std::vector<std::string> data = lines(readTextFile(dir / "model.iff"));
+    for (int band = 1; band <= 3; ++band) {
+        fs::path run = dir / "bands" / "runs" / ("lambda-10-band" + std::to_string(band));
+        std::vector<std::string> fitted = lines(readTextFile(run / "data.iff"));
+        // The fit is the data less its top points, in the data's own order.
+        ASSERT_LT(fitted.size(), data.size()) << band;
+        for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i], data[i]) << band << " " << i;
+    }
+    EXPECT_LT(lines(readTextFile(dir / "bands/runs/lambda-10-band3/data.iff")).size(),
+              lines(readTextFile(dir / "bands/runs/lambda-10-band1/data.iff")).size());
+    EXPECT_NE(table("bands").find("chi2.band3"), std::string::npos) << table("bands");
+    EXPECT_NE(readTextFile(log()).find("chosen, the lowest score: lambda"), std::string::npos) << readTextFile(log());
+    // The lowest score is the choice, on one row.
+    EXPECT_NE(table("bands").find("lowest, chosen"), std::string::npos) << table("bands");
+    // The plan keeps its folds: collecting it scores the same runs.
+    const std::string before = table("bands");
+    ASSERT_EQ(scan({"--collect", "bands"}), 0) << readTextFile(log());
+    EXPECT_EQ(table("bands"), before);
+}
+
 TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
     ASSERT_EQ(scan({"model.ini", "--values", "100,13,1", "-d", "s"}), 0) << readTextFile(log());
     std::string failed = tableRow("s", "13");

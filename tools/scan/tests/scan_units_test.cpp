@@ -38,12 +38,32 @@ TEST_F(FoldFiles, AreTheEvenAndOddPairsInTheDataFilesOwnSpelling) {
     writeTextFile(dir / "data.iff", "0.5 1.0\n0.60   -2e-1\n0.7 3\t0.80 4.000\n0.9\n5\n");
     std::vector<DataPoint> data = readData(dir / "data.iff");
     ASSERT_EQ(data.size(), 5u);
-    writeData(dir / "even.iff", trainingPoints(data, evenFold));
-    writeData(dir / "odd.iff", trainingPoints(data, oddFold));
+    writeData(dir / "even.iff", trainingPoints(data, Folding::evenOdd, 0));
+    writeData(dir / "odd.iff", trainingPoints(data, Folding::evenOdd, 1));
     EXPECT_EQ(readTextFile(dir / "even.iff"), "0.5 1.0\n0.7 3\n0.9 5\n");
     EXPECT_EQ(readTextFile(dir / "odd.iff"), "0.60 -2e-1\n0.80 4.000\n");
-    EXPECT_EQ(heldOutPoints(data, evenFold).size(), 2u);
-    EXPECT_DOUBLE_EQ(heldOutPoints(data, oddFold)[2].F, 5);
+    EXPECT_EQ(heldOutPoints(data, Folding::evenOdd, 0).size(), 2u);
+    EXPECT_DOUBLE_EQ(heldOutPoints(data, Folding::evenOdd, 1)[2].F, 5);
+}
+
+TEST(TopBands, HoldOutTheTopTwelfthsOfThePointsAndTrainOnTheRest) {
+    struct Case {
+        std::size_t count;
+        std::size_t bands[3];
+    };
+    // 291 points: 24, 48 and 72 (0.96, 1.92 and 2.9 per A on the 0.04 grid);
+    // at the smallest data each band still holds a point and each fit two.
+    for (const Case& c : {Case{291, {24, 48, 73}}, Case{391, {33, 65, 98}}, Case{13, {1, 2, 3}}}) {
+        for (int fold = 0; fold < 3; ++fold) {
+            std::vector<std::size_t> held = heldOutIndices(c.count, Folding::topBands, fold);
+            ASSERT_EQ(held.size(), c.bands[fold]) << c.count << " band " << fold + 1;
+            EXPECT_EQ(held.back(), c.count - 1);
+            EXPECT_EQ(held.front(), c.count - c.bands[fold]);
+        }
+    }
+    EXPECT_NO_THROW(checkFoldable(13, Folding::topBands));
+    EXPECT_THROW(checkFoldable(12, Folding::topBands), std::runtime_error);
+    EXPECT_NO_THROW(checkFoldable(4, Folding::evenOdd));
 }
 
 TEST_F(FoldFiles, RefusesDataThatCannotMakeTwoFolds) {
@@ -147,13 +167,15 @@ TEST(Choice, IsTheMostRegularisedWeightWhosePairedDifferenceToTheLowestIsWithinI
         {"nothing scored", {scoredRow(1, {0, 0}, false)}, true, -1, -1},
     };
     for (Case& c : cases) {
-        Choice choice = chooseWeight(c.rows, c.preferSmallest);
+        Choice choice = chooseWeight(c.rows, c.preferSmallest, Folding::evenOdd);
         EXPECT_EQ(choice.lowest, c.lowest) << c.name;
         EXPECT_EQ(choice.chosen, c.chosen) << c.name;
+        // The top bands choose the lowest score itself.
+        EXPECT_EQ(chooseWeight(c.rows, c.preferSmallest, Folding::topBands).chosen, c.lowest) << c.name;
     }
     // The difference and its error as the table shows them.
     std::vector<WeightRow> rows = {scoredRow(1, plus(swinging, {1, -0.6, 1, -0.6})), scoredRow(3, swinging)};
-    chooseWeight(rows, true);
+    chooseWeight(rows, true, Folding::evenOdd);
     EXPECT_NEAR(rows[0].difference, 0.2, 1e-15);
     EXPECT_NEAR(rows[0].differenceError, std::sqrt(4 * 0.64 / 3 / 4), 1e-15);
     EXPECT_EQ(rows[1].difference, 0);
@@ -186,7 +208,7 @@ TEST(GridExtension, GoesOneStepBeyondTheEndWhereTheLowestScoreLiesUpToTheLimit) 
         {"a single weight has no ratio", grid({10}, 0), {}, GridEnd::none, 0},
     };
     for (Case& c : cases) {
-        Choice choice = chooseWeight(c.rows, true);
+        Choice choice = chooseWeight(c.rows, true, Folding::evenOdd);
         GridExtension extension = extensionDue(c.rows, choice, c.done, 2);
         EXPECT_EQ(extension.end, c.end) << c.name;
         EXPECT_DOUBLE_EQ(extension.weight, c.weight) << c.name;
@@ -210,18 +232,33 @@ TEST(Settling, ContinuesARunUntilItsScoreChangesByAtMostTheToleranceOrTheLimit) 
     }
 }
 
-TEST(Score, PoolsBothFoldsWithItsStandardError) {
-    WeightRow row{"10", 10, {}};
-    row.runs[evenFold].scored = row.runs[oddFold].scored = true;
-    row.runs[evenFold].heldOutError = {1, 3};  // the odd points
-    row.runs[oddFold].heldOutError = {2, 4, 5};
-    scoreRow(row);
+TEST(Score, PoolsEveryFoldInTheOrderOfTheDataWithItsStandardError) {
+    WeightRow row{"10", 10, std::vector<RunScore>(2)};
+    row.runs[0].scored = row.runs[1].scored = true;
+    row.runs[0].heldOutError = {1, 3};  // the even fold holds out the odd points
+    row.runs[1].heldOutError = {2, 4, 5};
+    scoreRow(row, 5, Folding::evenOdd);
     ASSERT_TRUE(row.scored);
+    EXPECT_EQ(row.pointErrors, (std::vector<double>{2, 1, 4, 3, 5}));
     EXPECT_DOUBLE_EQ(row.score, 3);
     EXPECT_DOUBLE_EQ(row.standardError, std::sqrt(10.0 / 4 / 5));
-    row.runs[oddFold].scored = false;
-    scoreRow(row);
+    row.runs[1].scored = false;
+    scoreRow(row, 5, Folding::evenOdd);
     EXPECT_FALSE(row.scored);
+
+    // 13 points: the bands hold out the top 1, 2 and 3; the top point is
+    // pooled three times, the next two and one times.
+    WeightRow bands{"10", 10, std::vector<RunScore>(3)};
+    for (RunScore& run : bands.runs) run.scored = true;
+    bands.runs[0].heldOutError = {9};
+    bands.runs[1].heldOutError = {7, 8};
+    bands.runs[2].heldOutError = {4, 5, 6};
+    scoreRow(bands, 13, Folding::topBands);
+    ASSERT_TRUE(bands.scored);
+    EXPECT_EQ(bands.pointErrors, (std::vector<double>{4, 7, 5, 9, 8, 6}));
+    // A run scored on other points than its fold's is a fault of the scan.
+    bands.runs[0].heldOutError = {9, 9};
+    EXPECT_THROW(scoreRow(bands, 13, Folding::topBands), std::logic_error);
 }
 
 using IniFiles = TempDir;
