@@ -20,7 +20,8 @@ from liquids import Liquid, model_liquids
 Q_MIN, Q_STEP, Q_MAXES = 0.4, 0.04, (12.0, 16.0)
 NOISE = 0.01  # standard deviation of F(Q), as in the bundled example
 R = np.arange(1, int(round(vexo_runs.R_MAX / vexo_runs.R_STEP)) + 1) * vexo_runs.R_STEP
-METHODS = ["direct", "Lorch", "least squares", "vexo-scan"]
+FOLDINGS = ["even-odd", "top-bands"]  # vexo-scan's two ways of holding points out
+METHODS = ["direct", "Lorch", "least squares"] + [f"vexo-scan {folds}" for folds in FOLDINGS]
 DATA = {"measured": lambda Q, F: (Q, F), "+ low-Q": transforms.extend_low_q}
 STEPS = 200000  # accepted steps per run, as in the bundled example and vexo-scan's runs
 
@@ -45,9 +46,12 @@ def run_methods(Q, F, Qmax, rho, r_min, build, directory, jobs) -> tuple[dict, s
          "least squares": least_squares.regularised_least_squares(Q, F, R, rho, r_min)[0]}
     vexo_runs.write_data(directory / "data.iff", Q, F)
     vexo_runs.write_ini(directory / "run.ini", "data.iff", rho, r_min, STEPS)
-    scanned = vexo_runs.scan(build, directory, directory / "run.ini", jobs)
-    G["vexo-scan"] = scanned.G
-    return G, scanned.chosen_lambda
+    chosen = []
+    for folds in FOLDINGS:
+        scanned = vexo_runs.scan(build, directory, directory / "run.ini", jobs, folds)
+        G[f"vexo-scan {folds}"] = scanned.G
+        chosen.append(scanned.chosen_lambda)
+    return G, " / ".join(chosen)
 
 
 def model_cases(quick: bool):
@@ -79,7 +83,7 @@ def benchmark_models(build: Path, out: Path, quick: bool, jobs: int) -> list[dic
 
 
 def benchmark_example(build: Path, out: Path, jobs: int) -> list[tuple[str, float]]:
-    """The bundled example with its own INI file (Rdown 2.5, NMCS 200000)."""
+    """The bundled example with its own INI file."""
     source = Path(__file__).resolve().parents[2] / "examples" / "model-liquid"
     data = np.loadtxt(source / "model.iff")
     Q, F = data[:, 0], data[:, 1]
@@ -87,17 +91,18 @@ def benchmark_example(build: Path, out: Path, jobs: int) -> list[tuple[str, floa
     rho, Qmax = 0.0213, Q[-1]
     r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), rho, Qmax)
     runs = {}
-    for name in ("single", "scan"):
+    for name in ["single"] + FOLDINGS:
         directory = fresh(out / "model-liquid" / name)
         for file in ("model.ini", "model.iff"):
             shutil.copy(source / file, directory)
         runs[name] = (vexo_runs.single(build, directory, "model.ini") if name == "single"
-                      else vexo_runs.scan(build, directory, directory / "model.ini", jobs))
+                      else vexo_runs.scan(build, directory, directory / "model.ini", jobs, name))
     figures = [("direct sine transform", transforms.direct(Q, F, R, Qmax)),
                ("Lorch transform", transforms.lorch(Q, F, R, Qmax)),
                ("regularised least squares", least_squares.regularised_least_squares(Q, F, R, rho, r_min)[0]),
-               ("vexo, sample weights (lambda 10)", runs["single"].G),
-               (f"vexo through vexo-scan (lambda {runs['scan'].chosen_lambda})", runs["scan"].G)]
+               ("vexo, its own weights", runs["single"].G)]
+    figures += [(f"vexo through vexo-scan --folds {folds} (lambda {runs[folds].chosen_lambda})", runs[folds].G)
+                for folds in FOLDINGS]
     return [(name, report.rms(G, truth)) for name, G in figures]
 
 
@@ -110,6 +115,9 @@ def main() -> None:
     args = parser.parse_args()
     build = args.build.resolve()
     out = (args.out or build / "bench-quality").resolve()
+    # The build puts its programs in bin/.
+    if not (build / "vexo").exists() and (build / "bin" / "vexo").exists():
+        build = build / "bin"
     started = time.monotonic()
     rows = benchmark_models(build, out, args.quick, args.jobs)
     example = benchmark_example(build, out, args.jobs)

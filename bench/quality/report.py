@@ -13,7 +13,7 @@ def geometric_mean(values) -> float:
 def case_table(rows: list[dict], methods: list[str]) -> str:
     """One line per case and data (as measured, or with the low-Q extension): each method's RMS error and,
     in brackets, its ratio to the direct transform of the measured data of that case."""
-    lines = ["| case | data | " + " | ".join(methods) + " | lambda chosen |",
+    lines = ["| case | data | " + " | ".join(methods) + " | lambda chosen (even-odd / top-bands) |",
              "|---|---|" + "---:|" * len(methods) + "---:|"]
     for row in rows:
         cells = [f"{row['rms'][m]:.4f} ({row['rms'][m] / row['reference']:.2f})" for m in methods]

@@ -36,17 +36,17 @@ def read_gr(path: Path) -> np.ndarray:
 
 def _chosen(scan_table: Path) -> str:
     for line in scan_table.read_text().splitlines():
-        if "chosen" in line.split():
+        if "chosen" in (word.strip(",;") for word in line.split()):
             return line.split()[0]
     return "?"
 
 
-def scan(build: Path, directory: Path, ini: Path, jobs: int) -> VexoRun:
-    """vexo-scan INI --final; its final run holds G(R) with the weight chosen by cross-validation."""
-    scan_dir = directory / "scan"
-    with open(directory / "scan.log", "w") as log:
-        subprocess.run([str(build / "vexo-scan"), str(ini), "--final", "-d", str(scan_dir), "-j", str(jobs),
-                        "--vexo", str(build / "vexo")], stdin=subprocess.DEVNULL, stdout=log,
+def scan(build: Path, directory: Path, ini: Path, jobs: int, folds: str) -> VexoRun:
+    """vexo-scan INI --final --folds FOLDS; its final run holds G(R) with the weight chosen by cross-validation."""
+    scan_dir = directory / f"scan-{folds}"
+    with open(directory / f"scan-{folds}.log", "w") as log:
+        subprocess.run([str(build / "vexo-scan"), str(ini), "--final", "--folds", folds, "-d", str(scan_dir),
+                        "-j", str(jobs), "--vexo", str(build / "vexo")], stdin=subprocess.DEVNULL, stdout=log,
                        stderr=subprocess.STDOUT, check=True)
     return VexoRun(read_gr(scan_dir / "final" / "final.gr"), _chosen(scan_dir / "scan-table.txt"))
 
