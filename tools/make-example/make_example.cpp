@@ -116,8 +116,9 @@ void writeIni(const std::filesystem::path& path) {
     vexo::IniTexts values = vexo::SAMPLE_INI_VALUES;
     values[0] = "model.iff";
     values[1] = "model.gr";
-    // The misfit weight that vexo-scan chooses for these data, and the length
-    // at which its runs settled: a run that shows what the method gains.
+    // The misfit weight that vexo-scan --folds even-odd chooses for these
+    // data, and the length at which its runs settled: a run that shows what
+    // the method gains.
     values[4] = "9000";
     values[9] = "400000";  // NMCS: a few seconds, long enough to watch
     values[13] = "1";      // the constraint on, below the core

@@ -48,7 +48,7 @@ struct Options {
     double runTimeLimit = 0;
     bool partial = false;
     std::string rdown;
-    std::string folds = "even-odd";
+    std::string folds = "top-bands";
 };
 
 // The weights in increasing order, each once, as the runs will read them.

@@ -68,12 +68,27 @@ protected:
         if (!HasFailure()) fs::remove_all(dir);
     }
 
-    // Runs vexo-scan in the case directory; its output goes to log.
+    // Runs vexo-scan in the case directory; its output goes to log. The
+    // scan's machinery is tested with the even and odd folds, whose runs are
+    // fewer and whose names the tests know, unless the folds are given.
     int scan(std::vector<std::string> args, const char* vexo = FAKE_VEXO) {
+        bool given = false;
+        for (const std::string& a : args) given = given || a == "--folds" || a == "--collect";
+        if (!given) args.insert(args.end(), {"--folds", "even-odd"});
+        return scanAsGiven(args, vexo);
+    }
+    int scanAsGiven(std::vector<std::string> args, const char* vexo = FAKE_VEXO) {
         args.insert(args.begin(), {VEXO_SCAN, "--vexo", vexo});
         return waitFor(startProgram(args, dir, log()));
     }
     fs::path log() const { return dir / "scan.log"; }
+    // A scan that did not reach the state a test waits for is stopped, with
+    // its runs, rather than left running past the test.
+    void stopAndFail(pid_t pid) {
+        kill(pid, SIGTERM);
+        waitFor(pid);
+        FAIL() << "the scan did not get there: " << readTextFile(log());
+    }
     std::string table(const char* scanDir) const { return readTextFile(dir / scanDir / "scan-table.txt"); }
     std::string tableRow(const char* scanDir, const std::string& weight) const {
         std::istringstream rows(table(scanDir));
@@ -130,8 +145,8 @@ TEST_F(ScanCase, GivesTheSameTableWhateverTheRunsAtOnceAndFromItsOwnDirectory) {
 }
 
 TEST_F(ScanCase, TopBandsFitAllButTheTopPointsAndChooseTheLowestScore) {
-    ASSERT_EQ(scan({"model.ini", "--folds", "top-bands", "--values", "1,10,100", "-d", "bands", "--final"}), 0)
-        << readTextFile(log());
+    // The default folds.
+    ASSERT_EQ(scanAsGiven({"model.ini", "--values", "1,10,100", "-d", "bands", "--final"}), 0) << readTextFile(log());
     std::vector<std::string> data = lines(readTextFile(dir / "model.iff"));
     for (int band = 1; band <= 3; ++band) {
         fs::path run = dir / "bands" / "runs" / ("lambda-10-band" + std::to_string(band));
@@ -226,11 +241,12 @@ TEST_F(ScanCase, ReplicasOfTheFinalRunGiveTheSpreadOfGBesideFinalGr) {
 
 TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {
     // One run at a time, the waiting run last: all others are over when it starts.
-    pid_t pid = startProgram({VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "1,10,77", "-j", "1", "-d", "s"},
+    pid_t pid = startProgram({VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "1,10,77", "-j", "1", "-d", "s",
+                              "--folds", "even-odd"},
                              dir, log());
     fs::path waiting = dir / "s/runs/lambda-77-even/waiting";
     for (int i = 0; i < 6000 && !fs::exists(waiting); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(waiting)) << readTextFile(log());
+    if (!fs::exists(waiting)) return stopAndFail(pid);
     kill(pid, SIGINT);
     EXPECT_EQ(waitFor(pid), 130) << readTextFile(log());
     std::string stopped = tableRow("s", "77");
@@ -273,8 +289,9 @@ TEST_F(ScanCase, ABatchStopOfTheWholeJobLeavesEveryRunWithItsFiles) {
     const std::string longRuns =
         std::string(modelIni).replace(std::string(modelIni).find("NMCS      300"), 13, "NMCS      100000000");
     writeTextFile(dir / "long.ini", longRuns);
-    pid_t pid = startProgram({VEXO_SCAN, "--vexo", VEXO_BINARY, "long.ini", "--values", "1,10", "-j", "4", "-d", "b"},
-                             dir, log());
+    pid_t pid = startProgram(
+        {VEXO_SCAN, "--vexo", VEXO_BINARY, "long.ini", "--values", "1,10", "-j", "4", "-d", "b", "--folds", "even-odd"},
+        dir, log());
     const std::vector<std::string> runs = {"lambda-1-even", "lambda-1-odd", "lambda-10-even", "lambda-10-odd"};
     const auto allStarted = [&] {
         for (const std::string& run : runs)
@@ -282,7 +299,7 @@ TEST_F(ScanCase, ABatchStopOfTheWholeJobLeavesEveryRunWithItsFiles) {
         return true;
     };
     for (int i = 0; i < 6000 && !allStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(allStarted()) << readTextFile(log());
+    if (!allStarted()) return stopAndFail(pid);
     // The runs first, then the scan, which forwards its stop to them at once.
     ASSERT_EQ(std::system(("pkill -TERM -P " + std::to_string(pid)).c_str()), 0);
     kill(pid, SIGTERM);
