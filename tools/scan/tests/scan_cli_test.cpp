@@ -165,6 +165,15 @@ TEST_F(ScanCase, TopBandsFitAllButTheTopPointsAndChooseTheLowestScore) {
     const std::string before = table("bands");
     ASSERT_EQ(scan({"--collect", "bands"}), 0) << readTextFile(log());
     EXPECT_EQ(table("bands"), before);
+
+    // A plan written before there was a choice of folds has the even and odd ones.
+    ASSERT_EQ(scan({"model.ini", "--folds", "even-odd", "--values", "1,10", "-d", "old"}), 0) << readTextFile(log());
+    const std::string evenOdd = table("old");
+    std::string plan = readTextFile(dir / "old" / "scan-plan.txt");
+    ASSERT_NE(plan.find("folding even-odd\n"), std::string::npos) << plan;
+    writeTextFile(dir / "old" / "scan-plan.txt", plan.erase(plan.find("folding even-odd\n")));
+    ASSERT_EQ(scan({"--collect", "old"}), 0) << readTextFile(log());
+    EXPECT_EQ(table("old"), evenOdd);
 }
 
 TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
