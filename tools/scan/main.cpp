@@ -139,7 +139,8 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
             plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(), endNote.c_str(),
             chosenIni.c_str());
     std::filesystem::path svg = plan.dir / "scan-score.svg", png = plan.dir / "scan-score.png";
-    if (drawScoreFigure(rows, choice, key, svg, png)) std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
+    if (drawScoreFigure(rows, choice, key, plan.folding == Folding::evenOdd, svg, png))
+        std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
     return chosen;
 }
 

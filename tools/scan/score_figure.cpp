@@ -73,7 +73,8 @@ double alignAtEnd(const std::vector<WeightRow>& rows, int row) {
     return 0.5;
 }
 
-void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice, const std::string& key) {
+void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice, const std::string& key,
+          bool ruleBound) {
     Frame f = frameOf(rows);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -111,7 +112,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     // The bound of the rule for each weight: the lowest score plus the standard
     // error of that weight's paired difference to it. A point on or below it
     // cannot be told apart from the lowest.
-    if (choice.lowest >= 0) {
+    if (ruleBound && choice.lowest >= 0) {
         double lowestScore = rows[choice.lowest].score;
         double dash = 4;
         cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
@@ -178,11 +179,11 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
 }  // namespace
 
 bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, const std::string& weightKey,
-                     const std::filesystem::path& svg, const std::filesystem::path& png) {
+                     bool ruleBound, const std::filesystem::path& svg, const std::filesystem::path& png) {
     if (choice.lowest < 0 || !drawable(rows[choice.lowest])) return false;
     cairo_surface_t* svgSurface = cairo_svg_surface_create(svg.c_str(), width, height);
     cairo_t* cr = cairo_create(svgSurface);
-    draw(cr, rows, choice, weightKey);
+    draw(cr, rows, choice, weightKey, ruleBound);
     cairo_destroy(cr);
     cairo_surface_finish(svgSurface);
     bool written = cairo_surface_status(svgSurface) == CAIRO_STATUS_SUCCESS;
@@ -191,7 +192,7 @@ bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, c
     cairo_surface_t* image =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
     cr = cairo_create(image);
-    draw(cr, rows, choice, weightKey);
+    draw(cr, rows, choice, weightKey, ruleBound);
     cairo_destroy(cr);
     written = cairo_surface_write_to_png(image, png.c_str()) == CAIRO_STATUS_SUCCESS && written;
     cairo_surface_destroy(image);

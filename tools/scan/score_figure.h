@@ -1,6 +1,7 @@
 #pragma once
 // The score of each weight against the weight, with its standard error, the
-// one-standard-error line, and the lowest and the chosen weight marked.
+// one-standard-error line where the choice uses it, and the lowest and the
+// chosen weight marked.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,8 +11,9 @@
 namespace scan {
 
 // Writes the figure as SVG and PNG; returns false when it has nothing to draw
-// (fewer than one scored weight) or a file cannot be written.
+// (fewer than one scored weight) or a file cannot be written. ruleBound draws
+// the one-standard-error line, for the choice that uses it.
 bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, const std::string& weightKey,
-                     const std::filesystem::path& svg, const std::filesystem::path& png);
+                     bool ruleBound, const std::filesystem::path& svg, const std::filesystem::path& png);
 
 }  // namespace scan

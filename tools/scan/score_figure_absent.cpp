@@ -6,8 +6,8 @@
 
 namespace scan {
 
-bool drawScoreFigure(const std::vector<WeightRow>&, const Choice&, const std::string&, const std::filesystem::path&,
-                     const std::filesystem::path&) {
+bool drawScoreFigure(const std::vector<WeightRow>&, const Choice&, const std::string&, bool,
+                     const std::filesystem::path&, const std::filesystem::path&) {
     std::printf("figure: left out, this vexo-scan was built without cairo\n");
     return false;
 }
