@@ -250,7 +250,10 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     bounds = TrialBounds{};
     if (!trialSinesTabulated(tables)) return;
     const std::size_t rows = static_cast<std::size_t>(rowCount(tables));
-    if (rows > tables.budget / sizeof(double) / rows) return;
+    // M shares the sine table's budget: what the table left of it.
+    const std::size_t sineBytes = tables.sines.size() * sizeof(double);
+    const std::size_t left = tables.budget > sineBytes ? tables.budget - sineBytes : 0;
+    if (rows == 0 || rows > left / sizeof(double) / rows) return;
     // M costs rows^2 nQ / 2 products, a few hundred passes' sweeps at the
     // bundled example's size but minutes at the largest grids: it is made
     // only for a run long enough to repay it many times over.

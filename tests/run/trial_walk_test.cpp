@@ -32,6 +32,9 @@ struct WalkCase {
 const WalkCase CASES[] = {
     {"sample grid", {290, 400, true, 0}},
     {"sines on the fly", {290, 400, true, 0}, 0},
+    // Room for the sines (79 rows of 121, 76472 bytes) but not beside them
+    // for M (79 x 79, 49928 bytes): the bounded method is the lanes'.
+    {"M beyond the budget", {120, 80, false, 0}, 100000},
     {"powR 1", {120, 80, false, 1}},
     // Only the two end points of the Q grid, and interiors of 1 to 5
     // points, shorter than a block of lanes and with every remainder.
@@ -141,6 +144,17 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
     };
     EXPECT_GT(acceptedCount(walkOf("tiny step")), TRIALS * 4 / 10);
     EXPECT_GT(acceptedCount(walkOf("kappa 0")), TRIALS - 5);
+    for (const WalkCase& c : CASES) {
+        if (std::string(c.name) != "M beyond the budget") continue;
+        setUpWalk(c.grid);
+        auto cache = passCacheFor(TrialMethod::bounded, bestLaneInstructions(), c.sineBudget);
+        prepareTrials(*cache);
+        EXPECT_TRUE(trialSinesTabulated(cache->tables));
+        EXPECT_FALSE(cache->bounds.tabulated);
+        cache->tables.budget = c.sineBudget + 79 * 79 * sizeof(double);
+        prepareTrials(*cache);
+        EXPECT_TRUE(cache->bounds.tabulated);
+    }
     // The bounded method both sweeps whole stretches and lets the bounds
     // decide others.
     for (const WalkCase& c : CASES) {
