@@ -1,14 +1,12 @@
 #include "run/trial_bounds.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "model/model_state.h"
 #include "prob/exponential.h"
 #include "prob/probability.h"
-#include "run/double_vectors.h"
-#include "run/lane_sweep.h"
+#include "run/bound_sums.h"
 
 namespace vexo {
 
@@ -40,112 +38,6 @@ constexpr double ROWS_SQUARED_PER_ACCEPTED_MOVE = 16;
 double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 
 double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
-
-// Partial sums in four registers: any order of the sum serves a bound, and
-// gamma_n covers it. Products and sums round separately, as the bounds
-// assume, without fused multiply-adds.
-template <class Vec>
-[[gnu::always_inline]] inline double dotWith(const double* x, const double* y, int32_t n) {
-    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    Vec sums[4] = {};
-    int32_t i = 0;
-    for (; i + 4 * WIDTH <= n; i += 4 * WIDTH)
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            Vec a;
-            Vec b;
-            std::memcpy(&a, x + i + g * WIDTH, sizeof(Vec));
-            std::memcpy(&b, y + i + g * WIDTH, sizeof(Vec));
-            sums[g] = sums[g] + a * b;
-        }
-    const Vec total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-    double s = 0;
-    for (int j = 0; j < WIDTH; ++j) s = s + total[j];
-    for (; i < n; ++i) s = s + x[i] * y[i];
-    return s;
-}
-
-[[gnu::target("avx2")]] double dotAvx2(const double* x, const double* y, int32_t n) {
-    return dotWith<Double4>(x, y, n);
-}
-
-double dotPortable(const double* x, const double* y, int32_t n) { return dotWith<Double2>(x, y, n); }
-
-// AVX2 where the processor has it, whatever the sweeps use: these sums feed
-// only estimates whose errors are bounded, never a result's bits.
-double dot(const double* x, const double* y, int32_t n) {
-    static const bool avx2 = avx2Available();
-    return avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);
-}
-
-// The dots of four rows x[0..3] (each n long, one after the other) with y,
-// two registers of partial sums each: M's tabulation reads each row of the
-// sine table once for four rows of M.
-template <class Vec>
-[[gnu::always_inline]] inline void fourDotsWith(const double* x, const double* y, int32_t n, double dots[4]) {
-    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    Vec sums[4][2] = {};
-    int32_t i = 0;
-    for (; i + 2 * WIDTH <= n; i += 2 * WIDTH)
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-            Vec b;
-            std::memcpy(&b, y + i + h * WIDTH, sizeof(Vec));
-#pragma GCC unroll 4
-            for (int r = 0; r < 4; ++r) {
-                Vec a;
-                std::memcpy(&a, x + static_cast<std::size_t>(r) * n + i + h * WIDTH, sizeof(Vec));
-                sums[r][h] = sums[r][h] + a * b;
-            }
-        }
-    for (int r = 0; r < 4; ++r) {
-        const Vec total = sums[r][0] + sums[r][1];
-        double s = 0;
-        for (int j = 0; j < WIDTH; ++j) s = s + total[j];
-        for (int32_t t = i; t < n; ++t) s = s + x[static_cast<std::size_t>(r) * n + t] * y[t];
-        dots[r] = s;
-    }
-}
-
-[[gnu::target("avx2")]] void fourDotsAvx2(const double* x, const double* y, int32_t n, double dots[4]) {
-    fourDotsWith<Double4>(x, y, n, dots);
-}
-
-void fourDots(const double* x, const double* y, int32_t n, double dots[4]) {
-    static const bool avx2 = avx2Available();
-    if (avx2)
-        fourDotsAvx2(x, y, n, dots);
-    else
-        fourDotsWith<Double2>(x, y, n, dots);
-}
-
-// y = y + a x, element by element.
-template <class Vec>
-[[gnu::always_inline]] inline void addMultipleWith(double* y, double a, const double* x, int32_t n) {
-    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    int32_t i = 0;
-    for (; i + WIDTH <= n; i += WIDTH) {
-        Vec xs;
-        Vec ys;
-        std::memcpy(&xs, x + i, sizeof(Vec));
-        std::memcpy(&ys, y + i, sizeof(Vec));
-        ys = ys + a * xs;
-        std::memcpy(y + i, &ys, sizeof(Vec));
-    }
-    for (; i < n; ++i) y[i] = y[i] + a * x[i];
-}
-
-[[gnu::target("avx2")]] void addMultipleAvx2(double* y, double a, const double* x, int32_t n) {
-    addMultipleWith<Double4>(y, a, x, n);
-}
-
-void addMultiple(double* y, double a, const double* x, int32_t n) {
-    static const bool avx2 = avx2Available();
-    if (avx2)
-        addMultipleAvx2(y, a, x, n);
-    else
-        addMultipleWith<Double2>(y, a, x, n);
-}
 
 // The trapezoid weights of the sum rule at point i, as sumRuleQ forms them.
 double trapezoidWeight(const TrialTables& tables, int32_t i) {
