@@ -59,9 +59,9 @@ bool makeBoundedTrial(PassCache& cache) {
     const double A = model.dR * (model.Gtrial - model.G[k]);
     const int64_t overflowsBefore = model.expOverflows;
     trialNoiseOfPairWeights(cache.pairWeights);
-    normOfTrial();
     // Where the noise owed an overflow line the trial is left to the sweep.
     if (bounds.deciding && model.expOverflows == overflowsBefore) {
+        normOfTrial();
         RandomGenerator third = cache.random;
         const double u = uniform01(third);
         if (rejectionProven(bounds, k, A, u)) {

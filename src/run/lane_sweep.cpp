@@ -10,9 +10,9 @@ namespace vexo {
 
 namespace {
 
-// The arithmetic below is written once for every width (a plain double
-// serves a sweep of one lane). Vectors go by reference only, so that no
-// call depends on the register width.
+// The arithmetic below is written once for every width (the sums of a
+// point also for a plain double, in the sweep of one proposal). Vectors go
+// by reference only, so that no call depends on the register width.
 
 // sines[j] = the sines of point i + j of the WIDTH lanes whose rows these
 // are: a WIDTH x WIDTH transposition of WIDTH consecutive points per row,
@@ -32,11 +32,10 @@ template <class Vec>
         sines[1] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
         sines[2] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
         sines[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
-    } else if constexpr (WIDTH == 2) {
+    } else {
+        static_assert(WIDTH == 2);
         sines[0] = __builtin_shufflevector(x[0], x[1], 0, 2);
         sines[1] = __builtin_shufflevector(x[0], x[1], 1, 3);
-    } else {
-        sines[0] = x[0];
     }
 }
 
@@ -45,10 +44,8 @@ template <class Vec>
 [[gnu::always_inline]] inline void gatherRows(const double* const rows[], int32_t i, Vec& sines) {
     if constexpr (sizeof(Vec) == 4 * sizeof(double))
         sines = Vec{rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
-    else if constexpr (sizeof(Vec) == 2 * sizeof(double))
-        sines = Vec{rows[0][i], rows[1][i]};
     else
-        sines = rows[0][i];
+        sines = Vec{rows[0][i], rows[1][i]};
 }
 
 struct PointArrays {

@@ -48,7 +48,7 @@ double trapezoidWeight(const TrialTables& tables, int32_t i) {
 }
 
 // 1/Q^2 where Q != 0, else 0: the misfit's weights.
-void misfitWeights(const TrialTables& tables, double weights[]) {
+void formMisfitWeights(const TrialTables& tables, double weights[]) {
     for (int32_t i = 0; i <= model.nQ; ++i) {
         const double Q = tables.Q[i];
         weights[i] = Q != 0 ? 1 / (Q * Q) : 0;
@@ -165,6 +165,9 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
         bounds.M.resize(rows * rows);
         for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
             v->resize(rows);
+        const std::size_t points = static_cast<std::size_t>(model.nQ) + 1;
+        bounds.misfitWeights.resize(points);
+        bounds.weightedResidual.resize(points);
     } catch (const std::bad_alloc&) {
         bounds = TrialBounds{};
         return;
@@ -172,9 +175,8 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     bounds.kFirst = tables.kFirst;
     bounds.rows = static_cast<int32_t>(rows);
     const int32_t n = model.nQ + 1;
-    std::vector<double> weights(static_cast<std::size_t>(n));
-    misfitWeights(tables, weights.data());
-    tabulateM(bounds, tables, weights.data());
+    formMisfitWeights(tables, bounds.misfitWeights.data());
+    tabulateM(bounds, tables, bounds.misfitWeights.data());
     const double gM = bounds.productRounding;
     for (int32_t j = 0; j < bounds.rows; ++j) {
         const double* s = sineRow(tables, j);
@@ -208,11 +210,10 @@ void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     boundCurrentChi2(bounds);
 
     const int32_t n = model.nQ + 1;
-    std::vector<double> weights(static_cast<std::size_t>(n));
-    misfitWeights(tables, weights.data());
-    for (int32_t i = 0; i < n; ++i) weights[i] = (model.Fcalc[i] - model.Fexp[i]) * weights[i];
+    double* weighted = bounds.weightedResidual.data();
+    for (int32_t i = 0; i < n; ++i) weighted[i] = (model.Fcalc[i] - model.Fexp[i]) * bounds.misfitWeights[i];
     // sum |r s| / Q^2 <= sqrt(sum r^2/Q^2) sqrt(D_k) by Cauchy-Schwarz.
-    for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weights.data(), sineRow(tables, k), n);
+    for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weighted, sineRow(tables, k), n);
     bounds.CerrorPerRootD = bounds.productRounding * bounds.rootChi2 * BOUND_SLACK;
     bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
 }

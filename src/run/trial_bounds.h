@@ -48,6 +48,10 @@ struct TrialBounds {
     double CerrorBase = 0;
     // rows x rows, symmetric.
     std::vector<double> M;
+    // Per Q point: 1/Q^2 where Q != 0, else 0; and room for the residual
+    // times it, so that a refresh in the loop allocates nothing.
+    std::vector<double> misfitWeights;
+    std::vector<double> weightedResidual;
     // The exact sweep's chi2 and Q sum rule of the current Fcalc.
     double chi2 = 0;
     double sumQF = 0;
