@@ -47,6 +47,16 @@ inline std::string passBenchmarkName(TrialMethod method, const BenchWalk& walk) 
     return std::string("pass/") + methodName(method) + "/" + walk.name;
 }
 
+// What an accepted move costs: its exact sweep, with the install of its
+// F(Q), and with the work of the bounds on top.
+enum class AcceptedMoveWork { sweep, sweepAndInstall, withBounds };
+
+// "accepted-move/<work>/<walk>".
+inline std::string acceptedMoveBenchmarkName(const BenchWalk& walk, AcceptedMoveWork work) {
+    const char* names[] = {"sweep", "sweep+install", "with-bounds"};
+    return std::string("accepted-move/") + names[static_cast<int>(work)] + "/" + walk.name;
+}
+
 // "example/<method>": one whole batch run of the bundled example per iteration.
 inline std::string exampleBenchmarkName(TrialMethod method) { return std::string("example/") + methodName(method); }
 

@@ -11,6 +11,7 @@
 #include "bench_summary.h"
 #include "model/transforms.h"
 #include "model/trial_tables.h"
+#include "run/lane_sweep.h"
 #include "run/sample_walk.h"
 #include "run/trial_bounds.h"
 #include "run/trial_move.h"
@@ -83,12 +84,56 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
     }
 }
 
+// What an accepted move costs whatever the trials cost: the exact sweep of
+// its trial (one dependent addition and one division a point, in their
+// fixed order), the install of its F(Q), and with the bounds the average,
+// the update of C and the share of C's refresh (every nG accepted moves).
+// At a given acceptance it bounds a method's rate from below.
+void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork work) {
+    setUpWalk({walk.nQ, walk.nG, true, 0});
+    auto cache = passCacheFor(TrialMethod::bounded);
+    prepareTrials(*cache);
+    const int32_t k = model.nG / 2;
+    const double* sines = trialSines(cache->tables, k);
+    const double step = model.dR * 1e-3;
+    int64_t moves = 0;
+    for (auto _ : state) {
+        // Back and forth, so that the state stays where it started.
+        const double A = (moves % 2 == 0) ? step : -step;
+        LaneSweep sweep;
+        sweep.count = 1;
+        sweep.sines[0] = sines;
+        sweep.A[0] = A;
+        sweepLanes(sweep, cache->tables, cache->instructions);
+        benchmark::DoNotOptimize(sweep.chi2[0]);
+        if (work != AcceptedMoveWork::sweep) installSweptFcalc(sines, A, cache->instructions);
+        if (work == AcceptedMoveWork::withBounds) {
+            accumulateSweptAverage(cache->instructions);
+            model.chi2 = sweep.chi2[0];
+            model.sumQF = sweep.sumQF[0];
+            if ((moves + 1) % model.nG == 0)
+                refreshTrialBounds(cache->bounds, cache->tables);
+            else
+                followAcceptedMove(cache->bounds, k, A);
+        }
+        moves = moves + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 const bool registered = [] {
     for (const BenchWalk& walk : BENCH_WALKS)
         for (TrialMethod method : BENCH_METHODS)
             benchmark::RegisterBenchmark(passBenchmarkName(method, walk).c_str(), runPasses, method, walk)
                 ->Iterations(walk.passes)
                 ->Unit(benchmark::kMicrosecond);
+    for (const BenchWalk& walk : BENCH_WALKS) {
+        if (walk.dG != BENCH_WALKS[0].dG || walk.kappa != BENCH_WALKS[0].kappa) continue;
+        for (AcceptedMoveWork work :
+             {AcceptedMoveWork::sweep, AcceptedMoveWork::sweepAndInstall, AcceptedMoveWork::withBounds})
+            benchmark::RegisterBenchmark(acceptedMoveBenchmarkName(walk, work).c_str(), runAcceptedMoves, walk, work)
+                ->Unit(benchmark::kMicrosecond);
+    }
     for (StartUpPart part :
          {StartUpPart::directTransform, StartUpPart::FofG, StartUpPart::trialTables, StartUpPart::trialBounds})
         benchmark::RegisterBenchmark(startUpBenchmarkName(part).c_str(), runStartUpPart, part)
