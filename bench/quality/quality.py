@@ -115,12 +115,10 @@ def main() -> None:
     args = parser.parse_args()
     build = args.build.resolve()
     out = (args.out or build / "bench-quality").resolve()
-    # The build puts its programs in bin/.
-    if not (build / "vexo").exists() and (build / "bin" / "vexo").exists():
-        build = build / "bin"
     started = time.monotonic()
-    rows = benchmark_models(build, out, args.quick, args.jobs)
-    example = benchmark_example(build, out, args.jobs)
+    programs = vexo_runs.programs_directory(build)
+    rows = benchmark_models(programs, out, args.quick, args.jobs)
+    example = benchmark_example(programs, out, args.jobs)
     text = "\n\n".join([report.case_table(rows, METHODS), report.mean_table(rows, METHODS),
                         report.example_table(example),
                         f"{time.monotonic() - started:.0f} s, vexo-scan with -j {args.jobs}"])

@@ -14,6 +14,13 @@ class VexoRun:
     chosen_lambda: str  # "-" for a single run
 
 
+def programs_directory(build: Path) -> Path:
+    """Where vexo and vexo-scan are: the build puts them in bin/."""
+    if not (build / "vexo").exists() and (build / "bin" / "vexo").exists():
+        return build / "bin"
+    return build
+
+
 def write_data(path: Path, Q: np.ndarray, F: np.ndarray) -> None:
     path.write_text("".join(f"{q:.10g} {f:.10g}\n" for q, f in zip(Q, F)))
 

@@ -1,0 +1,99 @@
+"""How good vexo-scan's choice of lambda is, over many noise draws: for every noisy model case and seed, the
+error of the scan's final G(R) against that of the best lambda of a fixed grid (runs on all the data, scored
+with the truth at hand), of regularised least squares and of the direct transform.
+
+    python3 bench/quality/choice_study.py [--build BUILD_DIR] [--seeds 501-506] [--folds top-bands] [--jobs N]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+import least_squares
+import report
+import transforms
+import vexo_runs
+from liquids import model_liquids
+from quality import Q_MAXES, R, STEPS, fresh, measured_data
+
+# The scan's grid from lambda 100 up, with the geometric midpoints between its weights.
+GRID = [100, 173, 300, 520, 1000, 1732, 3000, 5196, 9000, 15588, 27000, 46765, 81000, 140296, 243000]
+LENGTHS = 2  # of STEPS accepted steps each, as a settled run of the scan has
+
+
+def seed_range(text: str) -> list[int]:
+    first, _, last = text.partition("-")
+    return list(range(int(first), int(last or first) + 1))
+
+
+def grid_run(vexo: Path, case: Path, weight: int) -> Path:
+    """vexo on all the data with this lambda, continued LENGTHS times."""
+    directory = fresh(case / f"lambda-{weight}")
+    shutil.copy(case / "data.iff", directory)
+    ini = re.sub(r"^lambda\s+\S+", f"lambda    {weight}", (case / "run.ini").read_text(), flags=re.M)
+    (directory / "run.ini").write_text(ini)
+    for _ in range(LENGTHS):
+        subprocess.run([str(vexo), "run.ini"], cwd=directory, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return directory / "final.gr"
+
+
+def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, folds: str, jobs: int) -> dict:
+    Q, F = measured_data(liquid, Qmax, seed)
+    truth = liquid.true_G(R)
+    r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), liquid.rho, Qmax)
+    vexo_runs.write_data(case / "data.iff", Q, F)
+    vexo_runs.write_ini(case / "run.ini", "data.iff", liquid.rho, r_min, STEPS)
+    scanned = vexo_runs.scan(programs, case, case / "run.ini", jobs, folds)
+    with ThreadPoolExecutor(jobs) as pool:
+        files = list(pool.map(lambda w: grid_run(programs / "vexo", case, w), GRID))
+    grid = {w: report.rms(vexo_runs.read_gr(f), truth) for w, f in zip(GRID, files)}
+    best = min(grid, key=grid.get)
+    return {"direct": report.rms(transforms.direct(Q, F, R, Qmax), truth),
+            "least squares": report.rms(least_squares.regularised_least_squares(Q, F, R, liquid.rho, r_min)[0],
+                                        truth),
+            "scan": report.rms(scanned.G, truth), "chosen": scanned.chosen_lambda,
+            "best of grid": grid[best], "best": best}
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=Path, default=Path("build"), help="the build directory")
+    parser.add_argument("--out", type=Path, help="scratch and results (default: BUILD/choice-study)")
+    parser.add_argument("--seeds", type=seed_range, default=seed_range("501-506"), help="FIRST-LAST")
+    parser.add_argument("--folds", default="top-bands", help="vexo-scan's --folds")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="vexo runs at once")
+    args = parser.parse_args()
+    build = args.build.resolve()
+    out = (args.out or build / "choice-study").resolve()
+    programs = vexo_runs.programs_directory(build)
+    rows = []
+    for liquid in model_liquids():
+        for Qmax in Q_MAXES:
+            for seed in args.seeds:
+                name = f"{liquid.name}, Qmax {Qmax:g}, seed {seed}"
+                case = fresh(out / name.replace(", ", "-").replace(" ", "").replace("=", ""))
+                row = study_case(programs, case, liquid, Qmax, seed, args.folds, args.jobs)
+                rows.append((name, row))
+                print(name, {k: (round(v, 4) if isinstance(v, float) else v) for k, v in row.items()}, flush=True)
+    methods = ["least squares", "scan", "best of grid"]
+    lines = ["| case | direct | least squares | vexo-scan (lambda) | best lambda of the grid |",
+             "|---|---:|---:|---:|---:|"]
+    for name, row in rows:
+        ratio = {m: row[m] / row["direct"] for m in methods}
+        lines.append(f"| {name} | {row['direct']:.4f} | {ratio['least squares']:.2f} | "
+                     f"{ratio['scan']:.2f} ({row['chosen']}) | {ratio['best of grid']:.2f} ({row['best']}) |")
+    means = {m: report.geometric_mean([row[m] / row["direct"] for _, row in rows]) for m in methods}
+    ahead = sum(row["scan"] <= row["least squares"] for _, row in rows)
+    lines.append(f"| geometric mean over {len(rows)} | 1.00 | {means['least squares']:.3f} | "
+                 f"{means['scan']:.3f} | {means['best of grid']:.3f} |")
+    text = "\n".join(lines) + f"\n\nvexo-scan --folds {args.folds} at or below least squares in {ahead} of {len(rows)}\n"
+    (out / "choice-study.md").write_text(text)
+    print("\n" + text)
+
+
+if __name__ == "__main__":
+    main()
