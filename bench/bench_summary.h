@@ -48,7 +48,7 @@ inline std::string passBenchmarkName(TrialMethod method, const BenchWalk& walk) 
 }
 
 // What an accepted move costs: its exact sweep, with the install of its
-// F(Q), and with the work of the bounds on top.
+// F(Q), and with the running average and the work of the bounds on top.
 enum class AcceptedMoveWork { sweep, sweepAndInstall, withBounds };
 
 // "accepted-move/<work>/<walk>".

@@ -86,8 +86,8 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
 
 // What an accepted move costs whatever the trials cost: the exact sweep of
 // its trial (one dependent addition and one division a point, in their
-// fixed order), the install of its F(Q), and with the bounds the average,
-// the update of C and the share of C's refresh (every nG accepted moves).
+// fixed order), the install of its F(Q), and then the running average, the
+// bounds' update of C and its share of C's refresh (every nG accepted moves).
 // At a given acceptance it bounds a method's rate from below.
 void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork work) {
     setUpWalk({walk.nQ, walk.nG, true, 0});
