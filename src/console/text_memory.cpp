@@ -46,17 +46,25 @@ void clearTextMemory(int rows) {
 }
 
 void writeTextToMemory(const char* text) {
-    for (; *text != '\0'; ++text) {
+    while (*text != '\0') {
         if (*text == '\n') {
             startNextRow();
+            ++text;
         } else if (*text == '\r') {
             textScreen.column = 1;
+            ++text;
         } else {
-            textScreen.cells[textScreen.row - 1][textScreen.column - 1] = *text;
+            // A run of ordinary characters at once, as much of it as the row
+            // holds: a progress line a move is most of a batch run's text.
+            const size_t run = std::strcspn(text, "\n\r");
+            const size_t count = std::min(run, size_t(TEXT_COLUMNS - textScreen.column + 1));
+            std::memcpy(&textScreen.cells[textScreen.row - 1][textScreen.column - 1], text, count);
+            text += count;
+            textScreen.column += static_cast<int>(count);
             // The column wraps as soon as it passes the last one, as the PC's
             // teletype output does: a line of exactly 80 characters leaves the
             // position at column 1 of the next row.
-            if (++textScreen.column > TEXT_COLUMNS) startNextRow();
+            if (textScreen.column > TEXT_COLUMNS) startNextRow();
         }
     }
 }
