@@ -4,6 +4,8 @@ with the truth at hand), of regularised least squares and of the direct transfor
 
     python3 bench/quality/choice_study.py [--build BUILD_DIR] [--seeds 501-506] [--folds top-bands] [--jobs N]
 """
+import requirements  # noqa: F401, before numpy
+
 import argparse
 import os
 import re

@@ -3,6 +3,8 @@ and by vexo through vexo-scan, as RMS errors against the true G(R) over 0 < R <=
 
     python3 bench/quality/quality.py [--build BUILD_DIR] [--out DIR] [--quick] [--jobs N]
 """
+import requirements  # noqa: F401, before numpy
+
 import argparse
 import os
 import shutil
