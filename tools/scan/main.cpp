@@ -120,8 +120,12 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
     }
     GridEnd lowestEnd = gridEndOf(rows, choice.lowest);
     if (lowestEnd != GridEnd::none)
-        std::printf("the lowest score lies at the %s end of the final grid: the best weight may lie beyond it\n",
-                    gridEndName(lowestEnd));
+        // On weak data near Qmax the scores can keep falling past the best
+        // weight: on model liquids most such ends lay well above it.
+        std::printf(
+            "the lowest score lies at the %s end of the final grid: the scores do not settle the weight; "
+            "the best may lie beyond it, or well inside it where the data near Qmax are weak\n",
+            gridEndName(lowestEnd));
     const std::string& chosen = rows[choice.chosen].weightText;
     std::filesystem::path chosenIni = plan.dir / "chosen.ini";
     writeIni(chosenIni, iniWithWeight(plan, chosen, "", ""));
