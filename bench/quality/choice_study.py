@@ -10,9 +10,10 @@ import argparse
 import os
 import re
 import shutil
-import subprocess
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
+
+import numpy as np
 
 import least_squares
 import report
@@ -31,16 +32,15 @@ def seed_range(text: str) -> list[int]:
     return list(range(int(first), int(last or first) + 1))
 
 
-def grid_run(vexo: Path, case: Path, weight: int) -> Path:
-    """vexo on all the data with this lambda, continued LENGTHS times."""
+def grid_run(programs: Path, case: Path, weight: int) -> np.ndarray:
+    """G(R) of vexo on all the data with this lambda, continued LENGTHS times."""
     directory = fresh(case / f"lambda-{weight}")
     shutil.copy(case / "data.iff", directory)
     ini = re.sub(r"^lambda\s+\S+", f"lambda    {weight}", (case / "run.ini").read_text(), flags=re.M)
     (directory / "run.ini").write_text(ini)
     for _ in range(LENGTHS):
-        subprocess.run([str(vexo), "run.ini"], cwd=directory, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return directory / "final.gr"
+        run = vexo_runs.single(programs, directory, "run.ini")
+    return run.G
 
 
 def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, folds: str, jobs: int) -> dict:
@@ -51,8 +51,8 @@ def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, folds
     vexo_runs.write_ini(case / "run.ini", "data.iff", liquid.rho, r_min, STEPS)
     scanned = vexo_runs.scan(programs, case, case / "run.ini", jobs, folds)
     with ThreadPoolExecutor(jobs) as pool:
-        files = list(pool.map(lambda w: grid_run(programs / "vexo", case, w), GRID))
-    grid = {w: report.rms(vexo_runs.read_gr(f), truth) for w, f in zip(GRID, files)}
+        results = list(pool.map(lambda w: grid_run(programs, case, w), GRID))
+    grid = {w: report.rms(G, truth) for w, G in zip(GRID, results)}
     best = min(grid, key=grid.get)
     return {"direct": report.rms(transforms.direct(Q, F, R, Qmax), truth),
             "least squares": report.rms(least_squares.regularised_least_squares(Q, F, R, liquid.rho, r_min)[0],
