@@ -3,12 +3,12 @@ error of the scan's final G(R) against that of the best lambda of a fixed grid (
 with the truth at hand), of regularised least squares and of the direct transform.
 
     python3 bench/quality/choice_study.py [--build BUILD_DIR] [--seeds 501-506] [--folds top-bands] [--jobs N]
+                                          [--ini-value KEY=VALUE ...]
 """
 import requirements  # noqa: F401, before numpy
 
 import argparse
 import os
-import re
 import shutil
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -36,19 +36,27 @@ def grid_run(programs: Path, case: Path, weight: int) -> np.ndarray:
     """G(R) of vexo on all the data with this lambda, continued LENGTHS times."""
     directory = fresh(case / f"lambda-{weight}")
     shutil.copy(case / "data.iff", directory)
-    ini = re.sub(r"^lambda\s+\S+", f"lambda    {weight}", (case / "run.ini").read_text(), flags=re.M)
-    (directory / "run.ini").write_text(ini)
+    (directory / "run.ini").write_text(vexo_runs.with_values((case / "run.ini").read_text(), {"lambda": weight}))
     for _ in range(LENGTHS):
         run = vexo_runs.single(programs, directory, "run.ini")
     return run.G
 
 
-def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, folds: str, jobs: int) -> dict:
+def ini_value(text: str) -> tuple[str, str]:
+    key, equals, value = text.partition("=")
+    if not equals or not key or not value:
+        raise argparse.ArgumentTypeError(f"{text}: not KEY=VALUE")
+    return key, value
+
+
+def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, folds: str, jobs: int,
+               values: dict[str, str]) -> dict:
     Q, F = measured_data(liquid, Qmax, seed)
     truth = liquid.true_G(R)
     r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), liquid.rho, Qmax)
     vexo_runs.write_data(case / "data.iff", Q, F)
     vexo_runs.write_ini(case / "run.ini", "data.iff", liquid.rho, r_min, STEPS)
+    (case / "run.ini").write_text(vexo_runs.with_values((case / "run.ini").read_text(), values))
     scanned = vexo_runs.scan(programs, case, case / "run.ini", jobs, folds)
     with ThreadPoolExecutor(jobs) as pool:
         results = list(pool.map(lambda w: grid_run(programs, case, w), GRID))
@@ -68,6 +76,8 @@ def main() -> None:
     parser.add_argument("--seeds", type=seed_range, default=seed_range("501-506"), help="FIRST-LAST")
     parser.add_argument("--folds", default="top-bands", help="vexo-scan's --folds")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="vexo runs at once")
+    parser.add_argument("--ini-value", type=ini_value, action="append", default=[], metavar="KEY=VALUE",
+                        help="a value of every run's INI file other than the benchmark's (repeatable), e.g. powS=3")
     args = parser.parse_args()
     build = args.build.resolve()
     out = (args.out or build / "choice-study").resolve()
@@ -78,7 +88,7 @@ def main() -> None:
             for seed in args.seeds:
                 name = f"{liquid.name}, Qmax {Qmax:g}, seed {seed}"
                 case = fresh(out / name.replace(", ", "-").replace(" ", "").replace("=", ""))
-                row = study_case(programs, case, liquid, Qmax, seed, args.folds, args.jobs)
+                row = study_case(programs, case, liquid, Qmax, seed, args.folds, args.jobs, dict(args.ini_value))
                 rows.append((name, row))
                 print(name, {k: (round(v, 4) if isinstance(v, float) else v) for k, v in row.items()}, flush=True)
     methods = ["least squares", "scan", "best of grid"]

@@ -1,4 +1,5 @@
 """vexo and vexo-scan on a data set, each in a scratch directory of its own."""
+import re
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
@@ -32,6 +33,15 @@ def write_ini(path: Path, data_name: str, rho: float, r_down: float, steps: int)
              ("kappa", 1000), ("NMCS", steps), ("dG_start", 0.05), ("powR", 0), ("powS", 2),
              ("Key_to_use_constrain", 1), ("Rdown", f"{r_down:.4f}"), ("ro0", f"{rho:.6g}")]
     path.write_text("".join(f"{key}    {value}\n\n" for key, value in pairs))
+
+
+def with_values(ini_text: str, values: dict[str, str]) -> str:
+    """The INI text with these keys' values replaced."""
+    for key, value in values.items():
+        ini_text, found = re.subn(rf"^{re.escape(key)}\s+\S+", f"{key}    {value}", ini_text, flags=re.M)
+        if not found:
+            raise ValueError(f"no key {key} in the INI file")
+    return ini_text
 
 
 def read_gr(path: Path) -> np.ndarray:
