@@ -14,6 +14,7 @@
 #include "import_output.h"
 #include "ini_choices.h"
 #include "low_q_extension.h"
+#include "number_checks.h"
 #include "structure_factor_table.h"
 
 namespace {
@@ -33,15 +34,6 @@ const CLI::Validator iniWord(
         if (name.empty()) return std::string("the name is empty");
         if (hasBlank(name)) return "\"" + name + "\" has blanks, and vexo reads the names in its INI file as words";
         return std::string();
-    },
-    "");
-
-const CLI::Validator positive(
-    [](std::string& text) {
-        char* end = nullptr;
-        double value = std::strtod(text.c_str(), &end);
-        bool isNumber = !text.empty() && *end == '\0';
-        return isNumber && value > 0 && std::isfinite(value) ? std::string() : text + " is not a positive number";
     },
     "");
 
@@ -95,6 +87,7 @@ int main(int argc, char** argv) {
     app.add_option("-c,--columns", columns, "columns of Q and of the value, counted from 1, e.g. 2,3")
         ->expected(2)
         ->delimiter(',')
+        ->allow_extra_args(false)  // else a vector option takes the input file after it
         ->type_name("Q,VALUE")
         ->check(CLI::Range(1, 1000).description(""))
         ->capture_default_str();
@@ -106,12 +99,12 @@ int main(int argc, char** argv) {
     int linesToSkip = 0;
     app.add_option("--skip", linesToSkip, "ignore this many lines at the top whatever they hold")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber.name(""));
+        ->check(vexo_cli::nonNegativeNumber);
     double stepTolerance = 1e-6;
     app.add_option("--step-tolerance", stepTolerance,
                    "Q steps that differ from their mean by at most this fraction count as equal")
         ->type_name("FRACTION")
-        ->check(CLI::NonNegativeNumber.name(""))
+        ->check(vexo_cli::nonNegativeNumber)
         ->capture_default_str();
     bool extendLowQ = false;
     app.add_flag("--extend-low-q", extendLowQ,
@@ -132,18 +125,18 @@ int main(int argc, char** argv) {
     IniValues ini;
     CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
                                  ->type_name("RHO")
-                                 ->check(positive);
+                                 ->check(vexo_cli::positiveNumber);
     CLI::Option* tempOption = app.add_option("--temp-gr", ini.tempGrFile, "temp G(R) file named in the INI file")
                                   ->type_name("FILE")
                                   ->check(iniWord)
                                   ->capture_default_str();
     CLI::Option* dROption = app.add_option("--dR", ini.dR, "R step for the INI file (A)")
                                 ->type_name("STEP")
-                                ->check(positive)
+                                ->check(vexo_cli::positiveNumber)
                                 ->capture_default_str();
     CLI::Option* RmaxOption = app.add_option("--Rmax", ini.Rmax, "largest R for the INI file (A)")
                                   ->type_name("R")
-                                  ->check(positive)
+                                  ->check(vexo_cli::positiveNumber)
                                   ->capture_default_str();
     std::string rdownChoice;
     CLI::Option* rdownOption =

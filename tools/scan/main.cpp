@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "folds.h"
+#include "number_checks.h"
 #include "rdown_choice.h"
 #include "replicas.h"
 #include "run_score.h"
@@ -27,6 +28,7 @@ namespace {
 
 using namespace scan;
 
+constexpr int usageStatus = 2;
 constexpr int incompleteStatus = 3;
 constexpr int interruptedStatus = 130;
 
@@ -239,18 +241,27 @@ int main(int argc, char** argv) {
         "vexo runs on folds of the data (the even and the odd Q points, or all but the top bands), and "
         "each run's final G(R) predicts the points it was not given."};
     app.set_version_flag("--version", std::string("vexo-scan ") + VEXO_VERSION);
+    app.footer(
+        "Exit status: 0 a weight chosen (and the final run, if asked for, ran), 1 an input that cannot be used or no "
+        "weight scored, 2 wrong usage, 3 weights still missing on --collect without --partial, 130 stopped.");
     app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
     app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
-        ->check(CLI::PositiveNumber);
+        ->check(vexo_cli::positiveNumber);
     CLI::Option* weight = app.add_option("--weight", options.weight, "the weight to choose")
                               ->check(CLI::IsMember({"lambda", "miu"}))
                               ->capture_default_str();
-    CLI::Option* factors = app.add_option("--factors", options.factors, "the grid as multiples of the INI's weight")
-                               ->delimiter(',')
-                               ->check(CLI::PositiveNumber)
-                               ->capture_default_str();
-    CLI::Option* values =
-        app.add_option("--values", options.values, "the grid as weights")->delimiter(',')->check(CLI::PositiveNumber);
+    CLI::Option* factors =
+        app.add_option("--factors", options.factors, "the grid as multiples of the INI's weight, comma-separated")
+            ->delimiter(',')
+            ->allow_extra_args(false)  // else a list takes the INI file after it
+            ->type_name("LIST")
+            ->check(vexo_cli::positiveNumber)
+            ->capture_default_str();
+    CLI::Option* values = app.add_option("--values", options.values, "the grid as weights, comma-separated")
+                              ->delimiter(',')
+                              ->allow_extra_args(false)
+                              ->type_name("LIST")
+                              ->check(vexo_cli::positiveNumber);
     factors->excludes(values);
     CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
     app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");
@@ -287,29 +298,33 @@ int main(int argc, char** argv) {
         app.add_option("--tolerance", options.settling.tolerance,
                        "a run is continued (NMCS more accepted steps at a time) until its held-out score changes by "
                        "at most this fraction between successive lengths")
-            ->check(CLI::NonNegativeNumber)
+            ->check(vexo_cli::nonNegativeNumber)
             ->capture_default_str();
     CLI::Option* continuations =
         app.add_option("--continuations", options.settling.maxContinuations,
                        "the most lengths a run is continued by after its first; 0 runs each once")
-            ->check(CLI::NonNegativeNumber)
+            ->check(vexo_cli::nonNegativeNumber)
             ->capture_default_str();
     CLI::Option* extensions =
         app.add_option("--extensions", options.maxExtensions,
                        "the most weights added at each end of the grid while the lowest score lies at that end, "
                        "each by the ratio of the two weights at that end")
-            ->check(CLI::NonNegativeNumber)
+            ->check(vexo_cli::nonNegativeNumber)
             ->capture_default_str();
     app.add_option("--run-time-limit", options.runTimeLimit,
                    "seconds a run may take over all its lengths; one past it is stopped with SIGTERM and reported "
                    "(default: no limit)")
-        ->check(CLI::PositiveNumber);
+        ->check(vexo_cli::positiveNumber);
     collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir)->excludes(folds);
     for (CLI::Option* o : {tolerance, continuations, extensions}) collect->excludes(o);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : usageStatus;
+    }
     if (options.collect.empty() == options.iniFile.empty()) {
         std::fprintf(stderr, "vexo-scan: give either INIFILE or --collect DIR (see --help)\n");
-        return 1;
+        return usageStatus;
     }
     try {
         return runScan(options);

@@ -214,12 +214,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "has blanks"},
         Refusal{"ini_without_ro0", twoPoints, "in.txt -t S --ini run.ini", 2, "--ini requires --ro0"},
         Refusal{"ro0_without_ini", twoPoints, "in.txt -t S --ro0 0.1", 2, "--ro0 requires --ini"},
-        Refusal{"negative_ro0", twoPoints, "in.txt -t S --ini run.ini --ro0 -0.1", 2, "--ro0"},
+        Refusal{"negative_ro0", twoPoints, "in.txt -t S --ini run.ini --ro0 -0.1", 2,
+                "--ro0: -0.1 is not a positive number"},
+        Refusal{"negative_skip", twoPoints, "in.txt -t S --skip -1", 2, "--skip: -1 is not a number of 0 or more"},
+        Refusal{"three_columns", twoPoints, "-c 1,2,3 in.txt -t S", 2, "--columns"},
         Refusal{"r_grid_too_large", twoPoints, "in.txt -t S --ini run.ini --ro0 0.1 --Rmax 750", 2,
                 "15000 or more R steps"},
         Refusal{"q_range_inverted", twoPoints, "in.txt -t S --qmin 2 --qmax 1", 2, "--qmin is above --qmax"},
         Refusal{"unknown_option", twoPoints, "in.txt -t S --bogus", 2, "--bogus"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// The columns end at their second number: the file after them is not taken
+// for a third, whatever comes next.
+TEST_F(ImportTest, TakesTheColumnsBeforeTheFile) {
+    writeFile(dir / "in.txt", "9 0.5 1.5\n9 1.0 0.5\n");
+    for (const char* options :
+         {"-c 2,3 in.txt -t S -o a.iff", "-c 2 3 in.txt -t S -o a.iff", "-t S --columns=2,3 in.txt"}) {
+        Outcome run = import(options);
+        EXPECT_EQ(run.status, 0) << options << ": " << run.err;
+    }
+    EXPECT_EQ(readFile(dir / "a.iff"), "0.5 0.25\n1 -0.5\n");
+    EXPECT_EQ(readFile(dir / "vexo.iff"), "0.5 0.25\n1 -0.5\n");
+}
 
 struct DataWarning {
     const char* name;

@@ -435,7 +435,35 @@ TEST_F(ScanCase, RefusesWhatItCannotScan) {
     EXPECT_NE(readTextFile(log()).find("vexo-scan: the INI's lambda is 0"), std::string::npos) << readTextFile(log());
     EXPECT_EQ(scan({"missing.ini"}), 1);
     EXPECT_NE(readTextFile(log()).find("vexo-scan: cannot read missing.ini"), std::string::npos);
-    EXPECT_NE(scan({}), 0);
+    EXPECT_EQ(scan({}), 2);
+}
+
+// A list given before the INI file ends at its last comma: the INI file
+// after it is not taken for one more weight.
+TEST_F(ScanCase, TakesItsOptionsBeforeOrAfterTheIniFile) {
+    ASSERT_EQ(scan({"--values", "1,10", "model.ini", "-d", "before", "--emit"}), 0) << readTextFile(log());
+    ASSERT_EQ(scan({"--factors", "0.1,1", "model.ini", "-d", "factors", "--emit"}), 0) << readTextFile(log());
+    ASSERT_EQ(scan({"model.ini", "-d", "after", "--values", "1,10", "--emit"}), 0) << readTextFile(log());
+    EXPECT_EQ(readTextFile(dir / "before" / "scan-plan.txt"), readTextFile(dir / "after" / "scan-plan.txt"));
+    EXPECT_EQ(readTextFile(dir / "before" / "scan-plan.txt"), readTextFile(dir / "factors" / "scan-plan.txt"));
+}
+
+TEST_F(ScanCase, RefusesAWrongUsageWithStatusTwoSayingWhatIsWanted) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"model.ini", "-j", "0"}, "--jobs: 0 is not a positive number"},
+             {{"model.ini", "--values", "1,0"}, "--values: 0 is not a positive number"},
+             {{"model.ini", "--factors", "1,x"}, "--factors: x is not a positive number"},
+             {{"model.ini", "--tolerance", "-1"}, "--tolerance: -1 is not a number of 0 or more"},
+             {{"model.ini", "--run-time-limit", "nan"}, "--run-time-limit: nan is not a positive number"},
+             {{"model.ini", "--values", "1", "10"}, "not expected: 10"},
+         }) {
+        EXPECT_EQ(scan(c.args), 2) << c.message;
+        EXPECT_NE(readTextFile(log()).find(c.message), std::string::npos) << readTextFile(log());
+    }
 }
 
 }  // namespace
