@@ -19,11 +19,7 @@ void chooseRdownFromData(const std::vector<FQPoint>& points, const std::string& 
         rdown::RdownChoice choice = rdown::rdownFromData(Q, F, ini.dR, ini.Rmax, ini.ro0);
         // To a thousandth of an angstrom, far below any resolution, so that the INI file reads plainly.
         ini.Rdown = std::round(choice.Rdown * 1000) / 1000;
-        notes.push_back("--rdown auto: Rdown = " + vexo::generalText(*ini.Rdown) +
-                        " A, with the constraint on: g(R) of the direct transform rises through 1/2 at R = " +
-                        vexo::generalText(choice.halfRiseR) + " A below its first peak (g = " +
-                        vexo::generalText(choice.peakG) + " at R = " + vexo::generalText(choice.peakR) +
-                        " A), less the resolution pi/Qmax = " + vexo::generalText(choice.resolution) + " A");
+        notes.push_back(rdown::rdownNote(choice, vexo::generalText(*ini.Rdown)));
     } catch (const rdown::RdownFailure& failure) {
         throw ImportFailure(fileName + ": --rdown auto: " + failure.what() + "; give Rdown in the INI file by hand");
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ std::vector<double> directTransformG(std::span<const double> Q, std::span<const 
     return g;
 }
 
+// The point below which g first falls under 1/2 going down from peak, not below start; none when it does not.
+std::optional<int> lastPointBelowHalf(const std::vector<double>& g, int peak, int start) {
+    int below = peak;
+    while (below > start && g[below] >= 0.5) --below;
+    if (g[below] >= 0.5) return std::nullopt;
+    return below;
+}
+
+// Where g rises through 1/2 between the grid points below and below + 1.
+double halfRise(const std::vector<double>& g, int below, double dR) {
+    const double fraction = (0.5 - g[below]) / (g[below + 1] - g[below]);
+    return (below + fraction) * dR;
+}
+
 }  // namespace
 
 RdownChoice rdownFromData(std::span<const double> Q, std::span<const double> F, double dR, double Rmax, double ro0) {
@@ -45,17 +60,41 @@ RdownChoice rdownFromData(std::span<const double> Q, std::span<const double> F, 
         throw RdownFailure("g(R) of the direct transform has no peak above 1 between the resolution pi/Qmax = " +
                            vexo::generalText(resolution) + " A and Rmax");
     }
-    int below = peak;
-    while (below > start && g[below] >= 0.5) --below;
-    if (g[below] >= 0.5) {
+    const std::optional<int> below = lastPointBelowHalf(g, peak, start);
+    if (!below) {
         throw RdownFailure("g(R) of the direct transform does not fall below 1/2 between the resolution pi/Qmax = " +
                            vexo::generalText(resolution) +
                            " A and its first peak at R = " + vexo::generalText(peak * dR) + " A");
     }
-    // g rises through 1/2 between the grid points below and below + 1.
-    const double fraction = (0.5 - g[below]) / (g[below + 1] - g[below]);
-    const double halfRiseR = (below + fraction) * dR;
-    return {halfRiseR, peak * dR, g[peak], resolution, halfRiseR - resolution};
+    const double halfRiseR = halfRise(g, *below, dR);
+    int highest = start;
+    for (int i = start; i < nG; ++i) {
+        if (g[i] > g[highest]) highest = i;
+    }
+    std::optional<double> RdownOfHighestPeak;
+    if (const std::optional<int> belowHighest = lastPointBelowHalf(g, highest, start)) {
+        RdownOfHighestPeak = halfRise(g, *belowHighest, dR) - resolution;
+    }
+    return {halfRiseR,    peak * dR,  g[peak],           resolution, halfRiseR - resolution,
+            highest * dR, g[highest], RdownOfHighestPeak};
+}
+
+std::string rdownNote(const RdownChoice& choice, const std::string& rdownText) {
+    std::string note = "--rdown auto: Rdown = " + rdownText +
+                       " A, with the constraint on: g(R) of the direct transform rises through 1/2 at R = " +
+                       vexo::generalText(choice.halfRiseR) +
+                       " A below its first peak (g = " + vexo::generalText(choice.peakG) +
+                       " at R = " + vexo::generalText(choice.peakR) +
+                       " A), less the resolution pi/Qmax = " + vexo::generalText(choice.resolution) + " A";
+    if (choice.peakG - 1 < (choice.highestPeakG - 1) / 4) {
+        note += "; warning: that peak is far lower than the highest (g = " + vexo::generalText(choice.highestPeakG) +
+                " at R = " + vexo::generalText(choice.highestPeakR) + " A) and may be a ripple of the transform";
+        if (choice.RdownOfHighestPeak) {
+            note += "; if it is, the same rule on the highest peak gives Rdown = " +
+                    vexo::generalText(*choice.RdownOfHighestPeak) + " A, to be given by hand";
+        }
+    }
+    return note;
 }
 
 }  // namespace rdown

@@ -20,14 +20,9 @@ std::string chooseRdown(Ini& ini, const std::vector<DataPoint>& data) {
         throw std::runtime_error(std::string("--rdown auto: ") + failure.what() + "; give Rdown in the INI file");
     }
     const std::string rdown = vexo::generalText(choice.Rdown);
-    ini.values[iniKeyToUseConstrain] = "1";
+    ini.values[iniKeyToUseConstrain] = std::string("1");  // a literal assigned in place trips -Wrestrict in g++ 12
     ini.values[iniRdown] = rdown;
-    return "--rdown auto: Rdown = " + rdown +
-           " A, with the constraint on: g(R) of the direct transform rises through " +
-           "1/2 at R = " + vexo::generalText(choice.halfRiseR) +
-           " A below its first peak (g = " + vexo::generalText(choice.peakG) +
-           " at R = " + vexo::generalText(choice.peakR) +
-           " A), less the resolution pi/Qmax = " + vexo::generalText(choice.resolution) + " A";
+    return rdown::rdownNote(choice, rdown);
 }
 
 }  // namespace scan

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <random>
+#include <string>
 
 #include "model_liquid.h"
 
@@ -33,6 +36,7 @@ TEST_P(RdownRule, LandsJustBelowTheClosestApproach) {
     EXPECT_NEAR(choice.peakR, c.liquid.sigma, resolution) << "the first peak is the contact peak";
     EXPECT_LT(choice.Rdown, c.liquid.sigma);
     EXPECT_GT(choice.Rdown, c.liquid.sigma - 2 * resolution);
+    EXPECT_EQ(rdown::rdownNote(choice, "x").find("warning"), std::string::npos) << rdown::rdownNote(choice, "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,6 +48,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Liquid{"argon_like_noisy", {3.2, 0.021}, {0.3, 12, 0.02}, 0.02},
                     Liquid{"dense_metal_noisy_qmax_25", {2.4, 0.06, 2.0, 0.6}, {0.5, 25, 0.025}, 0.02}),
     [](const testing::TestParamInfo<Liquid>& info) { return std::string(info.param.name); });
+
+// Real data often ripple at small R, where 1/R lifts them: a bump of G at 0.7 A takes g above 1 there. The rule
+// keeps it as the first peak, and its note says that it may be a ripple, with the Rdown of the contact peak.
+TEST(RdownRule, WarnsOfAFirstPeakFarLowerThanTheHighest) {
+    const ModelLiquid liquid{3.2, 0.021};
+    const double bumpR = 0.7, bumpWidth = 0.1, bumpHeight = 0.24;  // G(R) adds h exp(-(R - r)^2 / 2w^2)
+    std::vector<double> Q = QGrid{0.3, 12, 0.02}.Q();
+    std::vector<double> F;
+    for (double q : Q) {
+        const double bump = bumpHeight * bumpWidth * std::sqrt(2 * std::numbers::pi) *
+                            std::exp(-q * q * bumpWidth * bumpWidth / 2) * std::sin(q * bumpR);
+        F.push_back(liquid.F(q) + bump);
+    }
+    rdown::RdownChoice choice = rdown::rdownFromData(Q, F, 0.02, 20, liquid.ro0);
+    EXPECT_NEAR(choice.peakR, bumpR, 0.05);
+    EXPECT_NEAR(choice.highestPeakR, liquid.sigma, choice.resolution);
+    ASSERT_TRUE(choice.RdownOfHighestPeak.has_value());
+    EXPECT_LT(*choice.RdownOfHighestPeak, liquid.sigma);
+    EXPECT_GT(*choice.RdownOfHighestPeak, liquid.sigma - 2 * choice.resolution);
+    const std::string note = rdown::rdownNote(choice, "0.3");
+    EXPECT_NE(note.find("--rdown auto: Rdown = 0.3 A"), std::string::npos) << note;
+    EXPECT_NE(note.find("warning: that peak is far lower than the highest"), std::string::npos) << note;
+    EXPECT_NE(note.find("the same rule on the highest peak gives Rdown = "), std::string::npos) << note;
+}
 
 TEST(RdownRule, RefusesDataWithNoPeak) {
     std::vector<double> Q = QGrid{0.5, 12, 0.05}.Q();
