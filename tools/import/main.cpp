@@ -37,6 +37,15 @@ const CLI::Validator iniWord(
     },
     "");
 
+const CLI::Validator columnNumber(
+    [](std::string& text) {
+        const double column = vexo_cli::finiteNumber(text);
+        return column >= 1 && column <= 1000 && column == std::floor(column)
+                   ? std::string()
+                   : text + " is not a column number from 1 to 1000";
+    },
+    "");
+
 // vexo is run in the directory of its INI file, so the INI file names the input file from there.
 std::string nameSeenFromIni(const std::string& outputPath, const std::string& iniPath) {
     namespace fs = std::filesystem;
@@ -89,7 +98,7 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->allow_extra_args(false)  // else a vector option takes the input file after it
         ->type_name("Q,VALUE")
-        ->check(CLI::Range(1, 1000).description(""))
+        ->check(columnNumber)
         ->capture_default_str();
     PointSelection selection;
     CLI::Option* qminOption =

@@ -218,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--ro0: -0.1 is not a positive number"},
         Refusal{"negative_skip", twoPoints, "in.txt -t S --skip -1", 2, "--skip: -1 is not a number of 0 or more"},
         Refusal{"three_columns", twoPoints, "-c 1,2,3 in.txt -t S", 2, "--columns"},
+        Refusal{"column_zero", twoPoints, "in.txt -t S -c 0,2", 2,
+                "--columns: 0 is not a column number from 1 to 1000"},
         Refusal{"r_grid_too_large", twoPoints, "in.txt -t S --ini run.ini --ro0 0.1 --Rmax 750", 2,
                 "15000 or more R steps"},
         Refusal{"q_range_inverted", twoPoints, "in.txt -t S --qmin 2 --qmax 1", 2, "--qmin is above --qmax"},
