@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/console.h"
+#include "display/fixed_decimal.h"
 #include "display/status_screen.h"
 
 namespace vexo {
@@ -31,14 +32,13 @@ constexpr int LONGEST_PROGRESS_LINE = 20 + longestFixed(0) + longestFixed(4) + l
 constexpr int SHOWN_COLUMNS = 78;
 
 // The fields of "%-8i%-10.0f%-11.4f%-11.2f%-12.1e%-10.4f%-9.2f%-6.1f \r",
-// formed with std::to_chars: the same text as the C library's conversions,
-// at a fraction of their cost after every accepted step.
+// formed with std::to_chars and writeFixed: the same text as the C library's
+// conversions, at a fraction of their cost after every accepted step (a
+// batch run formats a line for each of its accepted steps).
 class LineBuilder {
 public:
     void integer(int64_t value, int width) { pad(std::to_chars(end_, limit_, value).ptr, width); }
-    void fixed(double value, int decimals, int width) {
-        pad(std::to_chars(end_, limit_, value, std::chars_format::fixed, decimals).ptr, width);
-    }
+    void fixed(double value, int decimals, int width) { pad(writeFixed(end_, limit_, value, decimals), width); }
     // One decimal and an exponent of three digits with its sign (2.5e-007),
     // whatever the C library writes.
     void exponent(double value, int width) {
