@@ -19,7 +19,7 @@ constexpr double LARGEST_EXACT = 1e15;
 
 // value * 10^decimals rounded to an integer, ties to even, as the C
 // library's conversions round: value = m * 2^e exactly, and m * 10^d has at
-// most 67 bits.
+// most 67 bits. Below LARGEST_EXACT (under 2^50) e is at most -3.
 uint64_t scaledAndRounded(double value, int decimals) {
     const uint64_t bits = std::bit_cast<uint64_t>(value);
     const int exponentField = int((bits >> 52) & 0x7ff);
@@ -27,7 +27,6 @@ uint64_t scaledAndRounded(double value, int decimals) {
     const uint64_t mantissa = exponentField == 0 ? fraction : fraction | (uint64_t(1) << 52);
     const int exponent = (exponentField == 0 ? 1 : exponentField) - 1075;
     const Uint128 scaled = static_cast<Uint128>(mantissa) * POWERS_OF_TEN[decimals];
-    if (exponent >= 0) return uint64_t(scaled << exponent);
     const int shift = -exponent;
     if (shift >= 100) return 0;  // scaled < 2^67: below half of 2^shift
     const Uint128 quotient = scaled >> shift;
