@@ -143,6 +143,11 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
             ++done;
         }
     }
+    // A stop that came with the last runs' ends is a stop all the same: once
+    // the mask is restored it would end the scan without its table.
+    const timespec now{0, 0};
+    for (int signal; (signal = sigtimedwait(&handled, nullptr, &now)) > 0;)
+        if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) ++stops;
     if (options.progress) {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);

@@ -310,8 +310,15 @@ TEST_F(ScanCase, ABatchStopOfTheWholeJobLeavesEveryRunWithItsFiles) {
     for (int i = 0; i < 6000 && !allStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!allStarted()) return stopAndFail(pid);
     // The runs first, then the scan, which forwards its stop to them at once.
-    ASSERT_EQ(std::system(("pkill -TERM -P " + std::to_string(pid)).c_str()), 0);
+    // The scan is held meanwhile, and the runs are given time to end: their
+    // ends and its stop then wait for it together, as when a batch system
+    // stops the whole job and the last runs end with the stop.
+    kill(pid, SIGSTOP);
+    const int runsStopped = std::system(("pkill -TERM -P " + std::to_string(pid)).c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+    ASSERT_EQ(runsStopped, 0);
     EXPECT_EQ(waitFor(pid), 130) << readTextFile(log());
     for (const std::string& run : runs) {
         const fs::path runDir = dir / "b/runs" / run;
