@@ -13,7 +13,7 @@
 #include "files/ini_file.h"
 #include "files/result_files.h"
 #include "files/result_targets.h"
-#include "files/temp_gr_lock.h"
+#include "files/run_locks.h"
 #include "model/model_state.h"
 #include "model/transforms.h"
 #include "run/monte_carlo.h"
@@ -112,12 +112,18 @@ bool writeResultFiles() {
     return written;
 }
 
+struct RunLocks {
+    ProcessLock tempGr;
+    ProcessLock resultDirectory;
+};
+
 // Before anything is read that a second run could change, and before any
 // file is written.
-Report prepareResultFiles(const char* iniFile, TempGrLock& lock) {
+Report prepareResultFiles(const char* iniFile, RunLocks& locks) {
     Report report = checkResultFiles(iniFile, model.Name_of_input_file,
                                      {"start.gr", "final.gr", "final.iff", model.Name_of_temp_GR_file});
-    if (!report.refused()) report.add(lockTempGr(model.Name_of_temp_GR_file, lock));
+    if (!report.refused()) report.add(lockTempGr(model.Name_of_temp_GR_file, locks.tempGr));
+    if (!report.refused()) report.add(lockResultDirectory(".", model.Name_of_temp_GR_file, locks.resultDirectory));
     return report;
 }
 
@@ -137,8 +143,8 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     eraseScreen();
     if (argc < 2) return writeSampleIniAndUsage();
     if (writeReport(readIni(argv[1]))) return STATUS_REFUSED;
-    TempGrLock lock;
-    if (writeReport(prepareResultFiles(argv[1], lock))) return STATUS_REFUSED;
+    RunLocks locks;
+    if (writeReport(prepareResultFiles(argv[1], locks))) return STATUS_REFUSED;
     if (writeReport(startRun())) return STATUS_REFUSED;
     const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr"));
 
