@@ -1,6 +1,8 @@
 #include "run/run_checks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "files/number_format.h"
@@ -12,6 +14,11 @@ namespace vexo {
 namespace {
 
 Report refusal(const std::string& message) { return refusalOf({message, ""}); }
+
+// The report sets the step to 1.07 times the largest of the last changes; with
+// fewer points that move, that shrinks it on average at every report until
+// the walk stands still.
+constexpr int32_t MIN_MOVING_POINTS = 15;
 
 bool positive(double value) { return value > 0 && std::isfinite(value); }
 
@@ -56,17 +63,23 @@ Report checkGrid(const std::string& gridSource) {
     const std::string grid =
         "the R grid of " + gridSource + " (dR = " + generalText(model.dR) + ", nG = " + std::to_string(model.nG) + ")";
     if (!positive(model.dR)) return refusal("The step of " + grid + " must be positive !");
-    // Moves take points 1 .. nG-1 and a report comes every nG accepted moves.
-    if (model.nG < 2) return refusal("A move needs nG of 2 or more: " + grid + " is too small !");
-    if (model.Key_to_use_constrain == 0) return {};
-
-    // The constraint fixes points 0 .. count-1 and moves take count .. nG-1;
-    // count in 0 .. nG-2 leaves at least two points free.
+    if (model.Key_to_use_constrain == 0) {
+        // Moves take points 1 .. nG-1.
+        const int32_t moving = std::max(model.nG - 1, 0);
+        if (moving < MIN_MOVING_POINTS)
+            return refusal("A walk needs " + std::to_string(MIN_MOVING_POINTS) + " points that move, R = dR .. " +
+                           "(nG - 1)*dR: " + grid + " has " + std::to_string(moving) + " !");
+        return {};
+    }
+    // The constraint fixes points 0 .. count-1 and moves take first .. nG-1,
+    // first = max(count, 1).
     const int32_t count = lowRPointCount();
-    if (count < 0 || count > model.nG - 2)
+    const int64_t moving = int64_t{model.nG} - std::max(count, int32_t{1});
+    if (count < 0 || moving < MIN_MOVING_POINTS)
         return refusal("Rdown = " + generalText(model.Rdown) + " does not fit " + grid +
-                       ": the constraint must leave a point free to move, so Rdown must lie from -dR up to below " +
-                       generalText((model.nG - 2) * model.dR) + " !");
+                       ": the constraint must leave " + std::to_string(MIN_MOVING_POINTS) +
+                       " points free to move, so Rdown must lie from -dR up to below " +
+                       generalText((model.nG - MIN_MOVING_POINTS) * model.dR) + " !");
     return {};
 }
 

@@ -12,8 +12,8 @@ namespace vexo {
 Report checkSettings();
 
 // The grid in force (from the INI file or the temp G(R) file named by
-// gridSource): a positive dR, room for a move and a report, and an Rdown
-// whose constraint leaves at least one point free to move.
+// gridSource): a positive dR, and 15 points that move, which the low-R
+// constraint must leave free too.
 Report checkGrid(const std::string& gridSource);
 
 }  // namespace vexo
