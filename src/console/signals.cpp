@@ -25,8 +25,8 @@ volatile sig_atomic_t recordedStop = 0;
 // handler may write it.
 std::atomic<int64_t> recordedAt{0};
 
-// A batch system and a forwarding parent often send the same signal twice
-// within moments: that is one stop.
+// A batch system and a forwarding parent often send two signals within
+// moments, not always of one kind: that is one stop.
 constexpr int64_t SAME_STOP_MILLISECONDS = 2000;
 
 int64_t monotonicMilliseconds() {
@@ -55,14 +55,21 @@ void restoreTerminalFromSignal() {
     restoreKeyboardFromSignal();
 }
 
-void onEndingSignal(int signal) {
-    if (stopDeferred != 0 && signal != SIGQUIT) {
+// A write beyond the file size limit raises SIGXFSZ in the writer itself,
+// and the write fails with EFBIG, which the writer reports: that is a reason
+// to stop, never one to end at once in the middle of the files.
+bool raisedByOwnWrite(int signal, const siginfo_t* info) {
+    return signal == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid();
+}
+
+void onEndingSignal(int signal, siginfo_t* info, void*) {
+    if (stopDeferred != 0) {
         if (recordedStop == 0) {
-            recordedStop = signal;
             recordedAt = monotonicMilliseconds();
+            recordedStop = signal;
             return;
         }
-        if (recordedStop == signal && monotonicMilliseconds() - recordedAt < SAME_STOP_MILLISECONDS) return;
+        if (monotonicMilliseconds() - recordedAt < SAME_STOP_MILLISECONDS || raisedByOwnWrite(signal, info)) return;
         restoreTerminalFromSignal();
         endBySignal(signal);
     }
@@ -78,6 +85,17 @@ void install(int signal, void (*handler)(int)) {
     // Restarted, so that a resize never fails a read of an input file; a
     // wait for a key (ppoll) is interrupted all the same.
     action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+// Each stop signal waits while the handler of another runs, so that no
+// interleaving of two makes them two stops.
+void installStop(int signal) {
+    struct sigaction action {};
+    action.sa_sigaction = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int stop : STOP_SIGNALS) sigaddset(&action.sa_mask, stop);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     sigaction(signal, &action, nullptr);
 }
 
@@ -109,11 +127,7 @@ void onResize(int) { screenRedrawRequested = 1; }
 }  // namespace
 
 void installConsoleSignalHandlers() {
-    install(SIGINT, onEndingSignal);
-    install(SIGTERM, onEndingSignal);
-    install(SIGHUP, onEndingSignal);
-    // Ctrl-\ is no request to stop, but must not leave a raw terminal either.
-    install(SIGQUIT, onEndingSignal);
+    for (int stop : STOP_SIGNALS) installStop(stop);
     install(SIGTSTP, onSuspend);
     install(SIGCONT, onResume);
     install(SIGWINCH, onResize);

@@ -5,9 +5,13 @@
 
 namespace vexo {
 
-// From the loop on, SIGINT, SIGTERM and SIGHUP only ask it to stop after the
-// pass in progress; the same signal again within two seconds is the same
-// stop, and any later one ends the program at once, killed by that signal.
+// The signals that stop a run. Batch systems warn with SIGXCPU at a CPU
+// limit (and `ulimit -t` sends it), SIGXFSZ comes with `ulimit -f`.
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGXFSZ};
+
+// From the loop on, a stop signal only asks it to stop after the pass in
+// progress; any stop signal within two seconds of the first is the same
+// stop, and a later one ends the program at once, killed by that signal.
 // Before the loop they end it at once with status 128 + signal number.
 void setStopBySignalDeferred(bool deferred);
 // The signal number that asked the loop to stop, or 0.

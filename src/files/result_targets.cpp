@@ -1,12 +1,12 @@
 #include "files/result_targets.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "files/file_paths.h"
+#include "files/replacing_file.h"
 
 namespace vexo {
 
@@ -31,12 +31,21 @@ Report checkResultFiles(const std::string& iniFile, const std::string& dataFile,
         if (sameFile(result, dataFile))
             return refusal("The result file " + result + " is the data file " + dataFile +
                            ": it would be overwritten !");
-        const std::string directory = directoryOf(writtenPath(result));
-        if (access(directory.c_str(), W_OK | X_OK) != 0)
+        const std::string target = writtenPath(result);
+        if (const int error = replacementError(target); error != 0)
+            return refusal("The result file " + result + " cannot be replaced: " + std::strerror(error) + " !");
+        const std::string directory = directoryOf(target);
+        if (const int error = newFileError(directory); error != 0)
             return refusal("The result file " + result + " cannot be written in " + directory + ": " +
-                           std::strerror(errno) + " !");
+                           std::strerror(error) + " !");
     }
     return {};
+}
+
+void removeLeftoverTemporaryFiles(const std::vector<std::string>& resultFiles) {
+    std::set<std::string> directories;
+    for (const std::string& result : resultFiles) directories.insert(directoryOf(writtenPath(result)));
+    for (const std::string& directory : directories) removeEndedWritersFiles(directory);
 }
 
 }  // namespace vexo

@@ -10,9 +10,13 @@
 namespace vexo {
 
 // Refuses a result file that is the INI file or the data file (the same
-// name, or the same file by device and inode, links followed), and one
-// whose directory does not take new files.
+// name, or the same file by device and inode, links followed), one that
+// exists and cannot be replaced, and one whose directory takes no new file.
 Report checkResultFiles(const std::string& iniFile, const std::string& dataFile,
                         const std::vector<std::string>& resultFiles);
+
+// Removes what writers that have ended left half-written beside the result
+// files; called once the run holds its locks.
+void removeLeftoverTemporaryFiles(const std::vector<std::string>& resultFiles);
 
 }  // namespace vexo

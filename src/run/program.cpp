@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/signals.h"
@@ -120,10 +121,11 @@ struct RunLocks {
 // Before anything is read that a second run could change, and before any
 // file is written.
 Report prepareResultFiles(const char* iniFile, RunLocks& locks) {
-    Report report = checkResultFiles(iniFile, model.Name_of_input_file,
-                                     {"start.gr", "final.gr", "final.iff", model.Name_of_temp_GR_file});
+    const std::vector<std::string> resultFiles = {"start.gr", "final.gr", "final.iff", model.Name_of_temp_GR_file};
+    Report report = checkResultFiles(iniFile, model.Name_of_input_file, resultFiles);
     if (!report.refused()) report.add(lockTempGr(model.Name_of_temp_GR_file, locks.tempGr));
     if (!report.refused()) report.add(lockResultDirectory(".", model.Name_of_temp_GR_file, locks.resultDirectory));
+    if (!report.refused()) removeLeftoverTemporaryFiles(resultFiles);
     return report;
 }
 
@@ -146,12 +148,13 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     RunLocks locks;
     if (writeReport(prepareResultFiles(argv[1], locks))) return STATUS_REFUSED;
     if (writeReport(startRun())) return STATUS_REFUSED;
-    const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr"));
 
     // From here a signal only asks the run to stop like q: the loop finishes
     // its pass and every result file is still written, so a batch job killed
-    // at its time limit can be continued.
+    // at its time limit can be continued. start.gr is inside, since a write
+    // beyond the file size limit signals too.
     setStopBySignalDeferred(true);
+    const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr"));
     const LoopEnd end = runMonteCarlo(cache);
 
     replaceStateByAverage();
@@ -160,8 +163,10 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     showExitNotice();
     writeRunSummary(end, stopSignal(), allWritten);
 
-    if (stopSignal() != 0) return 128 + stopSignal();
+    // A status of 128 + N tells a batch system the run can be continued; a
+    // stop whose files are not all there must not claim that.
     if (!allWritten) return STATUS_FILE_NOT_WRITTEN;
+    if (stopSignal() != 0) return 128 + stopSignal();
     return end.lastKey == KEY_QUIT ? STATUS_QUIT : STATUS_FINISHED;
 }
 

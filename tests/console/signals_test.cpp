@@ -10,36 +10,41 @@ namespace vexo {
 
 namespace {
 
-// A second signal of another kind ends the program at once, killed by it,
-// so that its parent sees no exit status claiming the files were written.
-TEST(SignalsDeathTest, FirstDeferredSignalAsksToStopAndASecondOfAnotherKindKills) {
-    EXPECT_EXIT(
-        {
-            installConsoleSignalHandlers();
-            setStopBySignalDeferred(true);
-            raise(SIGINT);
-            if (stopSignal() != SIGINT) _exit(1);
-            raise(SIGTERM);
-            _exit(2);
-        },
-        testing::KilledBySignal(SIGTERM), "");
+// Batch systems and forwarding parents send two signals within moments, not
+// always of one kind: every pair of stop signals is one stop, the first's.
+TEST(SignalsDeathTest, AnyTwoStopSignalsWithinTwoSecondsAreOneStop) {
+    for (int first : STOP_SIGNALS)
+        for (int second : STOP_SIGNALS)
+            EXPECT_EXIT(
+                {
+                    installConsoleSignalHandlers();
+                    setStopBySignalDeferred(true);
+                    raise(first);
+                    raise(second);
+                    _exit(stopSignal() == first ? 0 : 1);
+                },
+                testing::ExitedWithCode(0), "")
+                << first << " then " << second;
 }
 
-// A batch system and a forwarding parent send the same signal twice within
-// moments: one stop. The same signal later kills.
-TEST(SignalsDeathTest, TheSameSignalTwiceWithinTwoSecondsIsOneStop) {
+// A later signal ends the program at once, killed by it, so that its parent
+// sees no exit status claiming the files were written; but not the SIGXFSZ
+// of the program's own write beyond the file size limit, which that write
+// reports.
+TEST(SignalsDeathTest, ALaterStopSignalKillsButTheOwnFileSizeSignalDoesNot) {
     EXPECT_EXIT(
         {
             installConsoleSignalHandlers();
             setStopBySignalDeferred(true);
-            raise(SIGTERM);
-            raise(SIGTERM);
-            if (stopSignal() != SIGTERM) _exit(1);
+            raise(SIGXCPU);
             usleep(2100000);
-            raise(SIGTERM);
+            // As the kernel sends it for a write: SI_USER from this process.
+            kill(getpid(), SIGXFSZ);
+            if (stopSignal() != SIGXCPU) _exit(1);
+            raise(SIGQUIT);
             _exit(2);
         },
-        testing::KilledBySignal(SIGTERM), "");
+        testing::KilledBySignal(SIGQUIT), "");
 }
 
 TEST(SignalsDeathTest, SignalOutsideTheLoopEndsAtOnce) {

@@ -15,36 +15,13 @@
 #include <map>
 #include <random>
 
-#include "e2e/fixtures.h"
-#include "e2e/vexo_process.h"
-#include "e2e/whole_files.h"
+#include "e2e/project.h"
 
 namespace vexo {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Changes = std::map<std::string, std::string>;
-
-// The fixtures' grids: dR 0.1 up to Rmax 10, and 96 Q points.
-constexpr int NG = 100;
-constexpr size_t NQ = 95;
-
-const char PROGRESS_LINE[] = "\n[0-9]+ +[0-9]+ +[-0-9.]+ ";
-
-struct Project : ScratchDir {
-    explicit Project(const Changes& changes = Changes()) {
-        write("data.iff", modelFofQ());
-        write("run.ini", iniText(changes));
-    }
-    VexoRun runOf(const std::vector<std::string>& args = {"run.ini"}) const {
-        VexoRun run;
-        run.dir = path();
-        run.args = args;
-        run.timeoutSeconds = 60;
-        return run;
-    }
-};
 
 double secondsOf(const VexoRun& run, VexoResult& result) {
     const auto started = std::chrono::steady_clock::now();
@@ -52,39 +29,7 @@ double secondsOf(const VexoRun& run, VexoResult& result) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-// Without exceptions: a name can be too long for the file system.
-bool isFile(const Project& project, const std::string& name) {
-    std::error_code error;
-    return fs::is_regular_file(project.path() / name, error);
-}
-
-bool exists(const Project& project, const std::string& name) {
-    std::error_code error;
-    return fs::exists(project.path() / name, error);
-}
-
-// Each result file that is there is whole.
-void expectWholeFiles(const Project& project, const std::string& context) {
-    if (isFile(project, "start.gr")) {
-        EXPECT_TRUE(rowsWhole(project.read("start.gr"), NG + 1, 3)) << context;
-    }
-    if (isFile(project, "final.gr")) {
-        EXPECT_TRUE(rowsWhole(project.read("final.gr"), NG + 1, 4)) << context;
-    }
-    if (isFile(project, "final.iff")) {
-        EXPECT_TRUE(rowsWhole(project.read("final.iff"), NQ + 1, 3)) << context;
-    }
-    if (isFile(project, "run.gr")) {
-        EXPECT_TRUE(tempGrReadsBackWhole(project.read("run.gr"), NG)) << context;
-    }
-}
-
-bool allResultFiles(const Project& project) {
-    return project.exists("start.gr") && project.exists("final.gr") && project.exists("final.iff") &&
-           project.exists("run.gr");
-}
-
-// ---- SIGTERM, SIGINT and SIGHUP at random moments -------------------------
+// ---- Stop signals at random moments ----------------------------------------
 
 enum Outcome { ENDED_BEFORE_THE_LOOP, STOPPED, FINISHED_FIRST, OUTCOMES };
 
@@ -132,7 +77,7 @@ const Moment MOMENTS[] = {
 };
 constexpr int DRAWS_PER_MOMENT = 4;
 
-const char* signalName(int signal) { return signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP"; }
+std::string signalName(int signal) { return std::string("SIG") + sigabbrev_np(signal); }
 
 class StopSignals : public ::testing::TestWithParam<int> {};
 
@@ -165,8 +110,8 @@ TEST_P(StopSignals, AtAnyMomentLeaveNoFilesOrWholeOnesAndAStoppedLoopContinues) 
               << " came after its end\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) { return std::string(signalName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Faults, StopSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXCPU, SIGXFSZ),
+                         [](const auto& info) { return signalName(info.param); });
 
 // ---- SIGKILL, many times over -----------------------------------------------
 
@@ -217,51 +162,41 @@ TEST(Faults, KillsNeverLeaveATempGrThatDoesNotReadBack) {
 
 struct Unwritable {
     const char* name;
-    Changes changes;
-    const char* directory;  // made in the way of a result file, or nullptr
-    const char* unwritten;
-    const char* reason;
+    const char* directory;  // made in the way of a result file
+    const char* shown;
 };
 
 void PrintTo(const Unwritable& u, std::ostream* os) { *os << u.name; }
 
 class UnwritablePaths : public ::testing::TestWithParam<Unwritable> {};
 
-// What start-up cannot see coming: the run goes on, writes the other files
-// and ends with status 3. Each holds for root too: no permission bit is
-// involved.
-TEST_P(UnwritablePaths, AreReportedOnStandardErrorAndTheRunGoesOn) {
+// A result file that could not be replaced at the end is found before the
+// run, so that its hours are never lost; nothing is written. Each holds for
+// root too: no permission bit is involved.
+TEST_P(UnwritablePaths, AreRefusedBeforeTheRun) {
     const Unwritable& u = GetParam();
-    Project project(u.changes);
-    if (u.directory != nullptr) fs::create_directory(project.path() / u.directory);
+    Project project;
+    fs::create_directory(project.path() / u.directory);
     const VexoResult result = runVexo(project.runOf());
-    EXPECT_EQ(result.exitStatus, 3) << result.out << result.err;
-    EXPECT_NE(result.err.find(std::string("vexo: cannot write ") + u.unwritten + ": " + u.reason + "\n"),
-              std::string::npos)
-        << result.err;
-    EXPECT_NE(result.out.find("addressed to:"), std::string::npos) << "exit notice";
-    const auto temp = u.changes.find("Name_of_temp_GR_file");
-    for (const std::string& name : {std::string("start.gr"), std::string("final.gr"), std::string("final.iff"),
-                                    temp == u.changes.end() ? std::string("run.gr") : temp->second}) {
-        if (name != u.unwritten) {
-            EXPECT_TRUE(isFile(project, name)) << name;
-        } else if (u.directory != nullptr) {
-            EXPECT_TRUE(fs::is_empty(project.path() / name)) << name;
-        } else {
+    EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
+    EXPECT_NE(result.out.find(u.shown), std::string::npos) << result.out;
+    for (const char* name : {"start.gr", "final.gr", "final.iff", "run.gr"})
+        if (name != std::string(u.directory)) {
             EXPECT_FALSE(exists(project, name)) << name;
         }
-    }
-    expectWholeFiles(project, u.name);
+    EXPECT_TRUE(fs::is_empty(project.path() / u.directory));
     EXPECT_EQ(temporaryFiles(project.path()), std::vector<std::string>{});
 }
 
-const std::string LONG_NAME = std::string(300, 't') + ".gr";
-
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnwritablePaths,
-    ::testing::Values(Unwritable{"FinalGrIsADirectory", {}, "final.gr", "final.gr", "Is a directory"},
-                      Unwritable{"StartGrIsADirectory", {}, "start.gr", "start.gr", "Is a directory"}),
+    ::testing::Values(Unwritable{"FinalGrIsADirectory", "final.gr",
+                                 "The result file final.gr cannot be replaced: Is a directory !\n"},
+                      Unwritable{"StartGrIsADirectory", "start.gr",
+                                 "The result file start.gr cannot be replaced: Is a directory !\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const std::string LONG_NAME = std::string(300, 't') + ".gr";
 
 // Hours of work are never lost to a directory that does not take the files.
 TEST(Faults, AReadOnlyDirectoryIsRefusedBeforeTheRun) {
@@ -391,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TempGrIsADirectory",
                  [](const Project& p) { fs::create_directory(p.path() / "run.gr"); },
                  {"run.ini"},
-                 "The temp G(R) file run.gr cannot be used: it is not a regular file !\n",
+                 "The result file run.gr cannot be replaced: Is a directory !\n",
                  ""},
         BadInput{"TempGrNameTooLong",
                  [](const Project& p) {

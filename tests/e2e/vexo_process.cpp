@@ -83,6 +83,10 @@ VexoResult runVexo(const VexoRun& run) {
         if (matched && !signalled && Clock::now() >= signalAt) {
             // Until it is reaped below, the process cannot be mistaken for another one.
             kill(pid, run.signalAfterOutput);
+            if (run.secondSignal != 0) {
+                usleep(static_cast<useconds_t>(run.secondSignalGapSeconds * 1e6));
+                kill(pid, run.secondSignal);
+            }
             signalled = true;
         }
         int waitMilliseconds = 100;
