@@ -1,14 +1,17 @@
 #include "run/monte_carlo.h"
 
 #include <cmath>
+#include <string>
 
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "console/messages.h"
 #include "console/signals.h"
 #include "display/f_screen.h"
 #include "display/g_screen.h"
 #include "display/progress_line.h"
 #include "display/status_screen.h"
+#include "files/number_format.h"
 #include "model/model_state.h"
 #include "run/trial_move.h"
 #include "run/user_messages.h"
@@ -30,7 +33,25 @@ struct LoopCounters {
     double acceptFraction = 0;
     double PcurReport = 0;
     double adv = 0;
+    int64_t passesSinceAccepted = 0;
+    bool standstillNoted = false;
 };
+
+// A walk that accepts nothing in this many nG passes stands still; at
+// typical acceptance rates of a tenth it would have made ten reports.
+constexpr int64_t STANDSTILL_REPORTS = 100;
+
+// Once: a step far too large for the data makes every trial so much worse
+// that none is accepted, and the step adapts only at accepted moves.
+void noteStandstillIfDue(LoopCounters& counters, bool accepted) {
+    counters.passesSinceAccepted = accepted ? 0 : counters.passesSinceAccepted + 1;
+    if (counters.standstillNoted || counters.passesSinceAccepted < STANDSTILL_REPORTS * model.nG) return;
+    counters.standstillNoted = true;
+    const std::string note = "vexo: no move accepted in " + std::to_string(counters.passesSinceAccepted) +
+                             " passes: the step dG = " + generalText(model.dG) +
+                             " is likely far too large for these data (dG_start in the INI file)";
+    writeErrorLine(note.c_str());
+}
 
 void serveKeyboard(int& key, PassCache& cache) {
     if (!keyWaiting()) return;
@@ -91,6 +112,7 @@ void makePass(int& key, LoopCounters& counters, PassCache& cache) {
     writeOwedOverflowLines();
     counters.nTrials = counters.nTrials + 1;
     if (accepted) showAcceptedTrial(counters);
+    noteStandstillIfDue(counters, accepted);
     endThermalisationIfDue();
 }
 

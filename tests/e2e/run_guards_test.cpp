@@ -1,0 +1,165 @@
+// What guards a run's results end to end: two stop signals of any kinds are
+// one stop, a file size limit ends in status 3 with the old state intact,
+// the leftovers of a killed run are cleared or taken over at the next start,
+// and one directory holds one running vexo's results.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "e2e/project.h"
+
+namespace vexo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string signalName(int signal) { return std::string("SIG") + sigabbrev_np(signal); }
+
+struct SignalPair {
+    int first;
+    int second;
+};
+
+// Batch systems and parents send two, not always of one kind, and not at
+// one moment: whatever the pair and the gap, the run stops once, writes its
+// files and can be continued, with the status of the first.
+TEST(RunGuards, TwoStopSignalsOfAnyKindsAreOneStop) {
+    const SignalPair pairs[] = {{SIGTERM, SIGINT},  {SIGINT, SIGTERM}, {SIGHUP, SIGTERM}, {SIGXCPU, SIGTERM},
+                                {SIGTERM, SIGXCPU}, {SIGQUIT, SIGHUP}, {SIGXFSZ, SIGINT}, {SIGTERM, SIGTERM}};
+    for (const SignalPair& pair : pairs) {
+        for (const double gap : {0.0, 0.001, 0.005}) {
+            Project project(Changes{{"NMCS", "1000000"}});
+            VexoRun run = project.runOf();
+            run.signalAfterOutput = pair.first;
+            run.signalWhenMatched = PROGRESS_LINE;
+            run.secondSignal = pair.second;
+            run.secondSignalGapSeconds = gap;
+            const std::string context =
+                signalName(pair.first) + " then " + signalName(pair.second) + " " + std::to_string(gap) + " s later";
+            const VexoResult result = runVexo(run);
+            EXPECT_EQ(result.exitStatus, 128 + pair.first) << context << result.err;
+            EXPECT_TRUE(allResultFiles(project)) << context;
+            expectWholeFiles(project, context);
+            EXPECT_EQ(temporaryFiles(project.path()), std::vector<std::string>{}) << context;
+        }
+    }
+}
+
+int runInShell(const Project& project, const std::string& command) {
+    const std::string line = "cd '" + project.path().string() + "' && " + command + " </dev/null >/dev/null 2>err";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A file size limit (`ulimit -f`) raises SIGXFSZ at the first result file:
+// the run stops, every file it can write is written, none is half written,
+// the state it would continue from is the old one, and the status says that
+// files are missing.
+TEST(RunGuards, AFileSizeLimitEndsInStatus3WithTheOldStateIntact) {
+    Project project(Changes{{"NMCS", "300"}});
+    ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
+    const std::string state = project.read("run.gr");
+    EXPECT_EQ(runInShell(project, "ulimit -f 1 && exec '" VEXO_BINARY "' run.ini"), 3) << project.read("err");
+    EXPECT_EQ(project.read("run.gr"), state);
+    EXPECT_NE(project.read("err").find("vexo: cannot write run.gr: File too large"), std::string::npos)
+        << project.read("err");
+    EXPECT_EQ(temporaryFiles(project.path()), std::vector<std::string>{});
+}
+
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A run killed by SIGKILL leaves its lock files and perhaps a temporary
+// file: the next start takes the locks over with a note and removes the
+// temporary files of ended writers, and only theirs.
+TEST(RunGuards, AKilledRunsLeftoversAreTakenOverAndCleared) {
+    Project project(Changes{{"NMCS", "300"}});
+    const std::string ended = std::to_string(endedProcess());
+    const std::string endedWriters = "vexo-temp-" + ended + "-a1b2c3";
+    const std::string livingWriters = "vexo-temp-" + std::to_string(getpid()) + "-a1b2c3";
+    for (const std::string& name : {endedWriters, livingWriters, std::string("vexo-temp-notes")})
+        project.write(name, "0.05\n\n0     0\n0.1   0.");
+    project.write("run.gr.lock", ended + "\n");
+    project.write("vexo-results.lock", ended + "\n");
+    const VexoResult result = runVexo(project.runOf());
+    EXPECT_EQ(result.exitStatus, 1) << result.out << result.err;
+    for (const char* lock : {"run.gr.lock", "vexo-results.lock"}) {
+        EXPECT_NE(result.err.find(std::string("vexo: the lock file ") + lock + " was left by process " + ended +
+                                  ", which has ended: taken over\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_FALSE(project.exists(lock)) << lock;
+    }
+    EXPECT_FALSE(project.exists(endedWriters));
+    EXPECT_TRUE(project.exists(livingWriters)) << "its writer may still rename it";
+    EXPECT_TRUE(project.exists("vexo-temp-notes")) << "not a writer's file";
+}
+
+pid_t startQuietly(const Project& project, const char* ini) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int quiet = open("/dev/null", O_RDWR);
+    if (quiet < 0 || chdir(project.path().c_str()) != 0) _exit(127);
+    dup2(quiet, STDIN_FILENO);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execl(VEXO_BINARY, "vexo", ini, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Two runs with different temp G(R) files in one directory would replace
+// each other's final.gr, final.iff and start.gr.
+TEST(RunGuards, ASecondRunInTheSameDirectoryIsRefusedNamingTheFirst) {
+    Project project(Changes{{"NMCS", "100000000"}});
+    project.write("other.ini", iniText({{"Name_of_temp_GR_file", "other.gr"}}));
+    const pid_t first = startQuietly(project, "run.ini");
+    ASSERT_GT(first, 0);
+    for (int waited = 0; waited < 3000 && !project.exists("start.gr"); ++waited) usleep(10000);
+    const std::string startGr = project.read("start.gr");
+    const VexoResult second = runVexo(project.runOf({"other.ini"}));
+    EXPECT_EQ(second.exitStatus, 2) << second.out << second.err;
+    EXPECT_NE(second.out.find("Another vexo (process " + std::to_string(first) +
+                              ") is running in .: its final.gr, final.iff and start.gr would be replaced !"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(project.read("start.gr"), startGr);
+    EXPECT_FALSE(project.exists("other.gr"));
+    kill(first, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_FALSE(project.exists("vexo-results.lock"));
+}
+
+// A step far too large for the data is rejected at every trial, and the step
+// adapts only at accepted moves: the walk would stand still for ever
+// without a word.
+TEST(RunGuards, AWalkThatAcceptsNothingSaysSoOnce) {
+    Project project(Changes{{"dG_start", "1e10"}, {"NMCS", "2"}});
+    VexoRun run = project.runOf();
+    run.signalAfterOutput = SIGTERM;
+    run.signalDelaySeconds = 1;
+    const VexoResult result = runVexo(run);
+    EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << result.err;
+    const std::string note = "vexo: no move accepted in " + std::to_string(100 * NG) +
+                             " passes: the step dG = 1e+10 is likely far too large for these data (dG_start in the "
+                             "INI file)\n";
+    const size_t at = result.err.find(note);
+    EXPECT_NE(at, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("no move accepted", at + note.size()), std::string::npos) << "once";
+}
+
+}  // namespace
+
+}  // namespace vexo
