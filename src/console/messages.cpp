@@ -93,6 +93,8 @@ void reportDetail(const std::string& text) {
         writeToStandardError(line);
 }
 
+bool detailHeldBack() { return setup.errorsOnScreen; }
+
 void writeHeldDetail() {
     if (heldDetail.empty()) return;
     const std::string detail = std::move(heldDetail);

@@ -17,6 +17,10 @@ void reportDetail(const std::string& text);
 // Writes what reportDetail held back while the screen owned the terminal.
 void writeHeldDetail();
 
+// Whether reportDetail holds its lines back: the screen owns the terminal
+// that standard error goes to.
+bool detailHeldBack();
+
 // Writes how often the last error line came again unwritten, and forgets it.
 void finishErrorLines();
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keyboard.h"
+#include "console/messages.h"
 #include "console/signals.h"
 #include "display/banner.h"
 #include "files/ini_file.h"
@@ -80,6 +82,17 @@ bool answerOption(const char* argument, int& status) {
     return false;
 }
 
+// A warning on the INI file (a key not where it belongs, pairs out of order)
+// must be read before the run it concerns, not after it: where standard
+// error waits for the end of the run, it is shown on the screen first.
+void showWarningsBeforeTheRun(const Report& report) {
+    if (report.details.empty() || !detailHeldBack()) return;
+    for (const std::string& detail : report.details) writeConsoleLines({"vexo: " + detail});
+    writeConsoleLines({"", "( press any key to continue )"});
+    if (promptCanBeAnswered()) readKey();
+    eraseScreen();
+}
+
 // G becomes the probability-weighted average of the accumulated states. A run
 // that ended on the very pass that closed thermalisation has nothing
 // accumulated yet (Wsum is 0); the last state of the walk stands instead.
@@ -144,7 +157,9 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     showBanner();
     eraseScreen();
     if (argc < 2) return writeSampleIniAndUsage();
-    if (writeReport(readIni(argv[1]))) return STATUS_REFUSED;
+    const Report ini = readIni(argv[1]);
+    if (writeReport(ini)) return STATUS_REFUSED;
+    showWarningsBeforeTheRun(ini);
     RunLocks locks;
     if (writeReport(prepareResultFiles(argv[1], locks))) return STATUS_REFUSED;
     if (writeReport(startRun())) return STATUS_REFUSED;
