@@ -56,7 +56,7 @@ TEST(RunGuards, TwoStopSignalsOfAnyKindsAreOneStop) {
 }
 
 int runInShell(const Project& project, const std::string& command) {
-    const std::string line = "cd '" + project.path().string() + "' && " + command + " </dev/null >/dev/null 2>err";
+    const std::string line = "cd '" + project.path().string() + "' && " + command + " </dev/null 2>err";
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -69,11 +69,40 @@ TEST(RunGuards, AFileSizeLimitEndsInStatus3WithTheOldStateIntact) {
     Project project(Changes{{"NMCS", "300"}});
     ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
     const std::string state = project.read("run.gr");
-    EXPECT_EQ(runInShell(project, "ulimit -f 1 && exec '" VEXO_BINARY "' run.ini"), 3) << project.read("err");
+    EXPECT_EQ(runInShell(project, "ulimit -f 1 && exec '" VEXO_BINARY "' run.ini >/dev/null"), 3)
+        << project.read("err");
     EXPECT_EQ(project.read("run.gr"), state);
     EXPECT_NE(project.read("err").find("vexo: cannot write run.gr: File too large"), std::string::npos)
         << project.read("err");
     EXPECT_EQ(temporaryFiles(project.path()), std::vector<std::string>{});
+}
+
+// Mode bits do not stop root, so as root the run is made as nobody.
+std::string asAnotherUserThanRoot(const Project& project) {
+    if (geteuid() != 0) return "";
+    for (const auto& entry : fs::recursive_directory_iterator(project.path()))
+        if (chown(entry.path().c_str(), 65534, 65534) != 0) return "";
+    if (chown(project.path().c_str(), 65534, 65534) != 0) return "";
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
+// The state of hours of work would be lost at the end to a temp G(R) file
+// that cannot be replaced: found before the run, as the user who runs it.
+TEST(RunGuards, AWriteProtectedTempGrFileIsRefusedBeforeTheRun) {
+    Project project(Changes{{"NMCS", "300"}});
+    ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
+    fs::remove(project.path() / "final.gr");
+    fs::permissions(project.path() / "run.gr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string user = asAnotherUserThanRoot(project);
+    if (geteuid() == 0 && (user.empty() || std::system("setpriv --version >/dev/null 2>&1") != 0))
+        GTEST_SKIP() << "no way to run as another user than root";
+    const std::string command = user + "'" VEXO_BINARY "' run.ini";
+    const int status = runInShell(project, command + " >out");
+    EXPECT_EQ(status, 2) << project.read("err");
+    EXPECT_NE(project.read("out").find("The result file run.gr cannot be replaced: Permission denied !"),
+              std::string::npos)
+        << project.read("out");
+    EXPECT_FALSE(project.exists("final.gr"));
 }
 
 pid_t endedProcess() {
