@@ -20,7 +20,7 @@ struct ColumnLayout {
 constexpr int MAX_ROWS = 15000;
 // A row of vexo is at most four numbers of 13 characters and their blanks, under 100 bytes, so its largest file is
 // about 1.5 MB. 16 MiB leaves a reference from another program over 1 kB a row for comments and further columns,
-// and is still read and held at once without concern; anything larger is no file these rows can make.
+// and is still read and held at once without concern.
 constexpr std::size_t MAX_BYTES = std::size_t{16} << 20;
 
 std::string readText(const std::filesystem::path& path) {
