@@ -4,13 +4,14 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "number_table.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -19,20 +20,44 @@ struct Point {
     double G;
 };
 
-// A point is the first two numbers of a line, when both are finite: headers, the step size that opens a temp
-// G(R) file and nan where vexo's arithmetic gave it hold none.
+// vexo's grid limit (MAX_POINTS in src/model/model_state.h): no G(R) file of vexo has more (R, G) rows.
+constexpr int MAX_POINTS = 15000;
+// A row of vexo is at most four numbers of 13 characters and their blanks, under 100 bytes, so its largest G(R)
+// file is about 1.5 MB; 16 MiB leaves any reference room for comments and further columns, and is still read
+// and held at once without concern.
+constexpr std::size_t MAX_BYTES = std::size_t{16} << 20;
+
+std::string readText(const std::string& name) {
+    try {
+        return tables::readRegularFile(name, MAX_BYTES);
+    } catch (const tables::FileFailure& failure) {
+        throw CLI::ValidationError(failure.what());
+    }
+}
+
+// A point is the first two numbers of a line: headers and the step size that opens a temp G(R) file hold none.
+// A value that is not finite is refused, as no deviation can be taken from it.
 std::vector<Point> readGr(const std::string& name) {
-    std::ifstream in(name);
-    if (!in) throw CLI::ValidationError("cannot read " + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const tables::TableLayout layout{.hashComments = true, .textLines = tables::TextLines::endTheRow};
-    tables::NumberTable table = tables::readNumberTable(text.str(), layout);
+    const std::string text = readText(name);
+    const tables::TableLayout layout{
+        .hashComments = true, .textLines = tables::TextLines::endTheRow, .numbers = tables::NumberSpelling::finite};
+    tables::NumberTableReader reader(text, layout);
     std::vector<Point> points;
-    for (const tables::NumberRow& row : table.rows) {
-        if (row.values.size() < 2) continue;
-        Point p{row.values[0], row.values[1]};
-        if (std::isfinite(p.R) && std::isfinite(p.G)) points.push_back(p);
+    while (true) {
+        std::optional<tables::NumberRow> row;
+        try {
+            row = reader.next();
+        } catch (const tables::TableFailure& failure) {
+            throw CLI::ValidationError(name + ":" + std::to_string(failure.line) + ": " + failure.what());
+        }
+        if (!row) break;
+        if (row->values.size() < 2) continue;
+        if (points.size() == MAX_POINTS) {
+            throw CLI::ValidationError(name + ":" + std::to_string(row->line) + ": more than " +
+                                       std::to_string(MAX_POINTS) + " rows of R and G; at most " +
+                                       std::to_string(MAX_POINTS) + " are read, the most that vexo writes");
+        }
+        points.push_back({row->values[0], row->values[1]});
     }
     return points;
 }

@@ -10,6 +10,6 @@ struct FigureSize {
     double dotsPerInch;  // of the PNG file; the SVG file is drawn in points
 };
 
-// Both throw PlotFailure when the file cannot be written, and leave no partial file then.
-void writeFigureSvg(const std::string& path, const RunResults& run, const ReferenceGr* reference, FigureSize size);
-void writeFigurePng(const std::string& path, const RunResults& run, const ReferenceGr* reference, FigureSize size);
+// Writes BASE.svg and BASE.png. Both are drawn before either is written, and each replaces its old file only once
+// it is whole, so a failure never leaves a half-written figure. Throws PlotFailure naming the file.
+void writeFigure(const std::string& base, const RunResults& run, const ReferenceGr* reference, FigureSize size);

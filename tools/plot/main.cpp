@@ -38,8 +38,7 @@ int plot(const std::filesystem::path& runDirectory, const std::string& reference
         std::optional<ReferenceGr> reference;
         if (!referencePath.empty()) reference = readReferenceGr(referencePath);
         const ReferenceGr* shown = reference ? &*reference : nullptr;
-        writeFigureSvg(base + ".svg", run, shown, size);
-        writeFigurePng(base + ".png", run, shown, size);
+        writeFigure(base, run, shown, size);
     } catch (const PlotFailure& failure) {
         std::cerr << "vexo-plot: " << failure.what() << "\n";
         return EXIT_BAD_INPUT;

@@ -35,6 +35,7 @@ std::string quoted(std::string_view s) {
 
 std::string reason(TableFailure::Problem problem, int field, std::string_view fieldText, int firstRowLine) {
     if (problem == TableFailure::Problem::tooLarge) return quoted(fieldText) + " is too large for a double";
+    if (problem == TableFailure::Problem::notFinite) return quoted(fieldText) + " is not a finite number";
     std::string text =
         "field " + std::to_string(field) +
         (problem == TableFailure::Problem::emptyField ? " is empty" : ", " + quoted(fieldText) + ", is not a number");
@@ -46,7 +47,10 @@ std::string reason(TableFailure::Problem problem, int field, std::string_view fi
 }  // namespace
 
 TableFailure::TableFailure(Problem problem, int line, int field, std::string_view fieldText, int firstRowLine)
-    : std::runtime_error(reason(problem, field, fieldText, firstRowLine)), line(line), fieldText(fieldText) {}
+    : std::runtime_error(reason(problem, field, fieldText, firstRowLine)),
+      problem(problem),
+      line(line),
+      fieldText(fieldText) {}
 
 NumberTableReader::NumberTableReader(std::string_view text, const TableLayout& layout) : rest_(text), layout_(layout) {}
 
@@ -74,13 +78,16 @@ std::optional<NumberRow> NumberTableReader::next() {
                     linesRead_, static_cast<int>(notNumber) + 1, fields[notNumber], firstRowLine_);
             }
         }
-        // strtod's infinities are data that vexo wrote; a decimal number beyond a double is not.
-        if (layout_.numbers == NumberSpelling::decimal) {
-            auto infinite = std::find_if(row.values.begin(), row.values.end(), [](double v) { return std::isinf(v); });
-            if (infinite != row.values.end()) {
-                std::size_t field = infinite - row.values.begin();
-                throw TableFailure(TableFailure::Problem::tooLarge, linesRead_, static_cast<int>(field) + 1,
-                                   fields[field], firstRowLine_);
+        // strtod's infinities are data that vexo wrote; a decimal number beyond a double is not. Only the decimal
+        // spelling gives NaN no way in.
+        if (layout_.numbers != NumberSpelling::strtod) {
+            auto notFinite =
+                std::find_if(row.values.begin(), row.values.end(), [](double v) { return !std::isfinite(v); });
+            if (notFinite != row.values.end()) {
+                std::size_t field = notFinite - row.values.begin();
+                bool overflowed = hasDecimalCharactersOnly(fields[field]);
+                throw TableFailure(overflowed ? TableFailure::Problem::tooLarge : TableFailure::Problem::notFinite,
+                                   linesRead_, static_cast<int>(field) + 1, fields[field], firstRowLine_);
             }
         }
         if (firstRowLine_ == 0) firstRowLine_ = linesRead_;

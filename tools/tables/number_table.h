@@ -21,6 +21,7 @@ enum class TextLines {
 enum class NumberSpelling {
     strtod,   // anything strtod reads whole: vexo writes "nan" and "inf" where its arithmetic gave them
     decimal,  // sign, digits with at most one point, optional exponent; a value beyond a double is refused
+    finite,   // what strtod reads whole, but "nan", "inf" and a value beyond a double are refused, not read
 };
 
 struct TableLayout {
@@ -39,9 +40,10 @@ struct NumberRow {
 
 // A line that the layout refuses. what() gives the reason without the place: the caller names its file.
 struct TableFailure : std::runtime_error {
-    enum class Problem { notANumber, emptyField, tooLarge };
+    enum class Problem { notANumber, emptyField, tooLarge, notFinite };
     // field counts from 1; firstRowLine is 0 while no row has been read.
     TableFailure(Problem problem, int line, int field, std::string_view fieldText, int firstRowLine);
+    Problem problem;
     int line;
     std::string fieldText;  // whole, where what() may cut it short
 };

@@ -2,6 +2,7 @@
 // it must write, and the refusals of result files it cannot use.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,8 +109,9 @@ protected:
     };
     Outcome plot(const std::string& options, const std::string& workingDirectory = ".") {
         fs::path cwd = dir / workingDirectory;
+        // The bound of time turns a tool that blocks, on a FIFO say, into a failure instead of a hung suite.
         std::string command =
-            "cd '" + cwd.string() + "' && '" VEXO_PLOT_BINARY "' " + options + " >stdout.txt 2>stderr.txt";
+            "cd '" + cwd.string() + "' && timeout 60 '" VEXO_PLOT_BINARY "' " + options + " >stdout.txt 2>stderr.txt";
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(cwd / "stderr.txt")};
     }
@@ -184,6 +186,21 @@ TEST_F(PlotTest, SizeOutputNameAndReference) {
     EXPECT_FALSE(fs::exists(dir / "figures" / "silica.png.svg"));
 }
 
+// A figure is replaced only once it is whole; a figure that is a link stays one, and its target is replaced.
+TEST_F(PlotTest, ReplacesOldFiguresAndWritesThroughLinks) {
+    fs::create_directories(dir / "kept");
+    writeFile(dir / "kept" / "figure.svg", "old");
+    fs::create_symlink("../kept/figure.svg", dir / "run" / "figure.svg");
+    writeFile(dir / "run" / "figure.png", "old");
+    Outcome outcome = plot("run --dpi 50");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "run" / "figure.svg"));
+    expectValidSvg(dir / "kept" / "figure.svg", "504pt", "576pt");
+    EXPECT_EQ(readPng(dir / "run" / "figure.png").width, 350);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "run"), fs::directory_iterator{}), 5)
+        << "three result files and two figures, no temporary file";
+}
+
 TEST_F(PlotTest, DefaultRunDirectoryIsTheCurrentOne) {
     Outcome outcome = plot("--dpi 50", "run");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
@@ -191,24 +208,11 @@ TEST_F(PlotTest, DefaultRunDirectoryIsTheCurrentOne) {
     EXPECT_TRUE(fs::exists(dir / "run" / "figure.png"));
 }
 
-// vexo writes nan and inf where its arithmetic gave them; the figure leaves those points out. Rows of them
-// at the first or last R or Q, left out, leave the figure exactly as it is without them.
-TEST_F(PlotTest, NumbersThatAreNotFiniteAreLeftOut) {
-    ASSERT_EQ(plot("run --dpi 50 -o clean").status, 0);
-    writeFile(dir / "run" / "final.gr", finalGr() + "10     nan     -nan      inf\n");
-    writeFile(dir / "run" / "final.iff", "0.2     inf     nan\n" + finalIff() + "8.9     -inf     nan\n");
-    Outcome outcome = plot("run --dpi 50 -o spoilt");
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    expectValidSvg(dir / "spoilt.svg", "504pt", "576pt");
-    EXPECT_TRUE(readFile(dir / "spoilt.png") == readFile(dir / "clean.png"));
-}
-
-std::string sigmaGr(int gapRow) {
+std::string sigmaGr() {
     std::string text = "0     0     0\n";
     for (int i = 1; i <= N_G; ++i) {
         double R = i * D_R;
-        text += number(R) + "     " + number(sampleG(R)) + "     " +
-                (i == gapRow ? "nan" : number(0.1 + 0.05 * std::sin(R))) + "\n";
+        text += number(R) + "     " + number(sampleG(R)) + "     " + number(0.1 + 0.05 * std::sin(R)) + "\n";
     }
     return text;
 }
@@ -230,18 +234,17 @@ TEST_F(PlotTest, DrawsTheSpreadOverReplicasAsABandOnlyWhenTheRunHasOne) {
     ASSERT_EQ(plot("run --dpi 50 -o plain").status, 0);
     EXPECT_TRUE(bandPaths(readFile(dir / "plain.svg")).empty());
 
-    // A sigma that is not finite breaks the band as it breaks a curve.
-    writeFile(dir / "run" / "final-sigma.gr", sigmaGr(20));
+    writeFile(dir / "run" / "final-sigma.gr", sigmaGr());
     Outcome outcome = plot("run --dpi 50 -o banded");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     expectValidSvg(dir / "banded.svg", "504pt", "576pt");
     std::vector<std::string> paths = bandPaths(readFile(dir / "banded.svg"));
     // G(R) and the difference strip, each a band and its legend sample.
     ASSERT_EQ(paths.size(), 4u);
-    // Rows 0 .. 19 and 21 .. 40, each outlined along both edges.
+    // Rows 0 .. 40 in one piece, outlined along both edges.
     for (std::size_t band : {0, 2}) {
-        EXPECT_EQ(count(paths[band], 'Z'), 2) << paths[band];
-        EXPECT_GE(count(paths[band], 'L'), 2 * N_G - 4) << paths[band];
+        EXPECT_EQ(count(paths[band], 'Z'), 1) << paths[band];
+        EXPECT_GE(count(paths[band], 'L'), 2 * N_G) << paths[band];
     }
     EXPECT_EQ(count(paths[1], 'L'), 3) << "a legend sample is a rectangle";
     EXPECT_TRUE(readFile(dir / "banded.png") != readFile(dir / "plain.png"));
@@ -265,9 +268,21 @@ TEST_P(Refusals, SayWhyAndWriteNoFigure) {
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     EXPECT_FALSE(fs::exists(dir / "run" / "figure.svg"));
     EXPECT_FALSE(fs::exists(dir / "run" / "figure.png"));
+    for (const fs::path& where : {dir, dir / "run"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(where)) {
+            EXPECT_EQ(entry.path().filename().string().find("vexo-temp-"), std::string::npos) << entry.path();
+        }
+    }
 }
 
 void none(const fs::path&) {}
+
+// Rows of final.iff, from Q = 0.2 in steps of 0.001.
+std::string manyRows(int count) {
+    std::string text;
+    for (int j = 0; j < count; ++j) text += number(0.2 + j * 0.001) + "     1     0\n";
+    return text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     BadResults, Refusals,
@@ -298,6 +313,47 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"sigma_row_short",
                 [](const fs::path& run) { writeFile(run / "final-sigma.gr", "0     0     0\n0.25     1\n"); }, "run", 1,
                 "run/final-sigma.gr:2: 2 numbers where 3 (R, G, sigma) are expected"},
+        // Inputs that are not regular files of bounded size are refused before they are read.
+        Refusal{"device_behind_a_link",
+                [](const fs::path& run) {
+                    fs::remove(run / "start.gr");
+                    fs::create_symlink("/dev/zero", run / "start.gr");
+                },
+                "run", 1, "cannot read run/start.gr: it is a character device, not a regular file"},
+        Refusal{"reference_device", none, "run -r /dev/zero", 1, "cannot read /dev/zero: it is a character device"},
+        Refusal{"fifo",
+                [](const fs::path& run) {
+                    fs::remove(run / "final.iff");
+                    ASSERT_EQ(mkfifo((run / "final.iff").c_str(), 0600), 0);
+                },
+                "run", 1, "cannot read run/final.iff: it is a FIFO, not a regular file"},
+        Refusal{"fifo_for_sigma",
+                [](const fs::path& run) { ASSERT_EQ(mkfifo((run / "final-sigma.gr").c_str(), 0600), 0); }, "run", 1,
+                "cannot read run/final-sigma.gr: it is a FIFO"},
+        Refusal{"directory",
+                [](const fs::path& run) {
+                    fs::remove(run / "final.gr");
+                    fs::create_directory(run / "final.gr");
+                },
+                "run", 1, "cannot read run/final.gr: it is a directory, not a regular file"},
+        Refusal{"rows_beyond_the_grid_limit",
+                [](const fs::path& run) { writeFile(run / "final.iff", manyRows(15001)); }, "run", 1,
+                "run/final.iff:15001: more than 15000 rows of numbers; at most 15000 are read"},
+        Refusal{"bytes_beyond_any_such_rows",
+                [](const fs::path& run) { fs::resize_file(run / "final.gr", std::uintmax_t{17} << 20); }, "run", 1,
+                "cannot read run/final.gr: it holds more than 16777216 bytes"},
+        // Values that are not finite are refused with their line.
+        Refusal{"nan",
+                [](const fs::path& run) { writeFile(run / "final.gr", finalGr() + "10.25     nan     0      1\n"); },
+                "run", 1, "run/final.gr:42: \"nan\" is not a finite number"},
+        Refusal{"minus_inf",
+                [](const fs::path& run) { writeFile(run / "final.iff", "0.1     -inf     0\n" + finalIff()); }, "run",
+                1, "run/final.iff:1: \"-inf\" is not a finite number"},
+        Refusal{"beyond_a_double", [](const fs::path& run) { writeFile(run / "ref.gr", "# R G\n0 0\n1 1e999\n"); },
+                "run -r run/ref.gr", 1, "run/ref.gr:3: \"1e999\" is too large for a double"},
+        Refusal{"nan_sigma",
+                [](const fs::path& run) { writeFile(run / "final-sigma.gr", "0     0     0\n0.25     1     -nan\n"); },
+                "run", 1, "run/final-sigma.gr:2: \"-nan\" is not a finite number"},
         Refusal{"unwritable_output", none, "run -o missing/figure", 1, "cannot write missing/figure.svg"},
         Refusal{"dpi_too_low", none, "run --dpi 10", 2, "--dpi"},
         Refusal{"png_too_large", none, "run --width 20 --dpi 2400", 2, "larger than 10000 pixels"},
