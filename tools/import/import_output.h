@@ -21,6 +21,11 @@ struct IniValues {
 // vexo's own sample INI file with these values in place of its own, line for line.
 std::string iniText(const IniValues& values);
 
-// Written to a temporary name beside the file and renamed over it, so a failure never leaves half a file.
+// Written to temporaryName(path) and renamed over it, so a failure never leaves half a file.
 // Throws ImportFailure on failure.
 void writeWholeFile(const std::string& path, const std::string& text);
+std::string temporaryName(const std::string& path);
+
+// Whether the two names lead to one file: the same path once links are followed (the file need not exist),
+// or the same device and inode (a hard link) when both exist.
+bool sameFile(const std::string& a, const std::string& b);

@@ -6,6 +6,7 @@
 #include "files/number_format.h"
 #include "import_failure.h"
 #include "rdown_rule.h"
+#include "shell_words.h"
 
 void chooseRdownFromData(const std::vector<FQPoint>& points, const std::string& fileName, IniValues& ini,
                          std::vector<std::string>& notes) {
@@ -31,5 +32,6 @@ std::string weightsNote(const std::string& iniPath) {
     std::string weights;
     for (int pair = 4; pair <= 7; ++pair) weights += (pair > 4 ? ", " : "") + keys[pair] + " " + sample[pair];
     return iniPath + " has the sample's weights (" + weights +
-           "), which suit no data in particular: choose them with vexo-scan " + iniPath + " before trusting a run";
+           "), which suit no data in particular: choose them with vexo-scan " + vexo_cli::shellQuoted(iniPath) +
+           " before trusting a run";
 }

@@ -182,6 +182,36 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Before anything is read or written: what the import writes never takes the place of what it reads, nor
+    // of the other file it writes, by whatever path or link the names lead to it.
+    struct Written {
+        std::string what;
+        std::string path;
+    };
+    std::vector<Written> written{{"the output file (-o)", outputPath}};
+    if (!iniPath.empty()) written.push_back({"the INI file (--ini)", iniPath});
+    for (const Written& file : written) {
+        if (sameFile(file.path, inputPath)) {
+            return usageError(file.what + " " + file.path + " is the input file " + inputPath +
+                              "; vexo-import never writes over a file it reads: give it another name");
+        }
+    }
+    if (written.size() == 2 && sameFile(outputPath, iniPath)) {
+        return usageError(written[0].what + " " + outputPath + " and " + written[1].what + " " + iniPath +
+                          " are the same file: give them different names");
+    }
+    std::vector<Written> touched = written;
+    touched.push_back({"the input file", inputPath});
+    for (const Written& file : written) {
+        for (const Written& other : touched) {
+            if (other.path != file.path && sameFile(temporaryName(file.path), other.path)) {
+                return usageError(file.what + " " + file.path + " is written by way of the temporary file " +
+                                  temporaryName(file.path) + ", which is " + other.what + " " + other.path +
+                                  ": give one of them another name");
+            }
+        }
+    }
+
     std::vector<std::string> notes;
     try {
         FQPointSelector selector(selection, inputPath);

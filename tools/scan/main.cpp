@@ -18,19 +18,26 @@
 #include "run_score.h"
 #include "runner.h"
 #include "scan_ini.h"
+#include "scan_lock.h"
 #include "scan_plan.h"
 #include "scan_runs.h"
 #include "scan_table.h"
 #include "score_figure.h"
+#include "shell_words.h"
 #include "text_files.h"
 
 namespace {
 
 using namespace scan;
+using vexo_cli::shellQuoted;
 
 constexpr int usageStatus = 2;
 constexpr int incompleteStatus = 3;
 constexpr int interruptedStatus = 130;
+
+constexpr const char* chosenIniFile = "chosen.ini";
+constexpr const char* figureSvgFile = "scan-score.svg";
+constexpr const char* figurePngFile = "scan-score.png";
 
 struct Options {
     std::string iniFile;
@@ -105,6 +112,18 @@ std::string timesText(const ScanPlan& plan, const std::vector<WeightRow>& rows) 
     return text;
 }
 
+// The choice of an earlier scan or collection of the directory: a script
+// that finds chosen.ini takes it for this one's.
+void removeChoice(const ScanPlan& plan) {
+    std::error_code error;
+    for (const char* file : {chosenIniFile, figureSvgFile, figurePngFile}) {
+        std::filesystem::remove(plan.dir / file, error);
+        if (error)
+            throw std::runtime_error("cannot remove " + (plan.dir / file).string() +
+                                     " of an earlier choice: " + error.message());
+    }
+}
+
 // Prints and writes the table; returns the chosen weight, empty when none or
 // when choose is false.
 std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
@@ -115,8 +134,12 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
     writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false, plan.folding));
     writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
     std::printf("\ntable: %s\n", (plan.dir / "scan-table.txt").c_str());
-    if (!choose) return {};
+    if (!choose) {
+        removeChoice(plan);
+        return {};
+    }
     if (choice.chosen < 0) {
+        removeChoice(plan);
         std::printf("no weight could be scored\n");
         return {};
     }
@@ -129,7 +152,7 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
             "the best may lie beyond it, or well inside it where the data near Qmax are weak\n",
             gridEndName(lowestEnd));
     const std::string& chosen = rows[choice.chosen].weightText;
-    std::filesystem::path chosenIni = plan.dir / "chosen.ini";
+    std::filesystem::path chosenIni = plan.dir / chosenIniFile;
     writeIni(chosenIni, iniWithWeight(plan, chosen, "", ""));
     std::printf("lowest score: %s %s\n", key.c_str(), rows[choice.lowest].weightText.c_str());
     GridEnd chosenEnd = gridEndOf(rows, choice.chosen);
@@ -144,7 +167,7 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
             "in %s\n",
             plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(), endNote.c_str(),
             chosenIni.c_str());
-    std::filesystem::path svg = plan.dir / "scan-score.svg", png = plan.dir / "scan-score.png";
+    std::filesystem::path svg = plan.dir / figureSvgFile, png = plan.dir / figurePngFile;
     if (drawScoreFigure(rows, choice, key, plan.folding == Folding::evenOdd, svg, png))
         std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
     return chosen;
@@ -173,8 +196,27 @@ bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptio
     return finished;
 }
 
+// The weights of the rows that are not in missing, in grid order.
+std::string weightsWithResults(const std::vector<WeightRow>& rows, const std::vector<std::string>& missing) {
+    std::string list;
+    for (const WeightRow& row : rows)
+        if (std::find(missing.begin(), missing.end(), row.weightText) == missing.end()) list += " " + row.weightText;
+    return list.empty() ? " none" : list;
+}
+
+std::string listed(const std::vector<std::string>& weights) {
+    std::string list;
+    for (const std::string& w : weights) list += " " + w;
+    return list.empty() ? " none" : list;
+}
+
 int runScan(const Options& options) {
     bool collecting = !options.collect.empty();
+    // Every mode writes into the scan directory (the table at least), so every
+    // one holds its lock; a collection takes it before it reads the plan,
+    // which a scan's extensions rewrite.
+    vexo::ProcessLock lock;
+    if (collecting) lockScanDirectory(std::filesystem::absolute(options.collect), lock);
     ScanPlan plan = collecting ? readPlan(options.collect) : newPlan(options);
     bool needVexo = !collecting || options.final;
     RunnerOptions runner;
@@ -193,33 +235,40 @@ int runScan(const Options& options) {
     bool finished = true;
     if (!collecting) {
         if (options.emit) checkJobListPaths(plan);
+        lockScanDirectory(plan.dir, lock);
+        // The runs are made afresh: what an earlier scan chose holds no more.
+        removeChoice(plan);
         preparePlan(plan, runner.vexo);
         if (options.emit) {
             std::vector<std::filesystem::path> lists = writeJobLists(plan);
             std::printf("%zu runs prepared in %s\n", plannedRuns(plan).size(), plan.dir.c_str());
-            std::printf("run them with GNU parallel:  parallel < %s\n", lists[0].c_str());
-            std::printf("or as a Slurm job array:     sbatch %s\n", lists[1].c_str());
-            std::printf("then score them with:        vexo-scan --collect %s\n", plan.dir.c_str());
+            std::printf("run them with GNU parallel:  parallel < %s\n", shellQuoted(lists[0].string()).c_str());
+            std::printf("or as a Slurm job array:     sbatch %s\n", shellQuoted(lists[1].string()).c_str());
+            std::printf("then score them with:        vexo-scan --collect %s\n",
+                        shellQuoted(plan.dir.string()).c_str());
             return 0;
         }
         finished = runExtendingGrid(plan, runner, options.maxExtensions);
     }
     std::vector<WeightRow> rows = scoreAll(plan);
     std::vector<std::string> missing = missingWeights(rows);
-    // Runs of an emitted scan may still be under way: a choice among the others
-    // only when asked for.
-    bool choose = !collecting || missing.empty() || options.partial;
+    // A stopped scan chooses nothing: its choice would be among the weights
+    // that happened to be over. Runs of an emitted scan may still be under way:
+    // a choice among the others only when asked for.
+    bool choose = collecting ? missing.empty() || options.partial : finished;
     std::string chosen = report(plan, rows, choose);
     if (collecting && !missing.empty()) {
-        std::string list;
-        for (const std::string& w : missing) list += " " + w;
         std::printf(
-            "%s still missing (runs not run or not over):%s\n%s\n", weightKey(plan.weight), list.c_str(),
+            "%s still missing (runs not run or not over):%s\n%s\n", weightKey(plan.weight), listed(missing).c_str(),
             choose ? "chosen among the others (--partial)" : "no weight chosen; --partial chooses among the others");
         if (!choose) return incompleteStatus;
     }
     if (!finished) {
         std::printf("scan stopped: the runs under way were ended, the finished ones are scored\n");
+        std::printf("%s with every run over:%s\n", weightKey(plan.weight), weightsWithResults(rows, missing).c_str());
+        std::printf("%s with runs not run or not over:%s\n", weightKey(plan.weight), listed(missing).c_str());
+        std::printf("no weight chosen; to choose among those over:  vexo-scan --collect %s --partial\n",
+                    shellQuoted(plan.dir.string()).c_str());
         return interruptedStatus;
     }
     if (chosen.empty()) return 1;
@@ -242,8 +291,9 @@ int main(int argc, char** argv) {
         "each run's final G(R) predicts the points it was not given."};
     app.set_version_flag("--version", std::string("vexo-scan ") + VEXO_VERSION);
     app.footer(
-        "Exit status: 0 a weight chosen (and the final run, if asked for, ran), 1 an input that cannot be used or no "
-        "weight scored, 2 wrong usage, 3 weights still missing on --collect without --partial, 130 stopped.");
+        "Exit status: 0 a weight chosen (and the final run, if asked for, ran), 1 an input that cannot be used, the "
+        "scan directory in use by another vexo-scan, or no weight scored, 2 wrong usage, 3 weights still missing on "
+        "--collect without --partial, 130 stopped.");
     app.add_option("INIFILE", options.iniFile, "the INI file of the run; its data file is named relative to it");
     app.add_option("-j,--jobs", options.jobs, "runs at once (default: the number of cores)")
         ->check(vexo_cli::positiveNumber);

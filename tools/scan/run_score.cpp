@@ -55,6 +55,16 @@ std::string failureReason(const std::filesystem::path& runDir, const std::string
     return "exit status " + std::to_string(code) + (detail.empty() ? "" : ": " + detail);
 }
 
+// vexo's status when a signal stopped it is 128 plus the signal, and so is a
+// shell's for a child the signal killed; the runner writes "signal N" for one
+// it saw killed.
+bool endedBySignal(const std::filesystem::path& runDir, const std::string& status) {
+    if (!lastLine(runDir / runTimeLimitFile).empty()) return false;
+    if (status.rfind("signal ", 0) == 0) return true;
+    const int code = std::atoi(status.c_str());
+    return code > 128 && code < 128 + 64;
+}
+
 std::vector<double> finalG(const std::filesystem::path& path, int nG) {
     std::vector<tables::NumberRow> rows = readNumberRows(path);
     if (rows.size() != static_cast<std::size_t>(nG) + 1)
@@ -117,6 +127,7 @@ RunScore scoreRun(const std::filesystem::path& runDir, const RunGrid& grid, cons
     bool hasFinalGr = std::filesystem::exists(runDir / "final.gr");
     if (status != "1" || !hasFinalGr) {
         score.reason = failureReason(runDir, status, hasFinalGr);
+        score.stopped = endedBySignal(runDir, status);
         return score;
     }
     try {

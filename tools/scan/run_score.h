@@ -28,6 +28,9 @@ struct RunScore {
     double seconds = -1;               // -1: unknown
     long long steps = 0;               // accepted steps over all its lengths
     bool unsettled = false;            // continued to the limit without its score settling
+    // Ended by a signal, not at the time limit: stopped before its end, or
+    // killed, and so without a result yet; run again, it gives one.
+    bool stopped = false;
 };
 
 // The grid and noise coefficient every run of a scan shares.

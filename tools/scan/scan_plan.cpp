@@ -7,9 +7,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "shell_words.h"
 #include "text_files.h"
 
 namespace scan {
+
+using vexo_cli::shellQuoted;
 
 namespace {
 
@@ -33,12 +36,6 @@ std::string printable(const std::string& text) {
         shown += escape;
     }
     return shown;
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 // The same steps as a local run, for a run started by hand, by GNU parallel or

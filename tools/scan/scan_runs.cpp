@@ -30,7 +30,7 @@ std::vector<std::string> missingWeights(const std::vector<WeightRow>& rows) {
     std::vector<std::string> missing;
     for (const WeightRow& row : rows)
         for (const RunScore& run : row.runs)
-            if (run.reason == notRunReason) {
+            if (run.reason == notRunReason || run.stopped) {
                 missing.push_back(row.weightText);
                 break;
             }

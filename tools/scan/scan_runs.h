@@ -19,7 +19,8 @@ std::vector<WeightRow> scoreAll(const ScanPlan& plan);
 // largest miu).
 Choice choiceFor(const ScanPlan& plan, std::vector<WeightRow>& rows);
 
-// The weights of which a run has not run yet.
+// The weights of which a run has no result yet: not run, not over, or
+// stopped by a signal before its end.
 std::vector<std::string> missingWeights(const std::vector<WeightRow>& rows);
 
 // Runs every run of the plan, each continued until it settles (see Settling);

@@ -226,6 +226,76 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unknown_option", twoPoints, "in.txt -t S --bogus", 2, "--bogus"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+struct OverItsInput {
+    const char* name;
+    const char* options;
+    const char* message;  // part of stderr
+};
+
+class NeverOverItsInput : public ImportTest, public testing::WithParamInterface<OverItsInput> {};
+
+// The input by another path or link, or two outputs that are one file: refused as wrong usage before anything is
+// written, so that the input stays as it was to the byte.
+TEST_P(NeverOverItsInput, RefusesAnOutputThatIsTheInputOrTheOtherOutput) {
+    const OverItsInput& c = GetParam();
+    const std::string input = "# Q S\n1 1\n2 1.5\n";
+    writeFile(dir / "in.txt", input);
+    fs::create_hard_link(dir / "in.txt", dir / "hard.txt");
+    fs::create_symlink("in.txt", dir / "soft.txt");
+    fs::create_symlink("in.txt", dir / "vexo.iff");  // the default output's name
+    fs::create_symlink("../in.txt", dir / "run" / "up.txt");
+    fs::create_symlink("out.iff", dir / "pending.iff");  // dangling until out.iff is written
+    Outcome run = import(c.options);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir / "in.txt"), input);
+    EXPECT_TRUE(fs::is_symlink(dir / "soft.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir / "vexo.iff"));
+    for (const char* written : {"out.iff", "run.ini", "run/in.txt"}) EXPECT_FALSE(fs::exists(dir / written)) << written;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, NeverOverItsInput,
+    testing::Values(
+        OverItsInput{"output_is_input", "in.txt -t S -o in.txt",
+                     "the output file (-o) in.txt is the input file in.txt; vexo-import never writes over a file it "
+                     "reads"},
+        OverItsInput{"output_by_dot_path", "./in.txt -t S -o run/../in.txt",
+                     "the output file (-o) run/../in.txt is the input file ./in.txt"},
+        OverItsInput{"output_by_absolute_path", "in.txt -t S -o \"$PWD/in.txt\"", "/in.txt is the input file in.txt"},
+        OverItsInput{"output_is_a_hard_link", "in.txt -t S -o hard.txt",
+                     "the output file (-o) hard.txt is the input file in.txt"},
+        OverItsInput{"output_is_a_symbolic_link", "in.txt -t S -o soft.txt",
+                     "the output file (-o) soft.txt is the input file in.txt"},
+        OverItsInput{"input_by_a_symbolic_link", "soft.txt -t S -o ./in.txt",
+                     "the output file (-o) ./in.txt is the input file soft.txt"},
+        OverItsInput{"link_in_another_directory", "run/up.txt -t S -o hard.txt",
+                     "the output file (-o) hard.txt is the input file run/up.txt"},
+        OverItsInput{"default_output", "vexo.iff -t S", "the output file (-o) vexo.iff is the input file vexo.iff"},
+        OverItsInput{"ini_is_input", "in.txt -t S -o out.iff --ini ./hard.txt --ro0 0.1",
+                     "the INI file (--ini) ./hard.txt is the input file in.txt"},
+        OverItsInput{"ini_is_output", "in.txt -t S -o out.iff --ini ./out.iff --ro0 0.1",
+                     "the output file (-o) out.iff and the INI file (--ini) ./out.iff are the same file"},
+        OverItsInput{"ini_links_to_output_not_yet_written", "in.txt -t S -o out.iff --ini pending.iff --ro0 0.1",
+                     "the output file (-o) out.iff and the INI file (--ini) pending.iff are the same file"},
+        OverItsInput{"output_is_the_temporary_file_of_the_ini",
+                     "in.txt -t S -o run.ini.vexo-import-tmp --ini run.ini "
+                     "--ro0 0.1",
+                     "the INI file (--ini) run.ini is written by way of the temporary file run.ini.vexo-import-tmp, "
+                     "which is the output file (-o) run.ini.vexo-import-tmp"}),
+    [](const testing::TestParamInfo<OverItsInput>& info) { return std::string(info.param.name); });
+
+// The same name in another directory is another file.
+TEST_F(ImportTest, WritesAFileOfTheInputsNameElsewhere) {
+    writeFile(dir / "in.txt", twoPoints);
+    Outcome run = import("in.txt -t F -o run/in.txt --ini run/in.ini --ro0 0.1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "run" / "in.txt"), twoPoints);
+    EXPECT_EQ(readFile(dir / "in.txt"), twoPoints);
+}
+
 // The columns end at their second number: the file after them is not taken
 // for a third, whatever comes next.
 TEST_F(ImportTest, TakesTheColumnsBeforeTheFile) {

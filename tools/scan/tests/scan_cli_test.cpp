@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "files/process_lock.h"
+#include "scan_lock.h"
 #include "text_files.h"
 
 namespace scan {
@@ -263,6 +265,105 @@ TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {
     EXPECT_NE(stopped.find("odd: not run"), std::string::npos) << stopped;
     for (const char* weight : {"1", "10"}) EXPECT_EQ(tableRow("s", weight).find(" - "), std::string::npos);
     EXPECT_NE(readTextFile(log()).find("scan stopped"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "s/chosen.ini"));
+}
+
+// The line of the log that holds a command for the shell, from its first word on.
+std::string pastedHint(const std::string& log, const std::string& command) {
+    for (const std::string& line : lines(log))
+        if (std::size_t at = line.find(command); at != std::string::npos) return line.substr(at);
+    return "no hint " + command;
+}
+
+// A stopped scan chooses nothing, whatever it chose before in the directory,
+// and says which weights are over; a collection chooses only when every
+// weight is over or when told to choose among those that are. Its hint runs
+// as printed, whatever the directory is named.
+TEST_F(ScanCase, AStoppedScanChoosesNothingAndACollectionOnlyWhenEveryWeightIsOver) {
+    const std::string name = "s $(touch x)";
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10", "-d", name}), 0) << readTextFile(log());
+    const fs::path chosen = dir / name / "chosen.ini";
+    ASSERT_TRUE(fs::exists(chosen));
+
+    // lambda 77 waits until it is stopped: both of its runs are under way, and stopped, when the scan is.
+    pid_t pid = startProgram(
+        {VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "1,77", "-j", "2", "-d", name, "--folds", "even-odd"},
+        dir, log());
+    const auto waiting = [&] {
+        return fs::exists(dir / name / "runs/lambda-77-even/waiting") &&
+               fs::exists(dir / name / "runs/lambda-77-odd/waiting");
+    };
+    for (int i = 0; i < 6000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!waiting()) return stopAndFail(pid);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid), 130) << readTextFile(log());
+    const std::string stopped = readTextFile(log());
+    EXPECT_FALSE(fs::exists(chosen));
+    EXPECT_NE(stopped.find("lambda with every run over: 1\n"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("lambda with runs not run or not over: 77\n"), std::string::npos) << stopped;
+    EXPECT_NE(tableRow(name.c_str(), "77").find("even: stopped by signal 15; odd: stopped by signal 15"),
+              std::string::npos)
+        << table(name.c_str());
+    EXPECT_EQ(table(name.c_str()).find("chosen"), std::string::npos) << table(name.c_str());
+
+    // A stopped run is not over: the collection refuses to choose, and a choice left in the directory goes.
+    writeTextFile(chosen, "a choice of an earlier scan\n");
+    EXPECT_EQ(scan({"--collect", name}), 3) << readTextFile(log());
+    EXPECT_NE(readTextFile(log()).find("lambda still missing (runs not run or not over): 77\n"), std::string::npos)
+        << readTextFile(log());
+    EXPECT_FALSE(fs::exists(chosen));
+
+    // The stopped scan's hint, pasted into a shell, collects the directory named in it with --partial.
+    const std::string hint = pastedHint(stopped, "vexo-scan --collect");
+    const std::string script = std::string("vexo-scan() { '") + VEXO_SCAN + "' \"$@\"; }; " + hint;
+    EXPECT_EQ(waitFor(startProgram({"/bin/bash", "-c", script}, dir, dir / "hint.log")), 0)
+        << hint << "\n"
+        << readTextFile(dir / "hint.log");
+    EXPECT_NE(readTextFile(dir / "hint.log").find("chosen among the others (--partial)"), std::string::npos)
+        << readTextFile(dir / "hint.log");
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_NE(tableRow(name.c_str(), "1").find("lowest, chosen"), std::string::npos) << table(name.c_str());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(entry.path().filename(), "x") << hint;
+}
+
+// One scan at a time in a directory: a second one, of whatever mode, is
+// refused with the first one's id and touches nothing; a lock left by a
+// process that has ended is taken over with a note.
+TEST_F(ScanCase, RefusesASecondScanOfItsDirectoryAndTakesOverALockLeftByAnEndedOne) {
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10", "-d", "s", "--emit"}), 0) << readTextFile(log());
+    const fs::path lockFile = dir / "s" / scanLockFile;
+    EXPECT_FALSE(fs::exists(lockFile));
+    writeTextFile(dir / "s/runs/lambda-1-even/mark", "left as it was\n");
+    {
+        vexo::ProcessLock held;
+        ASSERT_EQ(vexo::takeProcessLock(lockFile.string(), held).result, vexo::LockResult::taken);
+        const std::string byUs = "is in use by process " + std::to_string(getpid());
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"model.ini", "--values", "1,10", "-d", "s"},
+                                                   {"model.ini", "--values", "1,10", "-d", "s", "--emit"},
+                                                   {"--collect", "s"},
+                                                   {"--collect", "s", "--partial", "--final"}}) {
+            EXPECT_EQ(scan(args), 1) << args.back() << readTextFile(log());
+            EXPECT_NE(readTextFile(log()).find("vexo-scan: the scan directory " + (dir / "s").string() + " " + byUs),
+                      std::string::npos)
+                << readTextFile(log());
+        }
+        EXPECT_EQ(readTextFile(dir / "s/runs/lambda-1-even/mark"), "left as it was\n");
+        EXPECT_FALSE(fs::exists(dir / "s/scan-table.txt"));
+    }
+
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitFor(ended);
+    writeTextFile(lockFile, std::to_string(ended) + "\n");
+    EXPECT_EQ(scan({"--collect", "s"}), 3) << readTextFile(log());
+    EXPECT_NE(readTextFile(log()).find("vexo-scan: the lock file " + lockFile.string() + " was left by process " +
+                                       std::to_string(ended) + ", which has ended: taken over"),
+              std::string::npos)
+        << readTextFile(log());
+    EXPECT_TRUE(fs::exists(dir / "s/scan-table.txt"));
+    EXPECT_FALSE(fs::exists(lockFile));
 }
 
 // The example's model liquid has no atom pairs closer than about 3 A; the
@@ -401,6 +502,23 @@ TEST_F(ScanCase, EmitsJobsThatRunWhateverTheDirectoryIsNamedOrRefusesTheName) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
             EXPECT_NE(entry.path().filename(), "injected") << name;
     }
+    // The hints, pasted into a shell, name the directory and run nothing of its name.
+    const std::string name = "hint $(touch injected) 'q'";
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10", "-d", name, "--emit"}), 0) << readTextFile(log());
+    const fs::path scanDir = dir / name;
+    const std::string emitted = readTextFile(log());
+    const std::string stubs =
+        "parallel() { cat >/dev/null && echo ran; }; sbatch() { echo \"$1\"; }; vexo-scan() { echo \"$2\"; }; ";
+    for (const auto& [command, named] :
+         std::vector<std::pair<std::string, std::string>>{{"parallel <", "ran\n"},
+                                                          {"sbatch ", (scanDir / "jobs.slurm").string() + "\n"},
+                                                          {"vexo-scan --collect ", scanDir.string() + "\n"}}) {
+        const std::string hint = pastedHint(emitted, command);
+        EXPECT_EQ(waitFor(startProgram({"/bin/bash", "-c", stubs + hint}, dir, dir / "hint.log")), 0) << hint;
+        EXPECT_EQ(readTextFile(dir / "hint.log"), named) << hint;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(entry.path().filename(), "injected");
     for (const std::string& name : {std::string("a\nb"), std::string("a\rb"), std::string("a\x7f")}) {
         EXPECT_EQ(scan({"model.ini", "--values", "1,10", "-d", name, "--emit"}), 1) << name;
         EXPECT_NE(readTextFile(log()).find("holds a control character"), std::string::npos) << readTextFile(log());
