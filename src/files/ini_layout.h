@@ -10,7 +10,8 @@ namespace vexo {
 constexpr int INI_PAIR_COUNT = 16;
 using IniTexts = std::array<std::string, INI_PAIR_COUNT>;
 
-// The keys in their order; a reader never compares them.
+// The keys in their order. vexo reads the values by these names when a
+// file holds each once, by place otherwise.
 extern const IniTexts INI_KEYS;
 // The values of the sample file.
 extern const IniTexts SAMPLE_INI_VALUES;
