@@ -9,9 +9,11 @@ struct TempGrReading {
     // Whether the file is there; when it is not, nothing changed.
     bool found = false;
     // A file that is there but cannot be used is refused: one that cannot be
-    // read or is not a regular file, a token that is not a number, more than
-    // 15000 pairs or fewer than two, a dG that is not positive and finite, an
-    // R column that does not run from 0 in equal steps.
+    // opened or read (the reason a detail) or is not a regular file, a token
+    // that is not a number, more than 15000 pairs or fewer than two, a last R
+    // without its G, a dG that is not positive and finite, an R column that
+    // does not run from 0 in equal steps, a G that is not finite, and a G or
+    // dG above 1e100 in size, which no run reaches.
     Report report;
 };
 
