@@ -48,10 +48,10 @@ Report readInputFile(const char* fileName) {
     bool lastFMissing = in.readWhole(model.Fexp[0]) == ReadStatus::endOfFile;
     // Only the read of a Q value looks for the end of the file. After a token
     // that is not a number every read fails without reaching the end, so the
-    // count runs on to the bound.
+    // count runs on to the bound: it is taken there at once.
     while (!lastFMissing && in.readWhole(model.Qmax) != ReadStatus::endOfFile) {
         points.push_back({model.Qmax, in.tokenLine()});
-        model.nQ += 1;
+        model.nQ = in.status() == ReadStatus::failed ? MAX_POINTS : model.nQ + 1;
         if (model.nQ == MAX_POINTS) {
             // The message is all a user with a header line would see.
             const std::string detail = in.status() == ReadStatus::failed

@@ -17,14 +17,6 @@ namespace vexo {
 
 namespace {
 
-// Far beyond any G(R) of a glass or a liquid, and far enough below what a
-// double holds that the energy's sums cannot overflow: a noise window is at
-// most 64 |G| and a point of Fcalc at most 15000 dR |G|, and their squares
-// summed over 15000 points stay below 1e213 for |G| <= 1e100, which leaves a
-// factor of 1e95 to DBL_MAX for the weights, dR / Q and the data. The step
-// dG is held to it as well, since one move puts G at dG.
-constexpr double MAX_ABS_G = 1e100;
-
 TempGrReading refusal(const char* fileName, const std::string& reason, std::string detail = {}) {
     return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""},
                             std::move(detail))};
@@ -35,8 +27,8 @@ std::string openFailureDetail(const char* fileName, const std::string& reason) {
 }
 
 std::string boundDetail(const char* fileName) {
-    return std::string("temp G(R) file ") + fileName + ": a run keeps |G| and dG at most " + generalText(MAX_ABS_G) +
-           ", where the energy's sums of squares over 15000 points still fit a double";
+    return std::string("temp G(R) file ") + fileName + ": a run keeps |G| and dG at most " +
+           generalText(MAX_TEMP_GR_VALUE) + ", where the energy's sums of squares over 15000 points still fit a double";
 }
 
 std::string offGridReason(const GridPoint& point, double place) {
@@ -88,7 +80,7 @@ TempGrReading readTempGr(const char* fileName) {
                                      " holds R = " + generalText(points.back().value) + " without its G");
     if (!(model.dG > 0) || !std::isfinite(model.dG))
         return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is not positive and finite");
-    if (model.dG > MAX_ABS_G)
+    if (model.dG > MAX_TEMP_GR_VALUE)
         return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is beyond what a run reaches",
                        boundDetail(fileName));
     model.dR = model.Rmax / model.nG;
@@ -100,7 +92,7 @@ TempGrReading readTempGr(const char* fileName) {
     for (int32_t i = 0; i <= model.nG; ++i) {
         if (!std::isfinite(model.G[i]))
             return refusal(fileName, "line " + std::to_string(points[i].line) + " holds a G that is not finite");
-        if (std::fabs(model.G[i]) > MAX_ABS_G)
+        if (std::fabs(model.G[i]) > MAX_TEMP_GR_VALUE)
             return refusal(fileName,
                            "line " + std::to_string(points[i].line) + " holds G = " + generalText(model.G[i]) +
                                ", beyond what a run reaches",

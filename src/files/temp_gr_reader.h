@@ -5,6 +5,14 @@
 
 namespace vexo {
 
+// Far beyond any G(R) of a glass or a liquid, and far enough below what a
+// double holds that the energy's sums cannot overflow: a noise window is at
+// most 64 |G| and a point of Fcalc at most 15000 dR |G|, and their squares
+// summed over 15000 points stay below 1e213 for |G| <= 1e100, which leaves a
+// factor of 1e95 to DBL_MAX for the weights, dR / Q and the data. The step
+// dG is held to it as well, since a move changes G by as much as dG.
+inline constexpr double MAX_TEMP_GR_VALUE = 1e100;
+
 struct TempGrReading {
     // Whether the file is there; when it is not, nothing changed.
     bool found = false;
