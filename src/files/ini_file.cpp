@@ -1,6 +1,7 @@
 #include "files/ini_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -109,18 +110,6 @@ Report repeatedKeyRefusal(const char* fileName, const std::vector<IniToken>& key
     return {};
 }
 
-// For each place, the field its value sets: by name when the 16 keys are
-// the known ones (each once, as no known key repeats), else by place.
-std::vector<int> fieldsOfPlaces(const IniWords& words) {
-    std::vector<int> byName;
-    for (std::size_t place = 0; place < words.keys.size() && words.values.size() == INI_PAIR_COUNT; ++place)
-        byName.push_back(knownKeyIndex(words.keys[place].text));
-    if (byName.size() == INI_PAIR_COUNT && std::find(byName.begin(), byName.end(), -1) == byName.end()) return byName;
-    std::vector<int> byPlace(INI_PAIR_COUNT);
-    for (int place = 0; place < INI_PAIR_COUNT; ++place) byPlace[place] = place;
-    return byPlace;
-}
-
 // False when the grid does not fit the arrays.
 bool setRGridSize() {
     double lastIndex = std::floor(model.Rmax / model.dR);
@@ -152,7 +141,10 @@ Report readIni(const char* fileName) {
     const IniWords words = readWords(in);
     Report report = repeatedKeyRefusal(fileName, words.keys);
     if (report.refused()) return report;
-    const std::vector<int> fields = fieldsOfPlaces(words);
+    // Only whole pairs can be read by name.
+    std::vector<std::string> keys;
+    for (std::size_t place = 0; place < words.values.size(); ++place) keys.push_back(words.keys[place].text);
+    const std::array<int, INI_PAIR_COUNT> fields = iniFieldsOfKeys(keys);
     if (!std::is_sorted(fields.begin(), fields.end()))
         report.details.push_back(std::string("ini file ") + fileName +
                                  ": its keys are the known ones in another order; each value is read by its key");

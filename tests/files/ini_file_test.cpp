@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "files/files_test_support.h"
+#include "files/ini_layout.h"
 #include "model/model_state.h"
 
 namespace vexo {
@@ -267,6 +269,25 @@ std::string pairsInOrder(const std::vector<int>& order, const Pairs& pairs = SAM
 }
 
 const std::vector<int> REVERSED = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+
+// The rule that vexo and the tools share: by name only for the 16 known
+// keys, each once.
+TEST_F(IniFileTest, TakesTheFieldsByNameOnlyForTheSixteenKnownKeys) {
+    const std::vector<std::string> known(INI_KEYS.begin(), INI_KEYS.end());
+    std::array<int, INI_PAIR_COUNT> inOrder{};
+    for (int i = 0; i < INI_PAIR_COUNT; ++i) inOrder[i] = i;
+    std::vector<std::string> reversed(known.rbegin(), known.rend());
+    std::array<int, INI_PAIR_COUNT> reversedFields{};
+    for (int i = 0; i < INI_PAIR_COUNT; ++i) reversedFields[i] = INI_PAIR_COUNT - 1 - i;
+    EXPECT_EQ(iniFieldsOfKeys(known), inOrder);
+    EXPECT_EQ(iniFieldsOfKeys(reversed), reversedFields);
+    std::vector<std::string> twice = reversed;
+    twice[0] = twice[1];
+    std::vector<std::string> unknown = reversed;
+    unknown[15] = "input";
+    for (const auto& keys : {twice, unknown, std::vector<std::string>(reversed.begin(), reversed.end() - 1)})
+        EXPECT_EQ(iniFieldsOfKeys(keys), inOrder);
+}
 
 // The 16 known keys in another order: each value goes to its key, with a
 // note, and the value's type is its key's.
