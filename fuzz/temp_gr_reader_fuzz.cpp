@@ -1,8 +1,9 @@
 // The temp G(R) reader on any bytes: it returns with an R grid of 2 to 15000
-// points, or refuses with a message. What it returns, written again as the
-// next run's temp G(R) file, reads back whole: the same grid size and the
-// same values to the 6 digits of the file.
+// points and G and dG within the bound, or refuses with a message. What it
+// returns, written again as the next run's temp G(R) file, reads back whole:
+// the same grid size and the same values to the 6 digits of the file.
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readerWentOn(read)) {
         if (!opened) propertyBroken("an existing file did not open");
         if (model.nG < 1 || model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG));
+        if (!(model.dG <= MAX_TEMP_GR_VALUE)) propertyBroken("dG beyond the bound");
+        for (int32_t i = 0; i <= model.nG; ++i)
+            if (!(std::fabs(model.G[i]) <= MAX_TEMP_GR_VALUE))
+                propertyBroken("G[" + std::to_string(i) + "] beyond the bound");
         checkRoundTrip();
     }
     return 0;

@@ -1,9 +1,12 @@
 #include "files/ini_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "files/ini_layout.h"
 #include "files/replacing_file.h"
@@ -36,26 +39,75 @@ const IniField INI_FIELDS[INI_PAIR_COUNT] = {
     &ModelState::ro0,
 };
 
-constexpr int GRID_PAIR_COUNT = 4;  // the pairs read before the grid test
+constexpr int DR_PAIR = 2;
+constexpr int RMAX_PAIR = 3;
 
-std::string pairName(int index) { return "pair " + std::to_string(index + 1) + " `" + INI_KEYS[index] + "`"; }
+// A token of the file and the line it begins on.
+struct IniToken {
+    std::string text;
+    int line = 0;
+};
 
-// The order decides which value a pair sets, whatever its key says; a key
-// that is not the sample's there is most often a deleted or doubled line.
-std::string keyWarning(const char* fileName, int index, const std::string& key) {
-    return std::string("ini file ") + fileName + ": " + pairName(index) + " has the key `" + key +
-           "`; the value is read as `" + INI_KEYS[index] + "` by its place";
+// The pairs as words, before any value is read as a number: which field a
+// value sets, and so its type, follows from all 16 keys.
+struct IniWords {
+    std::vector<IniToken> keys;        // a key without its value included
+    std::vector<IniToken> values;      // the values of whole pairs
+    ReadStatus stop = ReadStatus::ok;  // how the reading of the words ended early
+    std::string failure;               // the reader's text when it failed
+};
+
+IniWords readWords(TokenReader& in) {
+    IniWords words;
+    for (int index = 0; index < INI_PAIR_COUNT; ++index) {
+        IniToken key;
+        if (in.read(key.text) != ReadStatus::ok) break;
+        key.line = in.tokenLine();
+        words.keys.push_back(std::move(key));
+        IniToken value;
+        if (in.read(value.text) != ReadStatus::ok) break;
+        value.line = in.tokenLine();
+        words.values.push_back(std::move(value));
+    }
+    words.stop = in.status();
+    if (words.stop == ReadStatus::failed) words.failure = in.failureText();
+    return words;
 }
 
-Report unreadPairRefusal(const TokenReader& in, const char* fileName, int index, ReadStatus keyStatus) {
-    std::string reason;
-    if (in.status() == ReadStatus::failed)
-        reason = pairName(index) + ": " + in.failureText();
-    else if (keyStatus == ReadStatus::endOfFile)
-        reason = "it ends after pair " + std::to_string(index) + " of " + std::to_string(INI_PAIR_COUNT);
-    else
-        reason = "it ends before the value of " + pairName(index);
+int knownKeyIndex(const std::string& key) {
+    for (int i = 0; i < INI_PAIR_COUNT; ++i)
+        if (key == INI_KEYS[i]) return i;
+    return -1;
+}
+
+// The pair that sets field `field`, at place `place` of the file.
+std::string pairName(int place, int field) {
+    return "pair " + std::to_string(place + 1) + " `" + INI_KEYS[field] + "`";
+}
+
+// By position, a key that is not the sample's there is most often a
+// deleted or doubled line.
+std::string keyWarning(const char* fileName, int place, const std::string& key) {
+    return std::string("ini file ") + fileName + ": " + pairName(place, place) + " has the key `" + key +
+           "`; the value is read as `" + INI_KEYS[place] + "` by its place";
+}
+
+Report iniRefusal(const char* fileName, const std::string& reason) {
     return refusalOf({std::string("The INI file ") + fileName + " cannot be used: " + reason + " !", ""});
+}
+
+// A known key twice would set its field twice and leave another unset,
+// whichever way the pairs are read.
+Report repeatedKeyRefusal(const char* fileName, const std::vector<IniToken>& keys) {
+    for (std::size_t second = 1; second < keys.size(); ++second) {
+        if (knownKeyIndex(keys[second].text) < 0) continue;
+        for (std::size_t first = 0; first < second; ++first)
+            if (keys[first].text == keys[second].text)
+                return iniRefusal(fileName, "the key `" + keys[second].text + "` is on line " +
+                                                std::to_string(keys[first].line) + " and again on line " +
+                                                std::to_string(keys[second].line));
+    }
+    return {};
 }
 
 // False when the grid does not fit the arrays.
@@ -68,26 +120,61 @@ bool setRGridSize() {
     return true;
 }
 
+// The refusal of a file that ends, or holds a token that cannot be read,
+// before its 16 pairs are whole.
+Report earlyEndRefusal(const char* fileName, const IniWords& words) {
+    const int place = static_cast<int>(words.values.size());
+    if (words.stop == ReadStatus::failed) return iniRefusal(fileName, pairName(place, place) + ": " + words.failure);
+    if (words.keys.size() == words.values.size())
+        return iniRefusal(fileName,
+                          "it ends after pair " + std::to_string(place) + " of " + std::to_string(INI_PAIR_COUNT));
+    return iniRefusal(fileName, "it ends before the value of " + pairName(place, place));
+}
+
 }  // namespace
 
 Report readIni(const char* fileName) {
     TokenReader in;
-    if (!in.open(fileName)) return refusalOf({std::string("Could not find ini file: ") + fileName});
-    Report report;
-    for (int index = 0; index < INI_PAIR_COUNT; ++index) {
-        std::string key;
-        const ReadStatus keyStatus = in.read(key);
-        if (keyStatus == ReadStatus::ok && key != INI_KEYS[index])
-            report.details.push_back(keyWarning(fileName, index, key));
-        std::visit([&in](auto field) { in.readWhole(model.*field); }, INI_FIELDS[index]);
-        if (in.status() != ReadStatus::ok) {
-            report.add(unreadPairRefusal(in, fileName, index, keyStatus));
+    if (!in.open(fileName))
+        return refusalOf({std::string("Could not find ini file: ") + fileName},
+                         std::string("ini file ") + fileName + " cannot be opened: " + in.openFailureText());
+    const IniWords words = readWords(in);
+    Report report = repeatedKeyRefusal(fileName, words.keys);
+    if (report.refused()) return report;
+    // Only whole pairs can be read by name.
+    std::vector<std::string> keys;
+    for (std::size_t place = 0; place < words.values.size(); ++place) keys.push_back(words.keys[place].text);
+    const std::array<int, INI_PAIR_COUNT> fields = iniFieldsOfKeys(keys);
+    if (!std::is_sorted(fields.begin(), fields.end()))
+        report.details.push_back(std::string("ini file ") + fileName +
+                                 ": its keys are the known ones in another order; each value is read by its key");
+    bool dRRead = false;
+    bool RmaxRead = false;
+    for (std::size_t place = 0; place < words.keys.size(); ++place) {
+        const int at = static_cast<int>(place);
+        const int field = fields[at];
+        // By name, every key is its field's.
+        if (words.keys[place].text != INI_KEYS[field])
+            report.details.push_back(keyWarning(fileName, at, words.keys[place].text));
+        if (place == words.values.size()) break;
+        TokenReader value;
+        value.openToken(words.values[place].text, words.values[place].line);
+        std::visit([&value](auto member) { value.readWhole(model.*member); }, INI_FIELDS[field]);
+        if (value.status() != ReadStatus::ok) {
+            report.add(iniRefusal(fileName, pairName(at, field) + ": " + value.failureText()));
             return report;
         }
-        if (index + 1 == GRID_PAIR_COUNT && !setRGridSize()) {
+        dRRead = dRRead || field == DR_PAIR;
+        RmaxRead = RmaxRead || field == RMAX_PAIR;
+        // As soon as both are known, as the grid bounds the arrays.
+        if (dRRead && RmaxRead && (field == DR_PAIR || field == RMAX_PAIR) && !setRGridSize()) {
             report.add(refusalOf({"Too much points for G(R) !", "", "Adjust Rmax or dR in the INI file."}));
             return report;
         }
+    }
+    if (words.values.size() < INI_PAIR_COUNT) {
+        report.add(earlyEndRefusal(fileName, words));
+        return report;
     }
     model.sumQFtarget = ((PI * -2) * PI) * model.ro0;
     return report;

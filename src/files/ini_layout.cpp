@@ -1,5 +1,7 @@
 #include "files/ini_layout.h"
 
+#include <algorithm>
+
 namespace vexo {
 
 const IniTexts INI_KEYS = {"Name_of_input_file",
@@ -29,6 +31,23 @@ constexpr bool EMPTY_LINE_AFTER[INI_PAIR_COUNT] = {true, true, false, true, fals
                                                    true, true, false, true, true,  true,  false, false};
 
 }  // namespace
+
+std::array<int, INI_PAIR_COUNT> iniFieldsOfKeys(const std::vector<std::string>& keys) {
+    std::array<int, INI_PAIR_COUNT> fields{};
+    for (int place = 0; place < INI_PAIR_COUNT; ++place) fields[place] = place;
+    if (keys.size() != INI_PAIR_COUNT) return fields;
+    std::array<int, INI_PAIR_COUNT> byName{};
+    std::array<bool, INI_PAIR_COUNT> seen{};
+    for (int place = 0; place < INI_PAIR_COUNT; ++place) {
+        const auto known = std::find(INI_KEYS.begin(), INI_KEYS.end(), keys[place]);
+        if (known == INI_KEYS.end()) return fields;
+        const int field = static_cast<int>(known - INI_KEYS.begin());
+        if (seen[field]) return fields;
+        seen[field] = true;
+        byName[place] = field;
+    }
+    return byName;
+}
 
 std::string iniInSampleLayout(const IniTexts& values, const IniTexts& keys) {
     std::string text;

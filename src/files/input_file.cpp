@@ -38,18 +38,20 @@ Report checkQGrid(const char* fileName, const std::vector<GridPoint>& points) {
 
 Report readInputFile(const char* fileName) {
     TokenReader in;
-    if (!in.open(fileName)) return refusalOf({std::string("Could not find input file: ") + fileName});
+    if (!in.open(fileName))
+        return refusalOf({std::string("Could not find input file: ") + fileName},
+                         std::string("input file ") + fileName + " cannot be opened: " + in.openFailureText());
     std::vector<GridPoint> points;
     model.nQ = 0;
     in.readWhole(model.Qmin);
     points.push_back({model.Qmin, in.tokenLine()});
-    in.readWhole(model.Fexp[0]);
+    bool lastFMissing = in.readWhole(model.Fexp[0]) == ReadStatus::endOfFile;
     // Only the read of a Q value looks for the end of the file. After a token
     // that is not a number every read fails without reaching the end, so the
-    // count runs on to the bound.
-    while (in.readWhole(model.Qmax) != ReadStatus::endOfFile) {
+    // count runs on to the bound: it is taken there at once.
+    while (!lastFMissing && in.readWhole(model.Qmax) != ReadStatus::endOfFile) {
         points.push_back({model.Qmax, in.tokenLine()});
-        model.nQ += 1;
+        model.nQ = in.status() == ReadStatus::failed ? MAX_POINTS : model.nQ + 1;
         if (model.nQ == MAX_POINTS) {
             // The message is all a user with a header line would see.
             const std::string detail = in.status() == ReadStatus::failed
@@ -57,11 +59,17 @@ Report readInputFile(const char* fileName) {
                                            : std::string();
             return refusalOf({std::string("Too much points in the file: ") + fileName + " !", ""}, detail);
         }
-        in.readWhole(model.Fexp[model.nQ]);
+        lastFMissing = in.readWhole(model.Fexp[model.nQ]) == ReadStatus::endOfFile;
     }
     // dQ needs two points.
     if (model.nQ < 1)
         return refusalOf({std::string("The input file ") + fileName + " holds fewer than two (Q, F) pairs !", ""});
+    // The literal reader took 0 for it: a point of data never measured.
+    if (lastFMissing)
+        return refusalOf({std::string("The input file ") + fileName + " cannot be used: line " +
+                              std::to_string(points.back().line) + " holds Q = " + generalText(points.back().value) +
+                              " without its F !",
+                          ""});
     model.dQ = (model.Qmax - model.Qmin) / model.nQ;
     return checkQGrid(fileName, points);
 }

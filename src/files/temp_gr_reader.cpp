@@ -17,8 +17,18 @@ namespace vexo {
 
 namespace {
 
-TempGrReading refusal(const char* fileName, const std::string& reason) {
-    return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""})};
+TempGrReading refusal(const char* fileName, const std::string& reason, std::string detail = {}) {
+    return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""},
+                            std::move(detail))};
+}
+
+std::string openFailureDetail(const char* fileName, const std::string& reason) {
+    return std::string("temp G(R) file ") + fileName + " cannot be opened: " + reason;
+}
+
+std::string boundDetail(const char* fileName) {
+    return std::string("temp G(R) file ") + fileName + ": a run keeps |G| and dG at most " +
+           generalText(MAX_TEMP_GR_VALUE) + ", where the energy's sums of squares over 15000 points still fit a double";
 }
 
 std::string offGridReason(const GridPoint& point, double place) {
@@ -34,13 +44,18 @@ TempGrReading readTempGr(const char* fileName) {
     struct stat info {};
     if (stat(fileName, &info) != 0) {
         if (errno == ENOENT) return {};
-        return refusal(fileName, std::strerror(errno));
+        const std::string reason = std::strerror(errno);
+        return refusal(fileName, reason, openFailureDetail(fileName, reason));
     }
     if (!S_ISREG(info.st_mode)) return refusal(fileName, "it is not a regular file");
     TokenReader in;
-    if (!in.open(fileName)) return refusal(fileName, std::strerror(errno != 0 ? errno : EIO));
+    if (!in.open(fileName)) {
+        const std::string reason = in.openFailureText();
+        return refusal(fileName, reason, openFailureDetail(fileName, reason));
+    }
 
     std::vector<GridPoint> points;
+    bool gMissing = false;
     model.nG = -1;
     in.readWhole(model.dG);
     // Only the read of an R value looks for the end of the file; a failed
@@ -52,21 +67,37 @@ TempGrReading readTempGr(const char* fileName) {
         if (model.nG == MAX_POINTS) {
             return refusal(fileName, "it holds more than " + std::to_string(MAX_POINTS) + " (R, G) pairs");
         }
-        in.readWhole(model.G[model.nG]);
+        if (in.readWhole(model.G[model.nG]) == ReadStatus::endOfFile) {
+            gMissing = true;
+            break;
+        }
     }
     // dR = Rmax / nG needs two points.
     if (model.nG < 1) return refusal(fileName, "it holds fewer than two (R, G) pairs");
+    // The literal reader took 0 for it, a G that no run wrote.
+    if (gMissing)
+        return refusal(fileName, "line " + std::to_string(points.back().line) +
+                                     " holds R = " + generalText(points.back().value) + " without its G");
     if (!(model.dG > 0) || !std::isfinite(model.dG))
         return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is not positive and finite");
+    if (model.dG > MAX_TEMP_GR_VALUE)
+        return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is beyond what a run reaches",
+                       boundDetail(fileName));
     model.dR = model.Rmax / model.nG;
     if (!(model.dR > 0) || !std::isfinite(model.dR))
         return refusal(fileName, "its last R = " + generalText(model.Rmax) + " gives no positive step");
     // The file holds R with six digits, which the tolerance leaves room for.
     if (const GridPoint* off = firstOffGrid(points, 0, model.dR); off != nullptr)
         return refusal(fileName, offGridReason(*off, static_cast<double>(off - points.data()) * model.dR));
-    for (int32_t i = 0; i <= model.nG; ++i)
+    for (int32_t i = 0; i <= model.nG; ++i) {
         if (!std::isfinite(model.G[i]))
             return refusal(fileName, "line " + std::to_string(points[i].line) + " holds a G that is not finite");
+        if (std::fabs(model.G[i]) > MAX_TEMP_GR_VALUE)
+            return refusal(fileName,
+                           "line " + std::to_string(points[i].line) + " holds G = " + generalText(model.G[i]) +
+                               ", beyond what a run reaches",
+                           boundDetail(fileName));
+    }
     return {true, {}};
 }
 

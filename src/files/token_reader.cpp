@@ -14,14 +14,7 @@ namespace {
 
 bool isWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-int digitValue(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
-bool isDigitOfBase(int c, int base) { return c != EOF && digitValue(c) < base; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Numbers are always read with a decimal point, whatever locale the console
 // may have set.
@@ -56,10 +49,15 @@ TokenReader::~TokenReader() {
 }
 
 bool TokenReader::open(const char* fileName) {
+    errno = 0;
     file_ = std::fopen(fileName, "r");
-    if (file_ == nullptr) return false;
+    if (file_ == nullptr) {
+        openErrno_ = errno != 0 ? errno : EIO;
+        return false;
+    }
     struct stat info {};
     if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
+        openErrno_ = S_ISDIR(info.st_mode) ? 0 : errno;
         std::fclose(file_);
         file_ = nullptr;
         return false;
@@ -68,10 +66,23 @@ bool TokenReader::open(const char* fileName) {
     return true;
 }
 
+void TokenReader::openToken(std::string token, int line) {
+    token_ = std::move(token);
+    tokenAt_ = 0;
+    line_ = line;
+    advance();
+}
+
+std::string TokenReader::openFailureText() const { return openErrno_ == 0 ? "a directory" : std::strerror(openErrno_); }
+
 void TokenReader::advance() {
     int previous = current_;
-    current_ = std::getc(file_);
-    if (current_ == EOF && std::ferror(file_) && readErrno_ == 0) readErrno_ = errno != 0 ? errno : EIO;
+    if (file_ != nullptr) {
+        current_ = std::getc(file_);
+        if (current_ == EOF && std::ferror(file_) && readErrno_ == 0) readErrno_ = errno != 0 ? errno : EIO;
+    } else {
+        current_ = tokenAt_ < token_.size() ? static_cast<unsigned char>(token_[tokenAt_++]) : EOF;
+    }
     // A CR ends a line too, unless an LF follows it.
     if (previous == '\n' || (previous == '\r' && current_ != '\n')) ++line_;
 }
@@ -88,9 +99,9 @@ void TokenReader::take(std::string& text) {
     advance();
 }
 
-bool TokenReader::takeDigits(std::string& text, int base) {
+bool TokenReader::takeDigits(std::string& text) {
     bool any = false;
-    while (isDigitOfBase(current_, base) && hasRoom(text)) {
+    while (isDigit(current_) && hasRoom(text)) {
         take(text);
         any = true;
     }
@@ -121,15 +132,15 @@ ReadStatus TokenReader::read(double& target) {
     tokenLine_ = line_;
     std::string text;
     if (current_ == '+' || current_ == '-') take(text);
-    bool digits = takeDigits(text, 10);
+    bool digits = takeDigits(text);
     if (current_ == '.') {
         take(text);
-        digits = takeDigits(text, 10) || digits;
+        digits = takeDigits(text) || digits;
     }
     if (digits && (current_ == 'e' || current_ == 'E')) {
         take(text);
         if (current_ == '+' || current_ == '-') take(text);
-        digits = takeDigits(text, 10);
+        digits = takeDigits(text);
     }
     if (readErrno_ != 0) return failOnReadError();
     if (!hasRoom(text)) return fail(Failure::tooLong, std::move(text));
@@ -150,27 +161,17 @@ ReadStatus TokenReader::read(int32_t& target) {
     std::string text;
     bool negative = current_ == '-';
     if (current_ == '+' || current_ == '-') take(text);
-    int base = 10;
-    bool digits = false;
-    if (current_ == '0') {
-        take(text);
-        base = 8;
-        digits = true;
-        if (current_ == 'x' || current_ == 'X') {
-            take(text);
-            base = 16;
-            digits = false;
-        }
-    }
-    std::size_t firstDigit = text.size();
-    digits = takeDigits(text, base) || digits;
+    // Leading zeros are part of a decimal number: an INI file's 0020000 is
+    // twenty thousand, as a user who pads a column means it.
+    const std::size_t firstDigit = text.size();
+    const bool digits = takeDigits(text);
     if (readErrno_ != 0) return failOnReadError();
     if (!hasRoom(text)) return fail(Failure::tooLong, std::move(text));
     if (!digits) return fail(Failure::notInteger, std::move(text));
     const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
     uint64_t magnitude = 0;
     for (std::size_t i = firstDigit; i < text.size(); ++i) {
-        magnitude = magnitude * base + digitValue(text[i]);
+        magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
         if (magnitude > limit) return fail(Failure::outOfRange, std::move(text));
     }
     target = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);

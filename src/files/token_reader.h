@@ -1,6 +1,7 @@
 #pragma once
-// Reads a text file as a stream of whitespace-separated numbers and words,
-// with the behaviour of a C++ input stream: a number is taken from the
+// Reads a text file, or one token of it already taken as a word, as a
+// stream of whitespace-separated numbers and words, with the behaviour of a
+// C++ input stream: a number is taken from the
 // longest prefix that fits its form, the rest stays for the next read, and a
 // read that fails puts the reader into a failed state in which every later
 // read fails too and leaves its target unchanged. A token of 2^20 characters
@@ -22,14 +23,21 @@ public:
     ~TokenReader();
 
     // False when the file cannot be opened for reading; a directory counts
-    // as a file that cannot be opened.
+    // as a file that cannot be opened. openFailureText says why.
     bool open(const char* fileName);
+    // Reads `token`, a word read earlier from line `line` of a file, so that
+    // a number is read from it, and fails, exactly as from the file.
+    void openToken(std::string token, int line);
+    // Why open failed, for a message: the system's text of the error, or
+    // "a directory".
+    std::string openFailureText() const;
 
     // Decimal: optional sign, digits with at most one decimal point, optional
     // exponent. A value that overflows to infinity fails.
     ReadStatus read(double& target);
-    // Optional sign, then hexadecimal after 0x or 0X, octal after a leading
-    // 0, decimal otherwise; a value outside int32 fails.
+    // Optional sign, then decimal digits, leading zeros included (010 is
+    // ten: no prefix makes octal or hexadecimal); a value outside int32
+    // fails.
     ReadStatus read(int32_t& target);
     // A run of non-white-space characters.
     ReadStatus read(std::string& target);
@@ -58,13 +66,16 @@ private:
     bool atWhiteSpace() const;
     bool skipWhiteSpace();
     void take(std::string& text);
-    bool takeDigits(std::string& text, int base);
+    bool takeDigits(std::string& text);
     ReadStatus fail(Failure failure, std::string text);
     ReadStatus failOnReadError();
     template <class Number>
     ReadStatus readWholeNumber(Number& target, Failure whenFollowed);
 
     FILE* file_ = nullptr;
+    std::string token_;  // the source when there is no file
+    std::size_t tokenAt_ = 0;
+    int openErrno_ = 0;  // 0 after a failed open: a directory
     int current_ = EOF;  // the next unread character
     int line_ = 1;       // line of current_
     int readErrno_ = 0;

@@ -2,7 +2,10 @@
 // Fixture and helpers of the files tests: a fresh directory and model per
 // test, file contents in and out, and what the run writes of a report.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +40,26 @@ protected:
 
     std::filesystem::path directory_;
     std::filesystem::path previous_;
+};
+
+// While it lives, the process can open no further file: the next open
+// fails with EMFILE, as in a process that holds too many.
+class FileLimit {
+public:
+    FileLimit() {
+        getrlimit(RLIMIT_NOFILE, &previous_);
+        const int lowestFree = open("/dev/null", O_RDONLY);
+        close(lowestFree);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    FileLimit(const FileLimit&) = delete;
+    FileLimit& operator=(const FileLimit&) = delete;
+    ~FileLimit() { setrlimit(RLIMIT_NOFILE, &previous_); }
+
+private:
+    rlimit previous_{};
 };
 
 inline void writeFile(const std::string& name, const std::string& contents) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "files/files_test_support.h"
+#include "files/ini_layout.h"
 #include "model/model_state.h"
 
 namespace vexo {
@@ -14,6 +16,11 @@ namespace vexo {
 namespace {
 
 using IniFileTest = FilesTest;
+
+const char* writeAndName(const char* name, const std::string& contents) {
+    writeFile(name, contents);
+    return name;
+}
 
 const char SAMPLE_INI[] =
     "Name_of_input_file    vexo.iff\n"
@@ -131,13 +138,14 @@ TEST_F(IniFileTest, LayoutAndKeysCarryNoMeaning) {
     }
 }
 
-TEST_F(IniFileTest, TakesIntegersInTheBaseOfTheirPrefix) {
+// Leading zeros pad a column; they never make octal.
+TEST_F(IniFileTest, TakesIntegersAsDecimalWhateverTheirLeadingZeros) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"0x10", 16}, {"010", 8}, {"-0X7fffffff", -2147483647}, {"+42", 42}};
+        {"0020000", 20000}, {"010", 10}, {"-02147483647", -2147483647}, {"+42", 42}, {"00", 0}};
     for (const auto& [text, value] : cases) {
         resetModelState();
         writeFile("int.ini", iniWith({{10, text}, {14, text}}));
-        readIni("int.ini");
+        EXPECT_FALSE(readIni("int.ini").refused()) << text;
         EXPECT_EQ(model.NMCS, value) << text;
         EXPECT_EQ(model.Key_to_use_constrain, value) << text;
         EXPECT_EQ(model.ro0, 0.02255);
@@ -182,10 +190,31 @@ TEST_F(IniFileTest, RefusesAnRGridOf15000PointsOrMore) {
     }
 }
 
-TEST_F(IniFileTest, RefusesAFileThatCannotBeOpened) {
+// Scripts read the message on standard output; the reason is a detail.
+TEST_F(IniFileTest, RefusesAFileThatCannotBeOpenedAndSaysWhy) {
     std::filesystem::create_directory("folder.ini");
-    for (const char* name : {"absent.ini", "folder.ini"}) {
-        EXPECT_EQ(consoleOf(readIni(name)), std::string("Could not find ini file: ") + name + "\n");
+    writeFile("plain", "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"absent.ini", "No such file or directory"},
+        {"folder.ini", "a directory"},
+        {"plain/run.ini", "Not a directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        EXPECT_EQ(
+            consoleOf(readIni(name), std::string("^vexo: ini file ") + name + " cannot be opened: " + reason + "\n$"),
+            std::string("Could not find ini file: ") + name + "\n");
+    }
+    writeFile("run.ini", iniWith({}));
+    {
+        const FileLimit limit;
+        EXPECT_EQ(consoleOf(readIni("run.ini"), "^vexo: ini file run.ini cannot be opened: Too many open files\n$"),
+                  "Could not find ini file: run.ini\n");
+    }
+    // Root passes permission bits, so only another user meets this.
+    if (geteuid() != 0) {
+        std::filesystem::permissions("run.ini", std::filesystem::perms::none);
+        EXPECT_EQ(consoleOf(readIni("run.ini"), "^vexo: ini file run.ini cannot be opened: Permission denied\n$"),
+                  "Could not find ini file: run.ini\n");
     }
 }
 
@@ -203,6 +232,9 @@ TEST_F(IniFileTest, RefusesAValueThatCannotBeReadAndAFileThatEndsEarly) {
         // A number must be its whole token: "2e5" is no integer, and "1,5"
         // no decimal number.
         {iniWith({{10, "2e5"}}), "pair 10 `NMCS`: line 10 holds \"2e5\", not an integer"},
+        {iniWith({{10, "0x10"}}), "pair 10 `NMCS`: line 10 holds \"0x10\", not an integer"},
+        {iniWith({{14, "1.5"}}), "pair 14 `Key_to_use_constrain`: line 14 holds \"1.5\", not an integer"},
+        {iniWith({{10, "4294967296"}}), "pair 10 `NMCS`: line 10 holds \"4294967296\", a number out of range"},
         {iniWith({{5, "1,5"}}), "pair 5 `lambda`: line 5 holds \"1,5\", not a number"},
         {iniWith({{16, "0.02255x"}}), "pair 16 `ro0`: line 16 holds \"0.02255x\", not a number"},
     };
@@ -226,6 +258,129 @@ TEST_F(IniFileTest, WarnsOfAKeyThatIsNotTheSamplesAtItsPlace) {
     expectSampleValues();
     writeFile("keys.ini", iniWith({}));
     EXPECT_TRUE(readIni("keys.ini").details.empty());
+}
+
+// The sample pairs in the order of `order` (pair numbers from 1), one a
+// line.
+std::string pairsInOrder(const std::vector<int>& order, const Pairs& pairs = SAMPLE_PAIRS) {
+    std::string text;
+    for (int number : order) text += pairs[number - 1].first + " " + pairs[number - 1].second + "\n";
+    return text;
+}
+
+const std::vector<int> REVERSED = {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+
+// The rule that vexo and the tools share: by name only for the 16 known
+// keys, each once.
+TEST_F(IniFileTest, TakesTheFieldsByNameOnlyForTheSixteenKnownKeys) {
+    const std::vector<std::string> known(INI_KEYS.begin(), INI_KEYS.end());
+    std::array<int, INI_PAIR_COUNT> inOrder{};
+    for (int i = 0; i < INI_PAIR_COUNT; ++i) inOrder[i] = i;
+    std::vector<std::string> reversed(known.rbegin(), known.rend());
+    std::array<int, INI_PAIR_COUNT> reversedFields{};
+    for (int i = 0; i < INI_PAIR_COUNT; ++i) reversedFields[i] = INI_PAIR_COUNT - 1 - i;
+    EXPECT_EQ(iniFieldsOfKeys(known), inOrder);
+    EXPECT_EQ(iniFieldsOfKeys(reversed), reversedFields);
+    std::vector<std::string> twice = reversed;
+    twice[0] = twice[1];
+    std::vector<std::string> unknown = reversed;
+    unknown[15] = "input";
+    for (const auto& keys : {twice, unknown, std::vector<std::string>(reversed.begin(), reversed.end() - 1)})
+        EXPECT_EQ(iniFieldsOfKeys(keys), inOrder);
+}
+
+// The 16 known keys in another order: each value goes to its key, with a
+// note, and the value's type is its key's.
+TEST_F(IniFileTest, ReadsTheKnownKeysInAnyOrderByName) {
+    const std::vector<int> orders[] = {
+        REVERSED,
+        {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+        {16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+    };
+    for (const std::vector<int>& order : orders) {
+        resetModelState();
+        writeFile("order.ini", pairsInOrder(order));
+        EXPECT_EQ(consoleOf(readIni("order.ini"),
+                            "^vexo: ini file order.ini: its keys are the known ones in another "
+                            "order; each value is read by its key\n$"),
+                  "");
+        expectSampleValues();
+    }
+    Pairs bad = SAMPLE_PAIRS;
+    bad[9].second = "2.5";  // NMCS, now on line 7
+    writeFile("order.ini", pairsInOrder(REVERSED, bad));
+    EXPECT_EQ(consoleOf(readIni("order.ini")),
+              "The INI file order.ini cannot be used: pair 7 `NMCS`: line 7 holds \"2.5\", not an integer !\n\n");
+    // The grid is tested once dR and Rmax are both read, wherever they are.
+    bad = SAMPLE_PAIRS;
+    bad[2].second = "0.001";
+    bad[13].second = "x";
+    writeFile("order.ini", pairsInOrder(REVERSED, bad));
+    EXPECT_EQ(consoleOf(readIni("order.ini")),
+              "The INI file order.ini cannot be used: pair 3 `Key_to_use_constrain`: "
+              "line 3 holds \"x\", not an integer !\n\n");
+    bad[13].second = "0";
+    writeFile("order.ini", pairsInOrder(REVERSED, bad));
+    EXPECT_EQ(consoleOf(readIni("order.ini")), "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n");
+}
+
+// A known key twice sets one field twice and leaves another unset, read by
+// name or by place: refused, naming both lines.
+TEST_F(IniFileTest, RefusesAKnownKeyTwice) {
+    Pairs doubled = SAMPLE_PAIRS;
+    doubled[5].first = "lambda";  // miu's line says lambda again
+    Pairs unknownToo = doubled;
+    unknownToo[0].first = "input";
+    Pairs early = SAMPLE_PAIRS;
+    early[14].first = "NMCS";
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {pairsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, doubled),
+         "the key `lambda` is on line 5 and again on line 6"},
+        {pairsInOrder(REVERSED, unknownToo), "the key `lambda` is on line 11 and again on line 12"},
+        {pairsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, early),
+         "the key `NMCS` is on line 10 and again on line 15"},
+        {iniWith({}, 15) + "NMCS", "the key `NMCS` is on line 10 and again on line 16"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(consoleOf(readIni(writeAndName("twice.ini", c.text)), "^$"),
+                  std::string("The INI file twice.ini cannot be used: ") + c.reason + " !\n\n");
+    }
+    // An unknown key twice is read by place, as any unknown key.
+    Pairs unknownTwice = SAMPLE_PAIRS;
+    unknownTwice[4].first = "weight";
+    unknownTwice[5].first = "weight";
+    writeFile("twice.ini", pairsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, unknownTwice));
+    EXPECT_EQ(readIni("twice.ini").details.size(), 2u);
+    expectSampleValues();
+}
+
+// When not every key is a known one, the place decides, as always, and
+// each key that is not the sample's there is named: a known key out of
+// its place as well, since its value goes to the place's field.
+TEST_F(IniFileTest, ReadsByPlaceWhenAKeyIsNotAKnownOne) {
+    Pairs pairs = SAMPLE_PAIRS;
+    std::swap(pairs[4], pairs[5]);  // miu before lambda
+    pairs[15].first = "density";
+    writeFile("place.ini", pairsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, pairs));
+    const Report report = readIni("place.ini");
+    EXPECT_FALSE(report.refused());
+    EXPECT_EQ(report.details,
+              (std::vector<std::string>{
+                  "ini file place.ini: pair 5 `lambda` has the key `miu`; the value is read as `lambda` by its place",
+                  "ini file place.ini: pair 6 `miu` has the key `lambda`; the value is read as `miu` by its place",
+                  "ini file place.ini: pair 16 `ro0` has the key `density`; the value is read as `ro0` by its "
+                  "place"}));
+    EXPECT_EQ(model.lambda, 1);
+    EXPECT_EQ(model.miu, 10);
+    EXPECT_EQ(model.ro0, 0.02255);
+    // Fewer than 16 pairs are never read by name.
+    writeFile("place.ini", pairsInOrder({2, 1, 3}));
+    const Report early = readIni("place.ini");
+    EXPECT_EQ(early.details.size(), 2u);
+    EXPECT_EQ(consoleOf(early), "The INI file place.ini cannot be used: it ends after pair 3 of 16 !\n\n");
 }
 
 }  // namespace

@@ -39,15 +39,20 @@ TEST_F(InputFileTest, TakesTheGridFromTheFirstAndLastQ) {
     }
 }
 
-TEST_F(InputFileTest, CountsALastQWithoutItsF) {
-    for (const char* layout : {"0.5 1\n0.6 2\n0.8\n", "0.5 1\n0.6 2\n0.8"}) {
-        resetModelState();
-        model.Fexp[2] = 7;
-        writeFile("data.iff", layout);
-        readInputFile("data.iff");
-        EXPECT_EQ(model.nQ, 2);
-        EXPECT_EQ(model.Qmax, 0.8);
-        EXPECT_EQ(model.Fexp[2], 7);
+// The literal reader took 0 for the missing F: a point never measured.
+TEST_F(InputFileTest, RefusesALastQWithoutItsF) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"0.5 1\n0.6 2\n0.8\n", "line 3 holds Q = 0.8"},
+        {"0.5 1\n0.6 2\n0.8", "line 3 holds Q = 0.8"},
+        {"0.5 1\n0.6", "line 2 holds Q = 0.6"},
+        {"0.5 1 0.6 2 0.7 3\r\n\r\n0.8 \n\n", "line 3 holds Q = 0.8"},
+        {pairs(14999) + "150.49", "line 15000 holds Q = 150.49"},
+    };
+    for (const auto& [contents, where] : cases) {
+        writeFile("data.iff", contents);
+        EXPECT_EQ(consoleOf(readInputFile("data.iff"), "^$"),
+                  std::string("The input file data.iff cannot be used: ") + where + " without its F !\n\n")
+            << contents.substr(0, 40);
     }
 }
 
@@ -85,10 +90,32 @@ TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
     }
 }
 
-TEST_F(InputFileTest, RefusesAFileThatCannotBeOpened) {
+// Scripts read the message on standard output; the reason is a detail.
+TEST_F(InputFileTest, RefusesAFileThatCannotBeOpenedAndSaysWhy) {
     std::filesystem::create_directory("folder.iff");
-    for (const char* name : {"absent.iff", "folder.iff"}) {
-        EXPECT_EQ(consoleOf(readInputFile(name)), std::string("Could not find input file: ") + name + "\n");
+    writeFile("data.iff", pairs(3));
+    const std::pair<const char*, const char*> cases[] = {
+        {"absent.iff", "No such file or directory"},
+        {"folder.iff", "a directory"},
+        {"data.iff/x.iff", "Not a directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        EXPECT_EQ(consoleOf(readInputFile(name),
+                            std::string("^vexo: input file ") + name + " cannot be opened: " + reason + "\n$"),
+                  std::string("Could not find input file: ") + name + "\n");
+    }
+    {
+        const FileLimit limit;
+        EXPECT_EQ(
+            consoleOf(readInputFile("data.iff"), "^vexo: input file data.iff cannot be opened: Too many open files\n$"),
+            "Could not find input file: data.iff\n");
+    }
+    // Root passes permission bits, so only another user meets this.
+    if (geteuid() != 0) {
+        std::filesystem::permissions("data.iff", std::filesystem::perms::none);
+        EXPECT_EQ(
+            consoleOf(readInputFile("data.iff"), "^vexo: input file data.iff cannot be opened: Permission denied\n$"),
+            "Could not find input file: data.iff\n");
     }
 }
 

@@ -87,20 +87,22 @@ TEST_F(TokenReaderTest, RoundsDoublesCorrectly) {
     }
 }
 
-TEST_F(TokenReaderTest, ReadsInt32WithTheBaseOfItsPrefix) {
+// Leading zeros never make octal, and no prefix makes hexadecimal: a
+// padded 0020000 is twenty thousand.
+TEST_F(TokenReaderTest, ReadsInt32AsDecimalWhateverItsLeadingZeros) {
     const TraceCase cases[] = {
-        {"0x10 010 10", "16 8 10 end"},
-        {"-0X1f +7 0 -0", "-31 7 0 0 end"},
-        {"2147483647 -2147483648 -0x80000000", "2147483647 -2147483648 -2147483648 end"},
-        {"08", "0 8 end"},  // octal ends at the 8
+        {"010 0020000 10", "10 20000 10 end"},
+        {"-07 +7 0 -0 00 08 09", "-7 7 0 0 0 8 9 end"},
+        {"2147483647 -2147483648 -0002147483648", "2147483647 -2147483648 -2147483648 end"},
+        {"0000000000000000000000000000042", "42 end"},
+        {"0x10", "0 failed"},  // the x is no digit
         {"12abc", "12 failed"},
         {"1.5", "1 failed"},
+        {"2e5", "2 failed"},
         {"2147483648", "failed"},
         {"-2147483649", "failed"},
-        {"0x80000000", "failed"},
         {"99999999999999999999999", "failed"},
-        {"0x", "failed"},
-        {"0xg", "failed"},
+        {"+", "failed"},
         {"abc", "failed"},
         {"\n\n", "end"},
     };
@@ -165,7 +167,8 @@ TEST_F(TokenReaderTest, NamesTheLineAndTokenOfAFailure) {
         {"1 2\n3\r\n4\r5 abc 6", false, "line 4 holds \"abc\", not a number"},
         {"\n\n1e400", false, "line 3 holds \"1e400\", a number out of range"},
         {"1 x7", true, "line 1 holds \"x7\", not an integer"},
-        {"0x100000000", true, "line 1 holds \"0x100000000\", a number out of range"},
+        {"4294967296", true, "line 1 holds \"4294967296\", a number out of range"},
+        {"0x10", true, "line 1 holds \"x10\", not an integer"},
         {"1e+q", false, "line 1 holds \"1e+q\", not a number"},
         {"a\x01\x7f"
          "b",
@@ -217,12 +220,53 @@ TEST_F(TokenReaderTest, ATokenOfAMebicharacterOrMoreFails) {
     }
 }
 
-TEST_F(TokenReaderTest, DoesNotOpenAnAbsentFileOrADirectory) {
+// A token taken as a word is read as a number exactly as from the file,
+// with its line in the failure.
+TEST_F(TokenReaderTest, ReadsATokenHeldAsAWordAsItsFileWould) {
+    const struct {
+        const char* token;
+        const char* text;  // empty: the whole token is the number
+    } cases[] = {
+        {"0020000", ""},
+        {"-12", ""},
+        {"0x10", "line 7 holds \"0x10\", not an integer"},
+        {"2e5", "line 7 holds \"2e5\", not an integer"},
+        {"1.5", "line 7 holds \"1.5\", not an integer"},
+        {"3000000000", "line 7 holds \"3000000000\", a number out of range"},
+    };
+    for (const auto& c : cases) {
+        writeFile("tokens.txt", std::string(6, '\n') + c.token);
+        TokenReader file;
+        ASSERT_TRUE(file.open("tokens.txt"));
+        TokenReader token;
+        token.openToken(c.token, 7);
+        int32_t fromFile = -1;
+        int32_t fromToken = -1;
+        EXPECT_EQ(file.readWhole(fromFile), token.readWhole(fromToken)) << c.token;
+        EXPECT_EQ(fromFile, fromToken) << c.token;
+        EXPECT_EQ(token.failureText(), c.text) << c.token;
+        EXPECT_EQ(file.failureText(), c.text) << c.token;
+        EXPECT_EQ(token.readWhole(fromToken), *c.text == '\0' ? ReadStatus::endOfFile : ReadStatus::failed);
+    }
+    TokenReader decimal;
+    decimal.openToken("1.5x", 3);
+    double value = 0;
+    EXPECT_EQ(decimal.readWhole(value), ReadStatus::failed);
+    EXPECT_EQ(decimal.failureText(), "line 3 holds \"1.5x\", not a number");
+}
+
+TEST_F(TokenReaderTest, DoesNotOpenAnAbsentFileOrADirectoryAndSaysWhy) {
     TokenReader absent;
     EXPECT_FALSE(absent.open("absent.txt"));
+    EXPECT_EQ(absent.openFailureText(), "No such file or directory");
     std::filesystem::create_directory("folder");
     TokenReader folder;
     EXPECT_FALSE(folder.open("folder"));
+    EXPECT_EQ(folder.openFailureText(), "a directory");
+    TokenReader below;
+    writeFile("plain", "");
+    EXPECT_FALSE(below.open("plain/file"));
+    EXPECT_EQ(below.openFailureText(), "Not a directory");
 }
 
 }  // namespace
