@@ -1,6 +1,7 @@
 #include "scan_ini.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -13,10 +14,17 @@ namespace scan {
 Ini readIni(const std::filesystem::path& path) {
     std::vector<std::string> tokens = readTokens(path);
     if (tokens.size() < 2 * iniPairCount) throw std::runtime_error(path.string() + ": fewer than 16 key/value pairs");
+    std::vector<std::string> keys;
+    for (int i = 0; i < iniPairCount; ++i) keys.push_back(tokens[2 * i]);
+    // Each value where vexo takes it: by name when the keys are the known
+    // ones in another order.
+    const std::array<int, vexo::INI_PAIR_COUNT> fields = vexo::iniFieldsOfKeys(keys);
     Ini ini;
+    ini.keys.resize(iniPairCount);
+    ini.values.resize(iniPairCount);
     for (int i = 0; i < iniPairCount; ++i) {
-        ini.keys.push_back(tokens[2 * i]);
-        ini.values.push_back(tokens[2 * i + 1]);
+        ini.keys[fields[i]] = tokens[2 * i];
+        ini.values[fields[i]] = tokens[2 * i + 1];
     }
     return ini;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The INI file of a run as vexo reads it: 16 key/value pairs taken strictly in
-// turn, keys never compared. Values are kept as their original text so that a
+// The INI file of a run as vexo reads it: 16 key/value pairs, by name when
+// the keys are the known ones each once, by place otherwise. Values are kept as their original text so that a
 // rewritten file changes only the values the scan sets.
 #include <filesystem>
 #include <string>

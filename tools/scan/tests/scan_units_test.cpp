@@ -285,5 +285,22 @@ TEST_F(IniFiles, AreRewrittenInTheSampleLayoutWithOnlyTheScansValuesChanged) {
     EXPECT_THROW(readIni(dir / "short.ini"), std::runtime_error);
 }
 
+// vexo reads the known keys by name in any order; the scan must weigh the
+// same lambda and write a file that vexo reads the same.
+TEST_F(IniFiles, OutOfOrderKeysAreTakenByNameAsVexoTakesThem) {
+    writeTextFile(dir / "in.ini",
+                  "miu 1 lambda 10 Name_of_input_file model.iff Name_of_temp_GR_file model.gr dR 0.05 Rmax 20\n"
+                  "gamma 1 delta 1 kappa 1000 NMCS 300 dG_start 0.05 powR 0\n"
+                  "powS 2 Key_to_use_constrain 0 Rdown 2.5 ro0 0.0213\n");
+    ScanPlan plan;
+    plan.ini = readIni(dir / "in.ini");
+    EXPECT_EQ(iniNumber(plan.ini, iniLambda), 10);
+    EXPECT_EQ(iniNumber(plan.ini, iniMiu), 1);
+    plan.weight = iniLambda;
+    writeIni(dir / "out.ini", iniWithWeight(plan, weightText(3), "data.iff", "run.gr"));
+    EXPECT_NE(readTextFile(dir / "out.ini").find("\n\nlambda    3\nmiu       1\n"), std::string::npos)
+        << readTextFile(dir / "out.ini");
+}
+
 }  // namespace
 }  // namespace scan
