@@ -15,53 +15,24 @@
 #include <string>
 
 #include "model_liquid.h"
+#include "tool_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tool_test::Outcome;
+using tool_test::readFile;
+using tool_test::writeFile;
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class ImportTest : public testing::Test {
+class ImportTest : public tool_test::ToolTest {
 protected:
     void SetUp() override {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "." + test->name();
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        dir = fs::path(testing::TempDir()) / ("vexo_import_" + name + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
+        ToolTest::SetUp();
         fs::create_directories(dir / "run");
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
 
-    // The options go through the shell, so a case can quote a name with blanks.
-    Outcome import(const std::string& options) {
-        std::string command =
-            "cd '" + dir.string() + "' && '" VEXO_IMPORT_BINARY "' " + options + " >stdout.txt 2>stderr.txt";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "stdout.txt"),
-                readFile(dir / "stderr.txt")};
-    }
-
-    fs::path dir;
+    Outcome import(const std::string& options) { return runTool(VEXO_IMPORT_BINARY, options, dir); }
 };
 
 struct Conversion {

@@ -13,18 +13,15 @@
 #include <sstream>
 #include <string>
 
+#include "tool_test.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using tool_test::Outcome;
+using tool_test::readFile;
+using tool_test::writeFile;
 
 // A temp G(R) file of vexo: the step size, a blank line, then R and G from R = 0.
 std::string tempGr(int points) {
@@ -39,36 +36,14 @@ std::string tempGr(int points) {
 
 const std::string reference = "# R G\n0 0\n0.05 1\n0.1 2\n";
 
-class CompareGr : public testing::Test {
+class CompareGr : public tool_test::ToolTest {
 protected:
     void SetUp() override {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "." + test->name();
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        dir = fs::path(testing::TempDir()) / ("vexo_compare_gr_" + name + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ToolTest::SetUp();
         writeFile(dir / "reference.gr", reference);
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
 
-    struct Outcome {
-        int status;
-        std::string out;
-        std::string err;
-    };
-    // The bound of time turns a tool that blocks, on a FIFO say, into a failure instead of a hung suite.
-    Outcome compare(const std::string& arguments) {
-        std::string command = "cd '" + dir.string() + "' && timeout 60 '" VEXO_COMPARE_GR_BINARY "' " + arguments +
-                              " >stdout.txt 2>stderr.txt";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "stdout.txt"),
-                readFile(dir / "stderr.txt")};
-    }
-
-    fs::path dir;
+    Outcome compare(const std::string& arguments) { return runTool(VEXO_COMPARE_GR_BINARY, arguments, dir); }
 };
 
 // The largest grid vexo writes, as a temp G(R) file whose step-size line is no point.

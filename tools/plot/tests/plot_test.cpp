@@ -18,23 +18,16 @@
 #include <sstream>
 #include <string>
 
+#include "tool_test.h"
 #include "xml_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using tool_test::Outcome;
+using tool_test::readFile;
+using tool_test::writeFile;
 
 std::string number(double value) {
     char text[32];
@@ -85,38 +78,20 @@ std::string finalIff() {
 
 const std::string referenceGr = "# R  G(R) from elsewhere\n0 0\n2.5 0.8   # a comment\n5 -0.3\n10 0\n";
 
-class PlotTest : public testing::Test {
+class PlotTest : public tool_test::ToolTest {
 protected:
     void SetUp() override {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "." + test->name();
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        dir = fs::path(testing::TempDir()) / ("vexo_plot_" + name + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
+        ToolTest::SetUp();
         fs::create_directories(dir / "run");
         writeFile(dir / "run" / "start.gr", startGr());
         writeFile(dir / "run" / "final.gr", finalGr());
         writeFile(dir / "run" / "final.iff", finalIff());
         writeFile(dir / "reference.gr", referenceGr);
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
 
-    struct Outcome {
-        int status;
-        std::string err;
-    };
     Outcome plot(const std::string& options, const std::string& workingDirectory = ".") {
-        fs::path cwd = dir / workingDirectory;
-        // The bound of time turns a tool that blocks, on a FIFO say, into a failure instead of a hung suite.
-        std::string command =
-            "cd '" + cwd.string() + "' && timeout 60 '" VEXO_PLOT_BINARY "' " + options + " >stdout.txt 2>stderr.txt";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(cwd / "stderr.txt")};
+        return runTool(VEXO_PLOT_BINARY, options, dir / workingDirectory);
     }
-
-    fs::path dir;
 };
 
 void expectValidSvg(const fs::path& path, const std::string& width, const std::string& height) {
