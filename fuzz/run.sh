@@ -80,12 +80,14 @@ fuzzTarget() {
                "once fixed, add it to fuzz/regressions/$target/"; } >"$scratch/$target.result"
         return 1
     fi
-    local runs coverage corpus
+    local runs last coverage corpus
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')
-    corpus=$(find "$scratch/$target" -type f | wc -l)
+    # libFuzzer's last status line: edges covered and the inputs it keeps.
+    last=$(tr '\r' '\n' <"$log" | grep -a 'cov: ' | tail -n 1)
+    coverage=$(echo "$last" | sed -n 's/.*cov: \([0-9]*\).*/\1/p')
+    corpus=$(echo "$last" | sed -n 's/.*corp: \([0-9]*\).*/\1/p')
     echo "$target: $runs inputs in $((SECONDS - started))s ($extent), coverage ${coverage:-?} edges," \
-         "corpus $corpus inputs, no failure" >"$scratch/$target.result"
+         "corpus ${corpus:-?} inputs, no failure" >"$scratch/$target.result"
 }
 
 pids=()
