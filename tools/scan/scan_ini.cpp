@@ -45,6 +45,16 @@ double iniNumber(const Ini& ini, IniPair pair) {
     return value;
 }
 
+long long iniInteger(const Ini& ini, IniPair pair) {
+    const std::string& text = ini.values[pair];
+    const std::size_t digits = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    const bool decimal = text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+    // vexo reads integers so too, leading zeros as decimal; 0x10 or 2e5 it refuses.
+    if (!decimal || text.size() - digits > 18)
+        throw std::runtime_error("INI value of " + ini.keys[pair] + " is not a decimal integer: " + text);
+    return std::stoll(text);
+}
+
 std::string weightText(double weight) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", weight);

@@ -40,7 +40,12 @@ Ini readIni(const std::filesystem::path& path);
 // Writes the pairs in the layout of vexo's sample INI file.
 void writeIni(const std::filesystem::path& path, const Ini& ini);
 
+// An integer value as vexo reads it: decimal digits after an optional sign.
+// Throws std::runtime_error naming the key otherwise.
+long long iniInteger(const Ini& ini, IniPair pair);
+
 // A numeric value; throws std::runtime_error naming the key when it is not one.
+
 double iniNumber(const Ini& ini, IniPair pair);
 
 // The form in which the scan writes a weight, and so the value it runs with.

@@ -138,7 +138,7 @@ bool addWeight(ScanPlan& plan, const std::string& weightText, const std::filesys
     return true;
 }
 
-long long stepsPerLength(const ScanPlan& plan) { return static_cast<long long>(iniNumber(plan.ini, iniNMCS)); }
+long long stepsPerLength(const ScanPlan& plan) { return iniInteger(plan.ini, iniNMCS); }
 
 ScanPlan readPlan(const std::filesystem::path& dir) {
     ScanPlan plan;

@@ -266,7 +266,7 @@ using IniFiles = TempDir;
 TEST_F(IniFiles, AreRewrittenInTheSampleLayoutWithOnlyTheScansValuesChanged) {
     writeTextFile(dir / "in.ini",
                   "Name_of_input_file model.iff Name_of_temp_GR_file model.gr dR 0.05 Rmax 20\n"
-                  "lambda 10 miu 1 gamma 1 delta 1 kappa 1000 NMCS 0x10 dG_start 0.05 powR 0\n"
+                  "lambda 10 miu 1 gamma 1 delta 1 kappa 1000 NMCS 00016 dG_start 0.05 powR 0\n"
                   "powS 2 Key_to_use_constrain 1 Rdown 2.5 ro0 0.0213 trailing words\n");
     ScanPlan plan;
     plan.ini = readIni(dir / "in.ini");
@@ -274,7 +274,7 @@ TEST_F(IniFiles, AreRewrittenInTheSampleLayoutWithOnlyTheScansValuesChanged) {
     writeIni(dir / "out.ini", iniWithWeight(plan, weightText(10 * 0.3), "data.iff", "run.gr"));
     EXPECT_EQ(readTextFile(dir / "out.ini"),
               "Name_of_input_file    data.iff\n\nName_of_temp_GR_file    run.gr\n\ndR        0.05\nRmax      20\n\n"
-              "lambda    3\nmiu       1\ngamma     1\ndelta     1\n\nkappa     1000\n\nNMCS      0x10\n\n"
+              "lambda    3\nmiu       1\ngamma     1\ndelta     1\n\nkappa     1000\n\nNMCS      00016\n\n"
               "dG_start  0.05\npowR      0\n\npowS      2\n\nKey_to_use_constrain    1\n\nRdown     2.5\n"
               "ro0       0.0213");
     RunGrid grid = runGrid(plan);
@@ -285,9 +285,10 @@ TEST_F(IniFiles, AreRewrittenInTheSampleLayoutWithOnlyTheScansValuesChanged) {
     EXPECT_THROW(readIni(dir / "short.ini"), std::runtime_error);
 }
 
-// vexo reads the known keys by name in any order; the scan must weigh the
-// same lambda and write a file that vexo reads the same.
-TEST_F(IniFiles, OutOfOrderKeysAreTakenByNameAsVexoTakesThem) {
+// vexo reads the known keys by name in any order and integers as decimal;
+// the scan must weigh the same lambda, run as many steps, and write a file
+// that vexo reads the same.
+TEST_F(IniFiles, OutOfOrderKeysAndIntegersAreTakenAsVexoTakesThem) {
     writeTextFile(dir / "in.ini",
                   "miu 1 lambda 10 Name_of_input_file model.iff Name_of_temp_GR_file model.gr dR 0.05 Rmax 20\n"
                   "gamma 1 delta 1 kappa 1000 NMCS 300 dG_start 0.05 powR 0\n"
@@ -296,6 +297,13 @@ TEST_F(IniFiles, OutOfOrderKeysAreTakenByNameAsVexoTakesThem) {
     plan.ini = readIni(dir / "in.ini");
     EXPECT_EQ(iniNumber(plan.ini, iniLambda), 10);
     EXPECT_EQ(iniNumber(plan.ini, iniMiu), 1);
+    EXPECT_EQ(iniInteger(plan.ini, iniNMCS), 300);
+    for (const char* notDecimal : {"0x10", "2e5", "1.5", "", "+"}) {
+        plan.ini.values[iniNMCS] = notDecimal;
+        EXPECT_THROW(iniInteger(plan.ini, iniNMCS), std::runtime_error) << notDecimal;
+    }
+    plan.ini.values[iniNMCS] = "0020000";
+    EXPECT_EQ(iniInteger(plan.ini, iniNMCS), 20000);
     plan.weight = iniLambda;
     writeIni(dir / "out.ini", iniWithWeight(plan, weightText(3), "data.iff", "run.gr"));
     EXPECT_NE(readTextFile(dir / "out.ini").find("\n\nlambda    3\nmiu       1\n"), std::string::npos)
