@@ -63,4 +63,9 @@ LockAttempt takeProcessLock(const std::string& path, ProcessLock& lock) {
     }
 }
 
+std::string takenOverNote(const std::string& path, const LockAttempt& attempt) {
+    if (attempt.endedHolder.empty()) return "";
+    return "the lock file " + path + " was left by process " + attempt.endedHolder + ", which has ended: taken over";
+}
+
 }  // namespace vexo

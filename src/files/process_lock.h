@@ -34,4 +34,7 @@ struct LockAttempt {
 // Takes the lock at path and writes this process's id into it.
 LockAttempt takeProcessLock(const std::string& path, ProcessLock& lock);
 
+// The note that a taken lock was left by a holder that has ended, or empty.
+std::string takenOverNote(const std::string& path, const LockAttempt& attempt);
+
 }  // namespace vexo

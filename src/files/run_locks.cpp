@@ -12,10 +12,9 @@ Report cannotLock(const std::string& path, int error) {
     return refusalOf({"The lock file " + path + " cannot be made: " + std::strerror(error) + " !", ""});
 }
 
-Report takenOverNote(const std::string& path, const LockAttempt& attempt) {
-    if (attempt.endedHolder.empty()) return {};
-    return detailOf("the lock file " + path + " was left by process " + attempt.endedHolder +
-                    ", which has ended: taken over");
+Report takenOver(const std::string& path, const LockAttempt& attempt) {
+    const std::string note = takenOverNote(path, attempt);
+    return note.empty() ? Report{} : detailOf(note);
 }
 
 }  // namespace
@@ -31,7 +30,7 @@ Report lockTempGr(const std::string& tempGrFile, ProcessLock& lock) {
     const std::string path = lockFileName(tempGrFile);
     const LockAttempt attempt = takeProcessLock(path, lock);
     switch (attempt.result) {
-        case LockResult::taken: return takenOverNote(path, attempt);
+        case LockResult::taken: return takenOver(path, attempt);
         case LockResult::heldByAnother:
             return refusalOf(
                 {"The temp G(R) file " + tempGrFile + " is in use by another vexo (process " + attempt.holder + ") !",
@@ -46,7 +45,7 @@ Report lockResultDirectory(const std::string& directory, const std::string& temp
     if (path == lockFileName(tempGrFile)) return {};
     const LockAttempt attempt = takeProcessLock(path, lock);
     switch (attempt.result) {
-        case LockResult::taken: return takenOverNote(path, attempt);
+        case LockResult::taken: return takenOver(path, attempt);
         case LockResult::heldByAnother:
             return refusalOf({"Another vexo (process " + attempt.holder + ") is running in " + directory +
                                   ": its final.gr, final.iff and start.gr would be replaced !",

@@ -15,10 +15,8 @@ void lockScanDirectory(const std::filesystem::path& dir, vexo::ProcessLock& lock
     const vexo::LockAttempt attempt = vexo::takeProcessLock(path, lock);
     switch (attempt.result) {
         case vexo::LockResult::taken:
-            if (!attempt.endedHolder.empty())
-                std::fprintf(stderr,
-                             "vexo-scan: the lock file %s was left by process %s, which has ended: taken over\n",
-                             path.c_str(), attempt.endedHolder.c_str());
+            if (const std::string note = vexo::takenOverNote(path, attempt); !note.empty())
+                std::fprintf(stderr, "vexo-scan: %s\n", note.c_str());
             return;
         case vexo::LockResult::heldByAnother:
             throw std::runtime_error(
