@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

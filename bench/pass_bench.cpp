@@ -11,10 +11,10 @@
 #include "bench_summary.h"
 #include "model/transforms.h"
 #include "model/trial_tables.h"
-#include "run/lane_sweep.h"
-#include "run/sample_walk.h"
-#include "run/trial_bounds.h"
-#include "run/trial_move.h"
+#include "walk/lane_sweep.h"
+#include "walk/sample_walk.h"
+#include "walk/trial_bounds.h"
+#include "walk/trial_move.h"
 
 namespace vexo {
 

@@ -13,7 +13,7 @@
 namespace vexo {
 
 // The sine table may take this much memory (bytes), and the bounded trials'
-// table of pairs (run/trial_bounds.h) what it leaves: nQ x nG up to about
+// table of pairs (walk/trial_bounds.h) what it leaves: nQ x nG up to about
 // 33 million points, that is every grid up to about 5800 x 5800, or all
 // 15000 Q points with 2200 R points. That covers any measured F(Q) (a few
 // thousand points at most) on any R grid in use, and stays small enough for

@@ -13,7 +13,7 @@
 #include "display/status_screen.h"
 #include "files/number_format.h"
 #include "model/model_state.h"
-#include "run/trial_move.h"
+#include "walk/trial_move.h"
 #include "run/user_messages.h"
 
 namespace vexo {

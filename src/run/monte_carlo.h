@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

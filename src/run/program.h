@@ -1,7 +1,7 @@
 #pragma once
 // The program's entry: the phases of one invocation in their fixed order.
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

@@ -16,7 +16,7 @@
 #include "ini_text.h"
 #include "run/loop_console.h"
 #include "run/program.h"
-#include "run/sample_walk.h"
+#include "walk/sample_walk.h"
 
 namespace vexo {
 

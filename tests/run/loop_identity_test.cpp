@@ -14,8 +14,8 @@
 #include "prob/probability.h"
 #include "run/loop_console.h"
 #include "run/monte_carlo.h"
-#include "run/sample_walk.h"
-#include "run/trial_methods.h"
+#include "walk/sample_walk.h"
+#include "walk/trial_methods.h"
 
 namespace vexo {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "run/in_process_run.h"
-#include "run/trial_methods.h"
+#include "walk/trial_methods.h"
 
 namespace vexo {
 

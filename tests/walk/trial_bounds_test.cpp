@@ -6,7 +6,7 @@
 // draws of 0 and 1, while accepted moves make C drift and the refreshes form
 // it again.
 
-#include "run/trial_bounds.h"
+#include "walk/trial_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "prob/noise.h"
 #include "prob/probability.h"
 #include "prob/random.h"
-#include "run/lane_sweep.h"
-#include "run/sample_walk.h"
-#include "run/trial_move.h"
-#include "run/trial_steps.h"
+#include "walk/lane_sweep.h"
+#include "walk/sample_walk.h"
+#include "walk/trial_move.h"
+#include "walk/trial_steps.h"
 
 namespace vexo {
 

@@ -1,10 +1,10 @@
-#include "run/lane_sweep.h"
+#include "walk/lane_sweep.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "model/model_state.h"
-#include "run/double_vectors.h"
+#include "walk/double_vectors.h"
 
 namespace vexo {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

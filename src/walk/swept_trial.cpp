@@ -1,4 +1,4 @@
-#include "run/swept_trial.h"
+#include "walk/swept_trial.h"
 
 #include <cstdint>
 
@@ -6,7 +6,7 @@
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/probability.h"
-#include "run/trial_steps.h"
+#include "walk/trial_steps.h"
 
 namespace vexo {
 

@@ -13,7 +13,7 @@
 #include "model/transforms.h"
 #include "prob/moves.h"
 #include "prob/probability.h"
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 #include "synthetic_fq.h"
 
 namespace vexo {

@@ -1,8 +1,8 @@
-#include "run/trial_move.h"
+#include "walk/trial_move.h"
 
-#include "run/bounded_trial.h"
-#include "run/literal_trial.h"
-#include "run/swept_trial.h"
+#include "walk/bounded_trial.h"
+#include "walk/literal_trial.h"
+#include "walk/swept_trial.h"
 
 namespace vexo {
 

@@ -10,7 +10,7 @@
 // the noise from the pair weights of the current G, which the accepted moves
 // keep up to date.
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

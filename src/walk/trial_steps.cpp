@@ -1,4 +1,4 @@
-#include "run/trial_steps.h"
+#include "walk/trial_steps.h"
 
 #include <cmath>
 #include <cstdint>

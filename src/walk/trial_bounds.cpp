@@ -1,4 +1,4 @@
-#include "run/trial_bounds.h"
+#include "walk/trial_bounds.h"
 
 #include <cmath>
 #include <new>
@@ -6,7 +6,7 @@
 #include "model/model_state.h"
 #include "prob/exponential.h"
 #include "prob/probability.h"
-#include "run/bound_sums.h"
+#include "walk/bound_sums.h"
 
 namespace vexo {
 

@@ -2,7 +2,7 @@
 // One trial move of the Monte Carlo loop, by the method of the pass cache:
 // propose, evaluate, decide, and install an accepted move.
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

@@ -1,4 +1,4 @@
-#include "run/bounded_trial.h"
+#include "walk/bounded_trial.h"
 
 #include <cstdint>
 
@@ -6,8 +6,8 @@
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/probability.h"
-#include "run/swept_trial.h"
-#include "run/trial_bounds.h"
+#include "walk/swept_trial.h"
+#include "walk/trial_bounds.h"
 
 namespace vexo {
 

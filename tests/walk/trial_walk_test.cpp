@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "model/trial_tables.h"
-#include "run/sample_walk.h"
-#include "run/trial_methods.h"
-#include "run/trial_move.h"
+#include "walk/sample_walk.h"
+#include "walk/trial_methods.h"
+#include "walk/trial_move.h"
 
 namespace vexo {
 

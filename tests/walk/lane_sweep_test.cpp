@@ -4,7 +4,7 @@
 // remainder of a block of lanes, with a Q = 0 inside, and with amplitudes
 // that are not finite.
 
-#include "run/lane_sweep.h"
+#include "walk/lane_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 #include "model/trial_tables.h"
 #include "prob/probability.h"
-#include "run/sample_walk.h"
+#include "walk/sample_walk.h"
 
 namespace vexo {
 

@@ -1,10 +1,10 @@
-#include "run/bound_sums.h"
+#include "walk/bound_sums.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "run/double_vectors.h"
-#include "run/lane_sweep.h"
+#include "walk/double_vectors.h"
+#include "walk/lane_sweep.h"
 
 namespace vexo {
 

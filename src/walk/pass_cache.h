@@ -7,8 +7,8 @@
 #include "model/model_state.h"
 #include "model/trial_tables.h"
 #include "prob/random.h"
-#include "run/lane_sweep.h"
-#include "run/trial_bounds.h"
+#include "walk/lane_sweep.h"
+#include "walk/trial_bounds.h"
 
 namespace vexo {
 

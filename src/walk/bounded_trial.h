@@ -1,7 +1,7 @@
 #pragma once
 // The trials decided from proven bounds. A rejected trial changes nothing
 // but the generator, so its decision needs only to be proven: the bounds of
-// its energy (run/trial_bounds.h) prove most rejections in a few
+// its energy (walk/trial_bounds.h) prove most rejections in a few
 // operations. A trial they do not prove rejected, an accepted one among
 // them, is swept exactly and decided as the swept trials decide it, and an
 // accepted move is installed from its sweep, to the bit. Where the bounds'
@@ -12,7 +12,7 @@
 // them again, except whatever looks at the model between trials, which
 // calls settleBoundedTrial first (the end of the loop, a graph screen).
 
-#include "run/pass_cache.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 

@@ -1,4 +1,4 @@
-#include "run/literal_trial.h"
+#include "walk/literal_trial.h"
 
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/probability.h"
-#include "run/trial_steps.h"
+#include "walk/trial_steps.h"
 
 namespace vexo {
 
