@@ -13,8 +13,8 @@
 #include "display/status_screen.h"
 #include "files/number_format.h"
 #include "model/model_state.h"
-#include "walk/trial_move.h"
 #include "run/user_messages.h"
+#include "walk/trial_move.h"
 
 namespace vexo {
 

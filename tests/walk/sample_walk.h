@@ -13,8 +13,8 @@
 #include "model/transforms.h"
 #include "prob/moves.h"
 #include "prob/probability.h"
-#include "walk/pass_cache.h"
 #include "synthetic_fq.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 
