@@ -11,9 +11,12 @@
 
 namespace vexo {
 
-// The energy is lambda*chi2 + miu*noise + gamma*|sumQF - target| +
-// delta*|norm + 1|, added left to right; Q and R advance by repeated
-// addition. Both orders are part of the results.
+// Q and R advance by repeated addition: the order is part of the results.
+
+EnergyTerms energyTerms(double chi2, double noise, double sumQF, double norm) {
+    return {model.lambda * chi2, model.miu * noise, model.gamma * std::fabs(sumQF - model.sumQFtarget),
+            model.delta * std::fabs(norm + 1)};
+}
 
 double chi2Q() {
     double Q = model.Qmin;
@@ -72,20 +75,17 @@ double trialProbabilityOfFit() {
 }
 
 double trialProbabilityOfFitAndNoise() {
-    double t = model.lambda * model.chi2;
-    t = model.miu * model.noiseTrial + t;
-    t = model.gamma * std::fabs(model.sumQF - model.sumQFtarget) + t;
-    const double E = model.delta * std::fabs(normOfTrial() + 1) + t;
-    return guardedExp(-E);
+    const double norm = normOfTrial();
+    return guardedExp(-energyTerms(model.chi2, model.noiseTrial, model.sumQF, norm).total());
 }
 
 double startEnergy() {
     // One term per statement: the calls run in this order.
-    double E = model.lambda * chi2Q();
-    E = E + model.miu * totalNoise();
-    E = E + model.gamma * std::fabs(sumRuleQ() - model.sumQFtarget);
-    E = E + model.delta * std::fabs(normOfG() + 1);
-    return E;
+    const double chi2 = chi2Q();
+    const double noise = totalNoise();
+    const double sumQF = sumRuleQ();
+    const double norm = normOfG();
+    return energyTerms(chi2, noise, sumQF, norm).total();
 }
 
 namespace {

@@ -11,6 +11,26 @@ namespace vexo {
 constexpr double START_PROBABILITY = 9.999999999999998e-201;
 constexpr double START_ENERGY = 460.51701859880916;
 
+// The four terms of the energy with the weights as they stand, and their
+// sum, added left to right in this order. Every energy of the walk is formed
+// here: the order is part of the results.
+struct EnergyTerms {
+    double misfit;   // lambda * chi2
+    double noise;    // miu * noise
+    double sumRule;  // gamma * |sumQF - sumQFtarget|
+    double norm;     // delta * |norm + 1|
+
+    double total() const {
+        double E = misfit;
+        E = E + noise;
+        E = E + sumRule;
+        E = E + norm;
+        return E;
+    }
+};
+
+EnergyTerms energyTerms(double chi2, double noise, double sumQF, double norm);
+
 double chi2Q();
 double sumRuleQ();
 double normOfG();

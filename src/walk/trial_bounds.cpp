@@ -277,17 +277,14 @@ bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u) {
             BOUND_SLACK +
         UNDERFLOW_ALLOWANCE;
 
-    // The energy as trialProbabilityOfFitAndNoise forms it; both its
+    // The energy as every pass forms it; both its
     // evaluations round at most six times over the magnitudes of the terms.
-    const double misfitTerm = model.lambda * chi2;
-    const double noiseTerm = model.miu * model.noiseTrial;
-    const double sumRuleTerm = model.gamma * std::fabs(sumQF - model.sumQFtarget);
-    const double normTerm = model.delta * std::fabs(model.normTrial + 1);
-    const double E = normTerm + (sumRuleTerm + (noiseTerm + misfitTerm));
+    const EnergyTerms terms = energyTerms(chi2, model.noiseTrial, sumQF, model.normTrial);
+    const double E = terms.total();
     const double inputError = std::fabs(model.lambda) * chi2Error + std::fabs(model.gamma) * sumQFError;
-    const double magnitudes = std::fabs(misfitTerm) + std::fabs(noiseTerm) +
+    const double magnitudes = std::fabs(terms.misfit) + std::fabs(terms.noise) +
                               std::fabs(model.gamma) * (std::fabs(sumQF) + std::fabs(model.sumQFtarget)) +
-                              std::fabs(normTerm) + inputError;
+                              std::fabs(terms.norm) + inputError;
     // 4 u |E| more: the rounding of -E + error below stays on its side.
     const double EError =
         (inputError + 2 * gammaOf(6) * magnitudes) * BOUND_SLACK + 4 * U * std::fabs(E) + UNDERFLOW_ALLOWANCE;
