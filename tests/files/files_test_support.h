@@ -42,25 +42,22 @@ protected:
     std::filesystem::path previous_;
 };
 
-// While it lives, the process can open no further file: the next open
-// fails with EMFILE, as in a process that holds too many.
-class FileLimit {
-public:
-    FileLimit() {
-        getrlimit(RLIMIT_NOFILE, &previous_);
-        const int lowestFree = open("/dev/null", O_RDONLY);
-        close(lowestFree);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
-        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-    }
-    FileLimit(const FileLimit&) = delete;
-    FileLimit& operator=(const FileLimit&) = delete;
-    ~FileLimit() { setrlimit(RLIMIT_NOFILE, &previous_); }
-
-private:
-    rlimit previous_{};
-};
+// What read returns when no file can be opened any more (EMFILE). The limit
+// holds only while read runs: a sanitizer's runtime, or a regex's locale,
+// may need a file afterwards.
+template <class Read>
+auto withNoFreeDescriptor(Read read) {
+    rlimit previous{};
+    getrlimit(RLIMIT_NOFILE, &previous);
+    const int lowestFree = open("/dev/null", O_RDONLY);
+    close(lowestFree);
+    rlimit lowered = previous;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    auto result = read();
+    setrlimit(RLIMIT_NOFILE, &previous);
+    return result;
+}
 
 inline void writeFile(const std::string& name, const std::string& contents) {
     std::ofstream(name, std::ios::binary) << contents;

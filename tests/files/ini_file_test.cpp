@@ -205,11 +205,9 @@ TEST_F(IniFileTest, RefusesAFileThatCannotBeOpenedAndSaysWhy) {
             std::string("Could not find ini file: ") + name + "\n");
     }
     writeFile("run.ini", iniWith({}));
-    {
-        const FileLimit limit;
-        EXPECT_EQ(consoleOf(readIni("run.ini"), "^vexo: ini file run.ini cannot be opened: Too many open files\n$"),
-                  "Could not find ini file: run.ini\n");
-    }
+    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readIni("run.ini"); }),
+                        "^vexo: ini file run.ini cannot be opened: Too many open files\n$"),
+              "Could not find ini file: run.ini\n");
     // Root passes permission bits, so only another user meets this.
     if (geteuid() != 0) {
         std::filesystem::permissions("run.ini", std::filesystem::perms::none);

@@ -104,12 +104,9 @@ TEST_F(InputFileTest, RefusesAFileThatCannotBeOpenedAndSaysWhy) {
                             std::string("^vexo: input file ") + name + " cannot be opened: " + reason + "\n$"),
                   std::string("Could not find input file: ") + name + "\n");
     }
-    {
-        const FileLimit limit;
-        EXPECT_EQ(
-            consoleOf(readInputFile("data.iff"), "^vexo: input file data.iff cannot be opened: Too many open files\n$"),
-            "Could not find input file: data.iff\n");
-    }
+    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readInputFile("data.iff"); }),
+                        "^vexo: input file data.iff cannot be opened: Too many open files\n$"),
+              "Could not find input file: data.iff\n");
     // Root passes permission bits, so only another user meets this.
     if (geteuid() != 0) {
         std::filesystem::permissions("data.iff", std::filesystem::perms::none);

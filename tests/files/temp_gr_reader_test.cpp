@@ -62,12 +62,9 @@ TEST_F(TempGrReaderTest, RefusesAGOrDGBeyondTheBound) {
 // why on standard error.
 TEST_F(TempGrReaderTest, SaysWhyAFileThatIsThereCannotBeOpened) {
     writeFile("run.gr", "0.05\n\n0     0\n0.05     1\n");
-    {
-        const FileLimit limit;
-        EXPECT_EQ(consoleOf(readTempGr("run.gr").report,
-                            "^vexo: temp G\\(R\\) file run.gr cannot be opened: Too many open files\n$"),
-                  "The temp G(R) file run.gr cannot be used: Too many open files !\n\n");
-    }
+    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readTempGr("run.gr").report; }),
+                        "^vexo: temp G\\(R\\) file run.gr cannot be opened: Too many open files\n$"),
+              "The temp G(R) file run.gr cannot be used: Too many open files !\n\n");
     writeFile("plain", "");
     EXPECT_EQ(consoleOf(readTempGr("plain/run.gr").report,
                         "^vexo: temp G\\(R\\) file plain/run.gr cannot be opened: Not a directory\n$"),
