@@ -13,11 +13,6 @@ namespace vexo {
 
 // Q and R advance by repeated addition: the order is part of the results.
 
-EnergyTerms energyTerms(double chi2, double noise, double sumQF, double norm) {
-    return {model.lambda * chi2, model.miu * noise, model.gamma * std::fabs(sumQF - model.sumQFtarget),
-            model.delta * std::fabs(norm + 1)};
-}
-
 double chi2Q() {
     double Q = model.Qmin;
     double sum = 0;

@@ -3,6 +3,9 @@
 // scaling of the four weights. Each operation stores its result in its field
 // of `model` and returns it.
 
+#include <cmath>
+
+#include "model/model_state.h"
 #include "model/report.h"
 
 namespace vexo {
@@ -29,7 +32,11 @@ struct EnergyTerms {
     }
 };
 
-EnergyTerms energyTerms(double chi2, double noise, double sumQF, double norm);
+// Inline: the bounds of every trial form it.
+inline EnergyTerms energyTerms(double chi2, double noise, double sumQF, double norm) {
+    return {model.lambda * chi2, model.miu * noise, model.gamma * std::fabs(sumQF - model.sumQFtarget),
+            model.delta * std::fabs(norm + 1)};
+}
 
 double chi2Q();
 double sumRuleQ();
