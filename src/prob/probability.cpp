@@ -25,7 +25,6 @@ double chi2Q() {
         }
         Q = Q + model.dQ;
     }
-    model.chi2 = sum;
     return sum;
 }
 
@@ -37,8 +36,7 @@ double sumRuleQ() {
         s = s + Q * model.Fcalc[i];
         Q = Q + model.dQ;
     }
-    model.sumQF = s * model.dQ;
-    return model.sumQF;
+    return s * model.dQ;
 }
 
 double normOfG() {
@@ -48,19 +46,17 @@ double normOfG() {
         s = s + model.G[i] * R;
         R = R + model.dR;
     }
-    model.normCur = s * model.dR;
-    return model.normCur;
+    return s * model.dR;
 }
 
 double normOfTrial() {
     const int32_t k = model.kTrial;
-    model.normTrial = ((model.Gtrial - model.G[k]) * model.dR) * model.dR * k + model.normCur;
-    return model.normTrial;
+    return ((model.Gtrial - model.G[k]) * model.dR) * model.dR * k + model.normCur;
 }
 
 double trialProbability() {
-    chi2Q();
-    sumRuleQ();
+    model.chi2 = chi2Q();
+    model.sumQF = sumRuleQ();
     return trialProbabilityOfFit();
 }
 
@@ -70,17 +66,16 @@ double trialProbabilityOfFit() {
 }
 
 double trialProbabilityOfFitAndNoise() {
-    const double norm = normOfTrial();
-    return guardedExp(-energyTerms(model.chi2, model.noiseTrial, model.sumQF, norm).total());
+    model.normTrial = normOfTrial();
+    return guardedExp(-energyTerms(model.chi2, model.noiseTrial, model.sumQF, model.normTrial).total());
 }
 
 double startEnergy() {
-    // One term per statement: the calls run in this order.
-    const double chi2 = chi2Q();
+    model.chi2 = chi2Q();
     const double noise = totalNoise();
-    const double sumQF = sumRuleQ();
-    const double norm = normOfG();
-    return energyTerms(chi2, noise, sumQF, norm).total();
+    model.sumQF = sumRuleQ();
+    model.normCur = normOfG();
+    return energyTerms(model.chi2, noise, model.sumQF, model.normCur).total();
 }
 
 namespace {

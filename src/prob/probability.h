@@ -1,7 +1,9 @@
 #pragma once
 // The energy terms of a state, its probability exp(-E), and the one-time
-// scaling of the four weights. Each operation stores its result in its field
-// of `model` and returns it.
+// scaling of the four weights. The terms of the state in `model` (chi2Q,
+// sumRuleQ, normOfG, normOfTrial) are returned and change nothing; the
+// probabilities store the trial's terms in `model`, which accepting it
+// installs.
 
 #include <cmath>
 
@@ -41,7 +43,9 @@ inline EnergyTerms energyTerms(double chi2, double noise, double sumQF, double n
 double chi2Q();
 double sumRuleQ();
 double normOfG();
+// The norm with G[kTrial] replaced by Gtrial, from normCur.
 double normOfTrial();
+// Stores chi2, sumQF, noiseTrial and normTrial of the trial.
 double trialProbability();
 // trialProbability for a trial whose chi2 and sumQF are already in `model`
 // (a pass that forms them in its own sweep over the Q points).
@@ -49,8 +53,8 @@ double trialProbabilityOfFit();
 // trialProbabilityOfFit for a trial whose noise is in `model` as well
 // (noiseTrial, from trialNoiseOfPairWeights).
 double trialProbabilityOfFitAndNoise();
-// The start state's energy with the weights as they stand (fills chi2,
-// noiseTerm, noiseTrial, sumQF and normCur on the way).
+// The start state's energy with the weights as they stand (stores chi2,
+// noiseTerm, noiseTrial, sumQF and normCur).
 double startEnergy();
 // Scales lambda, miu, gamma and delta so that the start state's energy is
 // START_ENERGY and stores the start state's probability in Pcur. A start

@@ -61,7 +61,7 @@ bool makeBoundedTrial(PassCache& cache) {
     trialNoiseOfPairWeights(cache.pairWeights);
     // Where the noise owed an overflow line the trial is left to the sweep.
     if (bounds.deciding && model.expOverflows == overflowsBefore) {
-        normOfTrial();
+        model.normTrial = normOfTrial();
         RandomGenerator third = cache.random;
         const double u = uniform01(third);
         if (rejectionProven(bounds, k, A, u)) {

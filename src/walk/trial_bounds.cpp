@@ -199,13 +199,9 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
 void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     if (!bounds.tabulated) return;
     // The exact sweep's sums of Fcalc itself, by chi2Q's and sumRuleQ's
-    // operations, which leave the model's own fields as they were.
-    const double chi2 = model.chi2;
-    const double sumQF = model.sumQF;
+    // operations.
     bounds.chi2 = chi2Q();
     bounds.sumQF = sumRuleQ();
-    model.chi2 = chi2;
-    model.sumQF = sumQF;
     measureFcalc(bounds, tables);
     boundCurrentChi2(bounds);
 

@@ -35,7 +35,7 @@ void setQGrid(double Qmin, double dQ, int32_t nQ, const std::initializer_list<do
 TEST(Chi2, SumsTheSquaredMisfitOverQ) {
     setQGrid(0.5, 0.5, 2, {1, 2, 3});
     EXPECT_EQ(chi2Q(), 12);
-    EXPECT_EQ(model.chi2, 12);
+    EXPECT_EQ(model.chi2, 0) << "the state's terms are returned, not stored";
 }
 
 TEST(Chi2, PointAtQZeroIsLeftOut) {
@@ -44,7 +44,6 @@ TEST(Chi2, PointAtQZeroIsLeftOut) {
     // Q reaches 0 by repeated addition in the middle of the grid.
     setQGrid(-1, 0.5, 4, {1, 1, 5, 1, 2});
     EXPECT_EQ(chi2Q(), 13);
-    EXPECT_EQ(model.chi2, 13);
 }
 
 TEST(SumRuleQ, TrapezoidWithTheStoredEndPoints) {
@@ -65,7 +64,7 @@ TEST(SumRuleQ, TrapezoidWithTheStoredEndPoints) {
         model.Fcalc[i] = 1;
     }
     EXPECT_EQ(sumRuleQ(), 0.5 * (4.5 + 1) + 2 + 3);
-    EXPECT_EQ(model.sumQF, 7.75);
+    EXPECT_EQ(model.sumQF, 0) << "the state's terms are returned, not stored";
 }
 
 TEST(NormOfG, InteriorPointsWithoutHalfWeights) {
@@ -77,7 +76,7 @@ TEST(NormOfG, InteriorPointsWithoutHalfWeights) {
         model.G[i] = G[i];
     }
     EXPECT_EQ(normOfG(), (1 * 0.5 + 2 * 1.0 + 3 * 1.5) * 0.5);
-    EXPECT_EQ(model.normCur, 3.5);
+    EXPECT_EQ(model.normCur, 0) << "the state's terms are returned, not stored";
     model.nG = 1;
     EXPECT_EQ(normOfG(), 0);
 }

@@ -39,7 +39,7 @@ inline void setUpSampleState(int32_t nG = 12, int32_t nQ = 20) {
     }
     computeFcalc();
     model.noiseCur = totalNoise();
-    normOfG();
+    model.normCur = normOfG();
 }
 
 }  // namespace vexo

@@ -92,7 +92,7 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             const double A = model.dR * (model.Gtrial - model.G[k]);
             const int64_t overflows = model.expOverflows;
             trialNoiseOfPairWeights(cache->pairWeights);
-            normOfTrial();
+            model.normTrial = normOfTrial();
             // The method leaves a trial whose noise owes a line to its sweep.
             const bool noiseOwesLine = model.expOverflows != overflows;
             noiseLines += noiseOwesLine ? 1 : 0;
