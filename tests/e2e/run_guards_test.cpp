@@ -94,8 +94,9 @@ TEST(RunGuards, AWriteProtectedTempGrFileIsRefusedBeforeTheRun) {
     fs::remove(project.path() / "final.gr");
     fs::permissions(project.path() / "run.gr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string user = asAnotherUserThanRoot(project);
-    if (geteuid() == 0 && (user.empty() || std::system("setpriv --version >/dev/null 2>&1") != 0))
-        GTEST_SKIP() << "no way to run as another user than root";
+    // The other user must reach the program too: a checkout under /root, say, is closed to it.
+    if (geteuid() == 0 && (user.empty() || std::system((user + "test -x '" VEXO_BINARY "'").c_str()) != 0))
+        GTEST_SKIP() << "no way to run the program as another user than root";
     const std::string command = user + "'" VEXO_BINARY "' run.ini";
     const int status = runInShell(project, command + " >out");
     EXPECT_EQ(status, 2) << project.read("err");
