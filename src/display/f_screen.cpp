@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "display/console_stream.h"
 #include "display/graph_plot.h"
@@ -18,13 +19,13 @@ void drawFScreen() {
     con << "Structure" << endOfLine << "Factor" << std::string(28, '\n') << "Difference";
 
     formAverageG();
-    computeFcalcOfGavg();
+    const std::vector<double> Fcalc = computeFcalcOfGavg();
 
     double maxF = 0, minF = 0, maxDiff = 0, minDiff = 0, maxAbsDF = 0;
     for (int32_t i = 0; i <= model.nQ; ++i) {
         widenRange(model.Fexp[i], minF, maxF);
-        widenRange(model.Fcalc[i], minF, maxF);
-        widenRange(model.Fcalc[i] - model.Fexp[i], minDiff, maxDiff);
+        widenRange(Fcalc[i], minF, maxF);
+        widenRange(Fcalc[i] - model.Fexp[i], minDiff, maxDiff);
         if (std::fabs(model.dFshow[i]) > maxAbsDF) maxAbsDF = std::fabs(model.dFshow[i]);
     }
     const double xScale = scaleOf(639, model.nQ);
@@ -36,12 +37,9 @@ void drawFScreen() {
     drawHorizontalLine(DARK_GREY, minDiff * yScale + 480);
     drawBars(model.dFshow, 0, model.nQ, xScale, zeroOfF, barScale);
     drawCurve(LIGHT_BLUE, model.nQ, xScale, [&](int32_t j) { return (maxF - model.Fexp[j]) * yScale; });
-    drawCurve(WHITE, model.nQ, xScale, [&](int32_t j) { return (maxF - model.Fcalc[j]) * yScale; });
+    drawCurve(WHITE, model.nQ, xScale, [&](int32_t j) { return (maxF - Fcalc[j]) * yScale; });
     drawCurve(LIGHT_GREEN, model.nQ, xScale,
-              [&](int32_t j) { return 480 - (model.Fcalc[j] - minDiff - model.Fexp[j]) * yScale; });
-
-    // Back to the F(Q) of the current state, free of the incremental drift.
-    computeFcalc();
+              [&](int32_t j) { return 480 - (Fcalc[j] - minDiff - model.Fexp[j]) * yScale; });
 }
 
 void showFScreen() {

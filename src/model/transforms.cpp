@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "model/model_state.h"
 
@@ -49,9 +50,9 @@ void transformToGstart(const double X[]) {
     }
 }
 
-// Fcalc[0..nQ] = trapezoid integral of Y(R) sin(Q_i R) dR; Y[0] and Y[nG]
-// do not enter.
-void transformToFcalc(const double Y[]) {
+// F[0..nQ] = trapezoid integral of Y(R) sin(Q_i R) dR; Y[0] and Y[nG] do
+// not enter.
+void transformToF(const double Y[], double F[]) {
     const int32_t nG = model.nG;
     const double dt = model.dQ * model.dR;
     double t = model.Qmin * model.dR;
@@ -62,7 +63,7 @@ void transformToFcalc(const double Y[]) {
             S = S + Y[j] * std::sin(phi);
             phi = phi + t;
         }
-        model.Fcalc[i] = model.dR * S;
+        F[i] = model.dR * S;
         t = t + dt;
     }
 }
@@ -78,9 +79,13 @@ void transformFcalcToG() {
     }
 }
 
-void computeFcalc() { transformToFcalc(model.G); }
+void computeFcalc() { transformToF(model.G, model.Fcalc); }
 
-void computeFcalcOfGavg() { transformToFcalc(model.Gavg); }
+std::vector<double> computeFcalcOfGavg() {
+    std::vector<double> F(static_cast<std::size_t>(model.nQ) + 1);
+    transformToF(model.Gavg, F.data());
+    return F;
+}
 
 void trialSineRow(int32_t k, double row[]) {
     forEachTrialSine(k, [row](int32_t i, double sine) { row[i] = sine; });

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "model/model_state.h"
 
@@ -15,8 +16,9 @@ void transformFexpToGstart();
 void transformFcalcToG();
 // Fcalc[0..nQ] from G[1..nG-1].
 void computeFcalc();
-// Fcalc[0..nQ] from Gavg[1..nG-1].
-void computeFcalcOfGavg();
+// The F(Q) of Gavg[1..nG-1], points 0..nQ, by computeFcalc's sums; for a
+// screen, which draws it and leaves the walk's Fcalc alone.
+std::vector<double> computeFcalcOfGavg();
 // Calls visit(i, sine) for i = 0..nQ with the sines that a change of G[k]
 // adds to F(Q): phi_0 = Qmin*(k*dR), phi_i = phi_{i-1} + (k*dR)*dQ. R_k =
 // k*dR is formed first in both products; the grouping is part of the

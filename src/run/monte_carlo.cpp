@@ -13,6 +13,7 @@
 #include "display/status_screen.h"
 #include "files/number_format.h"
 #include "model/model_state.h"
+#include "model/transforms.h"
 #include "run/user_messages.h"
 #include "walk/trial_move.h"
 
@@ -57,14 +58,19 @@ void serveKeyboard(int& key, PassCache& cache) {
     if (!keyWaiting()) return;
     key = readKey();
     // A graph screen consumes the key that closes it; `key` keeps g or i.
-    // It may change the state (the S(Q) screen rebuilds Fcalc), so the
-    // trials swept ahead against the old one must go.
+    // After the S(Q) screen Fcalc is rebuilt, so the trials swept ahead
+    // against the old one must go.
     if (key == KEY_G_SCREEN || key == KEY_F_SCREEN) {
         settleTrial(cache);
-        if (key == KEY_G_SCREEN)
+        if (key == KEY_G_SCREEN) {
             showGScreen();
-        else
+        } else {
             showFScreen();
+            // The walk goes on from the F(Q) of G formed afresh, free of the
+            // incremental drift: a look at the S(Q) screen has always done so,
+            // and the result files hold it.
+            computeFcalc();
+        }
         dropTrialsAhead(cache);
     }
 }

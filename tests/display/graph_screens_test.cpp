@@ -171,19 +171,18 @@ void setUpSmallGrid() {
     model.dFshow[0] = 0.1;
 }
 
-TEST_F(DisplayTest, FScreenLeavesTheFOfTheCurrentStateAndTheStatusScreen) {
+// The screen draws from its own transform: the walk's Fcalc is the loop's.
+TEST_F(DisplayTest, FScreenLeavesTheWalksFcalcAndTheStatusScreen) {
     setUpSmallGrid();
     for (int i = 1; i < model.nG; ++i) {
         model.G[i] = std::cos(0.7 * i);
         model.Gsum[i] = 3 * model.G[i] + 0.01 * i;
     }
     model.Wsum = 3;
-    for (int i = 0; i <= model.nQ; ++i) model.Fcalc[i] = 99;  // drift that the screen clears
+    for (int i = 0; i <= model.nQ; ++i) model.Fcalc[i] = 99;
 
     showFScreen();
-    const std::vector<double> left(model.Fcalc, model.Fcalc + model.nQ + 1);
-    computeFcalc();
-    for (int i = 0; i <= model.nQ; ++i) EXPECT_EQ(left[i], model.Fcalc[i]) << i;
+    for (int i = 0; i <= model.nQ; ++i) EXPECT_EQ(model.Fcalc[i], 99) << i;
     EXPECT_EQ(model.Gavg[5], model.Gsum[5] / 3);
     EXPECT_EQ(rowText(18), "Keyboard commands:");
     EXPECT_EQ(textRow(), 12);
@@ -194,8 +193,7 @@ TEST_F(DisplayTest, FScreenDrawsTheFOfTheAverageNotOfTheCurrentState) {
     for (int i = 1; i < model.nG; ++i) model.Gsum[i] = std::cos(0.7 * i);  // G stays 0
     model.Wsum = 1;
     drawFScreen();
-    EXPECT_GT(rowsHolding(WHITE), 10);
-    for (int i = 0; i <= model.nQ; ++i) EXPECT_EQ(model.Fcalc[i], 0) << i;
+    EXPECT_GT(rowsHolding(WHITE), 10) << "the F of G = 0 would be a flat line";
 }
 
 // States the screens meet at the edges of a run. Each must draw what it can,

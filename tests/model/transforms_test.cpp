@@ -154,10 +154,9 @@ TEST_P(TransformsOnGrid, FDirectionMatchesTheSumOverInteriorPoints) {
             EXPECT_FALSE(std::signbit(model.Fcalc[i]));  // "-0" would show in final.iff
         }
     }
-    static double ofG[MAX_POINTS];
-    std::memcpy(ofG, model.Fcalc, sizeof ofG);
-    computeFcalcOfGavg();
-    EXPECT_TRUE(sameBits(ofG, model.Fcalc, model.nQ + 1));
+    const std::vector<double> ofGavg = computeFcalcOfGavg();
+    ASSERT_EQ(ofGavg.size(), static_cast<std::size_t>(model.nQ) + 1);
+    EXPECT_TRUE(sameBits(ofGavg.data(), model.Fcalc, model.nQ + 1));
 }
 
 TEST_P(TransformsOnGrid, RunningSumsToTheBit) {
