@@ -198,20 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string LONG_NAME = std::string(300, 't') + ".gr";
 
-// Hours of work are never lost to a directory that does not take the files.
-TEST(Faults, AReadOnlyDirectoryIsRefusedBeforeTheRun) {
-    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    Project project;
-    fs::permissions(project.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const VexoResult result = runVexo(project.runOf());
-    fs::permissions(project.path(), fs::perms::owner_all);
-    EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
-    EXPECT_NE(result.out.find("The result file start.gr cannot be written in .: Permission denied !"),
-              std::string::npos)
-        << result.out;
-    for (const char* name : {"start.gr", "final.gr", "final.iff", "run.gr"}) EXPECT_FALSE(project.exists(name)) << name;
-}
-
 // One run per temp G(R) file: a second one on it would continue the same
 // state, and one of the two results would be lost.
 TEST(Faults, ASecondRunOnTheSameTempGrFileIsRefusedNamingTheFirst) {

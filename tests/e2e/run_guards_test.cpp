@@ -55,10 +55,20 @@ TEST(RunGuards, TwoStopSignalsOfAnyKindsAreOneStop) {
     }
 }
 
-int runInShell(const Project& project, const std::string& command) {
-    const std::string line = "cd '" + project.path().string() + "' && " + command + " </dev/null 2>err";
+struct ShellResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// The streams go to a directory of their own: the project's may be one that
+// takes no file.
+ShellResult runInShell(const Project& project, const std::string& command) {
+    const ScratchDir streams;
+    const std::string line = "cd '" + project.path().string() + "' && { " + command + "; } </dev/null >'" +
+                             (streams.path() / "out").string() + "' 2>'" + (streams.path() / "err").string() + "'";
     const int status = std::system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), streams.read("out"), streams.read("err")};
 }
 
 // A file size limit (`ulimit -f`) raises SIGXFSZ at the first result file:
@@ -69,11 +79,10 @@ TEST(RunGuards, AFileSizeLimitEndsInStatus3WithTheOldStateIntact) {
     Project project(Changes{{"NMCS", "300"}});
     ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
     const std::string state = project.read("run.gr");
-    EXPECT_EQ(runInShell(project, "ulimit -f 1 && exec '" VEXO_BINARY "' run.ini >/dev/null"), 3)
-        << project.read("err");
+    const ShellResult limited = runInShell(project, "ulimit -f 1 && exec '" VEXO_BINARY "' run.ini >/dev/null");
+    EXPECT_EQ(limited.status, 3) << limited.err;
     EXPECT_EQ(project.read("run.gr"), state);
-    EXPECT_NE(project.read("err").find("vexo: cannot write run.gr: File too large"), std::string::npos)
-        << project.read("err");
+    EXPECT_NE(limited.err.find("vexo: cannot write run.gr: File too large"), std::string::npos) << limited.err;
     EXPECT_EQ(temporaryFiles(project.path()), std::vector<std::string>{});
 }
 
@@ -86,24 +95,44 @@ std::string asAnotherUserThanRoot(const Project& project) {
     return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 }
 
-// The state of hours of work would be lost at the end to a temp G(R) file
-// that cannot be replaced: found before the run, as the user who runs it.
-TEST(RunGuards, AWriteProtectedTempGrFileIsRefusedBeforeTheRun) {
-    Project project(Changes{{"NMCS", "300"}});
-    ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
-    fs::remove(project.path() / "final.gr");
-    fs::permissions(project.path() / "run.gr", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string user = asAnotherUserThanRoot(project);
-    // The other user must reach the program too: a checkout under /root, say, is closed to it.
-    if (geteuid() == 0 && (user.empty() || std::system((user + "test -x '" VEXO_BINARY "'").c_str()) != 0))
-        GTEST_SKIP() << "no way to run the program as another user than root";
-    const std::string command = user + "'" VEXO_BINARY "' run.ini";
-    const int status = runInShell(project, command + " >out");
-    EXPECT_EQ(status, 2) << project.read("err");
-    EXPECT_NE(project.read("out").find("The result file run.gr cannot be replaced: Permission denied !"),
-              std::string::npos)
-        << project.read("out");
-    EXPECT_FALSE(project.exists("final.gr"));
+struct Protected {
+    const char* name;
+    void (*protect)(const Project&);
+    const char* shown;
+    const char* unwritten;
+};
+
+// Hours of work would be lost at the end to a result file that cannot be
+// replaced or a directory that takes no file: found before the run, as the
+// user who runs it.
+TEST(RunGuards, WhatItsUserCannotWriteIsRefusedBeforeTheRun) {
+    const Protected cases[] = {
+        {"a write-protected temp G(R) file",
+         [](const Project& p) {
+             ASSERT_EQ(runVexo(p.runOf()).exitStatus, 1);
+             fs::remove(p.path() / "final.gr");
+             fs::permissions(p.path() / "run.gr",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "The result file run.gr cannot be replaced: Permission denied !", "final.gr"},
+        {"a read-only directory",
+         [](const Project& p) {
+             fs::permissions(p.path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+         },
+         "The result file start.gr cannot be written in .: Permission denied !", "start.gr"},
+    };
+    for (const Protected& c : cases) {
+        Project project(Changes{{"NMCS", "300"}});
+        c.protect(project);
+        const std::string user = asAnotherUserThanRoot(project);
+        // The other user must reach the program too: a checkout under /root, say, is closed to it.
+        if (geteuid() == 0 && (user.empty() || std::system((user + "test -x '" VEXO_BINARY "'").c_str()) != 0))
+            GTEST_SKIP() << "no way to run the program as another user than root";
+        const ShellResult result = runInShell(project, user + "'" VEXO_BINARY "' run.ini");
+        EXPECT_EQ(result.status, 2) << c.name << ": " << result.err;
+        EXPECT_NE(result.out.find(c.shown), std::string::npos) << c.name << ":\n" << result.out;
+        EXPECT_FALSE(project.exists(c.unwritten)) << c.name;
+    }
 }
 
 pid_t endedProcess() {
