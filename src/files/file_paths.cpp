@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace vexo {
@@ -40,6 +42,20 @@ std::string writtenPath(const std::string& fileName) {
         path = target.front() == '/' || path.find('/') == std::string::npos ? target : directoryOf(path) + "/" + target;
     }
     return path;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto resolved = [&error](const std::string& name) {
+        const fs::path path = fs::absolute(writtenPath(name), error);
+        const fs::path canonical = fs::weakly_canonical(path, error);
+        return (error ? path : canonical).lexically_normal();
+    };
+    if (resolved(a) == resolved(b)) return true;
+    struct stat x {};
+    struct stat y {};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 }  // namespace vexo

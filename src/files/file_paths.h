@@ -13,4 +13,9 @@ std::string writtenPath(const std::string& fileName);
 // The directory of a path: "." for a bare name.
 std::string directoryOf(const std::string& path);
 
+// Whether writing to one name would replace the file that the other names:
+// the same written path (links followed, ./ and .. resolved), or the same
+// device and inode (a hard link).
+bool sameFile(const std::string& a, const std::string& b);
+
 }  // namespace vexo

@@ -74,12 +74,6 @@ IniWords readWords(TokenReader& in) {
     return words;
 }
 
-int knownKeyIndex(const std::string& key) {
-    for (int i = 0; i < INI_PAIR_COUNT; ++i)
-        if (key == INI_KEYS[i]) return i;
-    return -1;
-}
-
 // The pair that sets field `field`, at place `place` of the file.
 std::string pairName(int place, int field) {
     return "pair " + std::to_string(place + 1) + " `" + INI_KEYS[field] + "`";
@@ -100,7 +94,7 @@ Report iniRefusal(const char* fileName, const std::string& reason) {
 // whichever way the pairs are read.
 Report repeatedKeyRefusal(const char* fileName, const std::vector<IniToken>& keys) {
     for (std::size_t second = 1; second < keys.size(); ++second) {
-        if (knownKeyIndex(keys[second].text) < 0) continue;
+        if (iniKeyIndex(keys[second].text) < 0) continue;
         for (std::size_t first = 0; first < second; ++first)
             if (keys[first].text == keys[second].text)
                 return iniRefusal(fileName, "the key `" + keys[second].text + "` is on line " +

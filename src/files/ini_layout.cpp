@@ -32,6 +32,11 @@ constexpr bool EMPTY_LINE_AFTER[INI_PAIR_COUNT] = {true, true, false, true, fals
 
 }  // namespace
 
+int iniKeyIndex(const std::string& key) {
+    const auto known = std::find(INI_KEYS.begin(), INI_KEYS.end(), key);
+    return known == INI_KEYS.end() ? -1 : static_cast<int>(known - INI_KEYS.begin());
+}
+
 std::array<int, INI_PAIR_COUNT> iniFieldsOfKeys(const std::vector<std::string>& keys) {
     std::array<int, INI_PAIR_COUNT> fields{};
     for (int place = 0; place < INI_PAIR_COUNT; ++place) fields[place] = place;
@@ -39,10 +44,8 @@ std::array<int, INI_PAIR_COUNT> iniFieldsOfKeys(const std::vector<std::string>& 
     std::array<int, INI_PAIR_COUNT> byName{};
     std::array<bool, INI_PAIR_COUNT> seen{};
     for (int place = 0; place < INI_PAIR_COUNT; ++place) {
-        const auto known = std::find(INI_KEYS.begin(), INI_KEYS.end(), keys[place]);
-        if (known == INI_KEYS.end()) return fields;
-        const int field = static_cast<int>(known - INI_KEYS.begin());
-        if (seen[field]) return fields;
+        const int field = iniKeyIndex(keys[place]);
+        if (field < 0 || seen[field]) return fields;
         seen[field] = true;
         byName[place] = field;
     }

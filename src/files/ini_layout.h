@@ -17,6 +17,9 @@ extern const IniTexts INI_KEYS;
 // The values of the sample file.
 extern const IniTexts SAMPLE_INI_VALUES;
 
+// The index of key in INI_KEYS, or -1 for a key that is none of them.
+int iniKeyIndex(const std::string& key);
+
 // The field, as an index into INI_KEYS, that the value at each place of a
 // file sets: by name when `keys` are the 16 known ones, each once, in any
 // order; by place otherwise, fewer than 16 keys included. vexo and every tool

@@ -12,13 +12,6 @@ namespace vexo {
 
 namespace {
 
-bool sameFile(const std::string& a, const std::string& b) {
-    if (writtenPath(a) == writtenPath(b)) return true;
-    struct stat x {};
-    struct stat y {};
-    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-
 Report refusal(const std::string& message) { return refusalOf({message, ""}); }
 
 }  // namespace

@@ -8,13 +8,19 @@ namespace vexo {
 
 namespace {
 
-Report cannotLock(const std::string& path, int error) {
-    return refusalOf({"The lock file " + path + " cannot be made: " + std::strerror(error) + " !", ""});
-}
-
-Report takenOver(const std::string& path, const LockAttempt& attempt) {
-    const std::string note = takenOverNote(path, attempt);
-    return note.empty() ? Report{} : detailOf(note);
+// heldMessage names the holder's process id in the refusal.
+template <class HeldMessage>
+Report lockOrRefuse(const std::string& path, ProcessLock& lock, HeldMessage heldMessage) {
+    const LockAttempt attempt = takeProcessLock(path, lock);
+    switch (attempt.result) {
+        case LockResult::taken: {
+            const std::string note = takenOverNote(path, attempt);
+            return note.empty() ? Report{} : detailOf(note);
+        }
+        case LockResult::heldByAnother: return refusalOf({heldMessage(attempt.holder), ""});
+        case LockResult::failed: break;
+    }
+    return refusalOf({"The lock file " + path + " cannot be made: " + std::strerror(attempt.error) + " !", ""});
 }
 
 }  // namespace
@@ -27,32 +33,18 @@ std::string resultDirectoryLockName(const std::string& directory) {
 }
 
 Report lockTempGr(const std::string& tempGrFile, ProcessLock& lock) {
-    const std::string path = lockFileName(tempGrFile);
-    const LockAttempt attempt = takeProcessLock(path, lock);
-    switch (attempt.result) {
-        case LockResult::taken: return takenOver(path, attempt);
-        case LockResult::heldByAnother:
-            return refusalOf(
-                {"The temp G(R) file " + tempGrFile + " is in use by another vexo (process " + attempt.holder + ") !",
-                 ""});
-        case LockResult::failed: break;
-    }
-    return cannotLock(path, attempt.error);
+    return lockOrRefuse(lockFileName(tempGrFile), lock, [&tempGrFile](const std::string& holder) {
+        return "The temp G(R) file " + tempGrFile + " is in use by another vexo (process " + holder + ") !";
+    });
 }
 
 Report lockResultDirectory(const std::string& directory, const std::string& tempGrFile, ProcessLock& lock) {
     const std::string path = resultDirectoryLockName(directory);
     if (path == lockFileName(tempGrFile)) return {};
-    const LockAttempt attempt = takeProcessLock(path, lock);
-    switch (attempt.result) {
-        case LockResult::taken: return takenOver(path, attempt);
-        case LockResult::heldByAnother:
-            return refusalOf({"Another vexo (process " + attempt.holder + ") is running in " + directory +
-                                  ": its final.gr, final.iff and start.gr would be replaced !",
-                              ""});
-        case LockResult::failed: break;
-    }
-    return cannotLock(path, attempt.error);
+    return lockOrRefuse(path, lock, [&directory](const std::string& holder) {
+        return "Another vexo (process " + holder + ") is running in " + directory +
+               ": its final.gr, final.iff and start.gr would be replaced !";
+    });
 }
 
 }  // namespace vexo

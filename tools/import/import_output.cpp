@@ -1,14 +1,11 @@
 #include "import_output.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "files/file_paths.h"
 #include "files/ini_layout.h"
 #include "import_failure.h"
 
@@ -43,20 +40,6 @@ std::string iniText(const IniValues& values) {
 }
 
 std::string temporaryName(const std::string& path) { return path + ".vexo-import-tmp"; }
-
-bool sameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const auto resolved = [&error](const std::string& name) {
-        const fs::path path = fs::absolute(vexo::writtenPath(name), error);
-        const fs::path canonical = fs::weakly_canonical(path, error);
-        return (error ? path : canonical).lexically_normal();
-    };
-    if (resolved(a) == resolved(b)) return true;
-    struct stat x {};
-    struct stat y {};
-    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
 
 void writeWholeFile(const std::string& path, const std::string& text) {
     std::string temporary = temporaryName(path);

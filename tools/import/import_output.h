@@ -25,7 +25,3 @@ std::string iniText(const IniValues& values);
 // Throws ImportFailure on failure.
 void writeWholeFile(const std::string& path, const std::string& text);
 std::string temporaryName(const std::string& path);
-
-// Whether the two names lead to one file: the same path once links are followed (the file need not exist),
-// or the same device and inode (a hard link) when both exist.
-bool sameFile(const std::string& a, const std::string& b);

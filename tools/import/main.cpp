@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "equal_steps.h"
+#include "files/file_paths.h"
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
@@ -191,12 +192,12 @@ int main(int argc, char** argv) {
     std::vector<Written> written{{"the output file (-o)", outputPath}};
     if (!iniPath.empty()) written.push_back({"the INI file (--ini)", iniPath});
     for (const Written& file : written) {
-        if (sameFile(file.path, inputPath)) {
+        if (vexo::sameFile(file.path, inputPath)) {
             return usageError(file.what + " " + file.path + " is the input file " + inputPath +
                               "; vexo-import never writes over a file it reads: give it another name");
         }
     }
-    if (written.size() == 2 && sameFile(outputPath, iniPath)) {
+    if (written.size() == 2 && vexo::sameFile(outputPath, iniPath)) {
         return usageError(written[0].what + " " + outputPath + " and " + written[1].what + " " + iniPath +
                           " are the same file: give them different names");
     }
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     touched.push_back({"the input file", inputPath});
     for (const Written& file : written) {
         for (const Written& other : touched) {
-            if (other.path != file.path && sameFile(temporaryName(file.path), other.path)) {
+            if (other.path != file.path && vexo::sameFile(temporaryName(file.path), other.path)) {
                 return usageError(file.what + " " + file.path + " is written by way of the temporary file " +
                                   temporaryName(file.path) + ", which is " + other.what + " " + other.path +
                                   ": give one of them another name");
