@@ -196,18 +196,18 @@ bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptio
     return finished;
 }
 
-// The weights of the rows that are not in missing, in grid order.
-std::string weightsWithResults(const std::vector<WeightRow>& rows, const std::vector<std::string>& missing) {
-    std::string list;
-    for (const WeightRow& row : rows)
-        if (std::find(missing.begin(), missing.end(), row.weightText) == missing.end()) list += " " + row.weightText;
-    return list.empty() ? " none" : list;
-}
-
 std::string listed(const std::vector<std::string>& weights) {
     std::string list;
     for (const std::string& w : weights) list += " " + w;
     return list.empty() ? " none" : list;
+}
+
+// The weights of the rows that are not in missing, in grid order.
+std::string weightsWithResults(const std::vector<WeightRow>& rows, const std::vector<std::string>& missing) {
+    std::vector<std::string> over;
+    for (const WeightRow& row : rows)
+        if (std::find(missing.begin(), missing.end(), row.weightText) == missing.end()) over.push_back(row.weightText);
+    return listed(over);
 }
 
 int runScan(const Options& options) {
