@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

@@ -2,7 +2,7 @@
 // The INI file: 16 key/value pairs, read by name when their keys are the
 // known ones in any order, else by place.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The F(Q) input file: whitespace-separated (Q, F) pairs.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

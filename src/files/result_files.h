@@ -4,7 +4,7 @@
 // over the old one; a file that cannot be written leaves one detail in the
 // report, and the run goes on.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

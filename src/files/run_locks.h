@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/process_lock.h"
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

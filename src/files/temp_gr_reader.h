@@ -1,7 +1,7 @@
 #pragma once
 // The temp G(R) file that an earlier invocation left, read back to continue.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

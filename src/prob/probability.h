@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "model/model_state.h"
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

@@ -2,7 +2,7 @@
 // Refusals of values that the calculation cannot run with, each one message
 // naming the value and the reason, before any result file is written.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

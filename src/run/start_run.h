@@ -1,7 +1,7 @@
 #pragma once
 // Start-up of a new run or of a continuation from the temp G(R) file.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the calculation reports, put where the user sees it.
 
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "model/model_state.h"
-#include "model/report.h"
+#include "vexo/report.h"
 
 namespace vexo {
 
