@@ -74,3 +74,36 @@ function(vexo_program target summary)
   add_custom_target(${target}-man ALL DEPENDS ${page})
   install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
+
+# The Python module: pybind11 and numpy for Debian's own python3, where the
+# distribution's python3-numpy and python3-pytest are (a python3 first on
+# PATH, from pyenv or a virtual environment, often lacks them). Another
+# interpreter: -DPython3_EXECUTABLE=/path/to/python3.
+set(VEXO_HAVE_PYTHON OFF)
+set(VEXO_HAVE_PYTEST OFF)
+if(NOT VEXO_HIDE_OPTIONAL)
+  if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+    set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The python3 that the Python module is built for")
+  endif()
+  find_package(Python3 COMPONENTS Interpreter Development.Module NumPy QUIET)
+  if(Python3_Interpreter_FOUND AND Python3_Development.Module_FOUND)
+    find_package(pybind11 CONFIG QUIET)
+  endif()
+  if(NOT Python3_Interpreter_FOUND OR NOT Python3_Development.Module_FOUND)
+    vexo_note_missing("the Python module" "Python 3 and its headers" python3-dev python3-devel python)
+  elseif(NOT pybind11_FOUND)
+    vexo_note_missing("the Python module" pybind11 pybind11-dev pybind11-devel pybind11)
+  elseif(NOT Python3_NumPy_FOUND)
+    vexo_note_missing("the Python module" "numpy for ${Python3_EXECUTABLE}" python3-numpy python3-numpy numpy)
+  else()
+    set(VEXO_HAVE_PYTHON ON)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import pytest" RESULT_VARIABLE vexo_pytest_status
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(vexo_pytest_status EQUAL 0)
+      set(VEXO_HAVE_PYTEST ON)
+    elseif(BUILD_TESTING)
+      vexo_note_missing("the Python module's tests" "pytest for ${Python3_EXECUTABLE}" python3-pytest python3-pytest
+                        pytest)
+    endif()
+  endif()
+endif()
