@@ -95,7 +95,7 @@ def _start_of(start):
     if start is None or isinstance(start, WalkStart):
         return start
     if isinstance(start, Result):
-        return start.last
+        return _vexo._as_written(start)
     raise TypeError(f"start must be a vexo.Result, a vexo.WalkStart or None, not {type(start).__name__}")
 
 
@@ -158,8 +158,11 @@ def reconstruct(q, f, settings=None, start=None, progress=None, progress_interva
 
     settings: vexo.Settings (None: the sample's); any setting may be given by
       its name as well (lam=3000, NMCS=100000), which changes only this call.
-    start: a Result (its last state) or a WalkStart from read_temp_gr to
-      continue from, as the program continues from its temp G(R) file.
+    start: where to continue from instead of the direct transform. A Result
+      continues as the program continues from the temp G(R) file that the
+      result writes (its state rounded as the file prints it), so a chain of
+      calls gives the numbers of a chain of runs; a WalkStart (read_temp_gr's,
+      or a result's .last, which is not rounded) continues from itself.
     progress: None; True for a tqdm bar (a line on standard error without
       tqdm); or a callable given a dict (accepted, passes, NMCS, thermalising,
       energy, chi2, dG) at most every progress_interval seconds and with the
