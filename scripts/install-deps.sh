@@ -10,7 +10,8 @@ set -euo pipefail
 [ "${VEXO_DEPS:-}" = skip ] && exit 0
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev tmux
-          clang libclang-rt-14-dev libcairo2-dev libcli11-dev dpkg-dev)
+          clang libclang-rt-14-dev libcairo2-dev libcli11-dev dpkg-dev
+          pybind11-dev python3-dev python3-numpy python3-pytest)
 
 debian_like() {
     [ -r /etc/os-release ] && grep -qE '^(ID|ID_LIKE)=.*(debian|ubuntu)' /etc/os-release &&
