@@ -1,5 +1,5 @@
 #pragma once
-// Sine transforms between G(R) and F(Q) on the grids of `model`. Every sine
+// Sine transforms between G(R) and F(Q) on the grids of the calculation. Every sine
 // argument is a running sum; the orders of the sums are part of the results.
 
 #include <cmath>
