@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "test_calculation.h"
 #include "walk/pass_cache.h"
 
 namespace vexo {

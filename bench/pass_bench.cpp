@@ -11,6 +11,7 @@
 #include "bench_summary.h"
 #include "model/transforms.h"
 #include "model/trial_tables.h"
+#include "test_calculation.h"
 #include "walk/lane_sweep.h"
 #include "walk/sample_walk.h"
 #include "walk/trial_bounds.h"
@@ -21,13 +22,13 @@ namespace vexo {
 namespace {
 
 // The start state of each walk, made once.
-const WalkState& startOf(const BenchWalk& walk) {
-    static std::map<std::string, std::unique_ptr<WalkState>> starts;
+const SavedWalk& startOf(const BenchWalk& walk) {
+    static std::map<std::string, std::unique_ptr<SavedWalk>> starts;
     auto& start = starts[walk.name];
     if (!start) {
         setUpWalk({walk.nQ, walk.nG, true, 0});
-        model.dG = walk.dG;
-        model.kappa = walk.kappa;
+        calc.walk.dG = walk.dG;
+        calc.settings.kappa = walk.kappa;
         start = saveWalk(*passCacheFor(TrialMethod::literal));
     }
     return *start;
@@ -36,7 +37,7 @@ const WalkState& startOf(const BenchWalk& walk) {
 // The end state that the first method to run on a walk reached; every later
 // run of that walk, of any method, must reach it to the bit.
 void checkEndState(const BenchWalk& walk, TrialMethod method, const PassCache& cache) {
-    static std::map<std::string, std::unique_ptr<WalkState>> ends;
+    static std::map<std::string, std::unique_ptr<SavedWalk>> ends;
     auto& end = ends[walk.name];
     auto reached = saveWalk(cache);
     if (!end)
@@ -51,14 +52,14 @@ void checkEndState(const BenchWalk& walk, TrialMethod method, const PassCache& c
 void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
     auto cache = passCacheFor(method);
     restoreWalk(startOf(walk), *cache);
-    prepareTrials(*cache);
+    prepareTrials(calc, *cache);
     int64_t accepted = 0;
     int64_t fromBounds = 0;
     for (auto _ : state) {
-        accepted += makeTrial(*cache) ? 1 : 0;
+        accepted += makeTrial(calc, *cache) ? 1 : 0;
         fromBounds += cache->bounds.trialSumsOwed ? 1 : 0;
     }
-    settleTrial(*cache);
+    settleTrial(calc, *cache);
     state.SetItemsProcessed(state.iterations());
     const double passes = static_cast<double>(state.iterations());
     state.counters["accepted_%"] = 100.0 * static_cast<double>(accepted) / passes;
@@ -73,13 +74,15 @@ void runPasses(benchmark::State& state, TrialMethod method, BenchWalk walk) {
 void runStartUpPart(benchmark::State& state, StartUpPart part) {
     setUpWalk({290, 400, true, 0});
     auto cache = passCacheFor(TrialMethod::bounded);
-    tabulateTrialTables(cache->tables, firstMovingPoint(), model.nG - 1);
+    tabulateTrialTables(calc, cache->tables, firstMovingPoint(calc), calc.grid.nG - 1);
     for (auto _ : state) {
         switch (part) {
-            case StartUpPart::directTransform: transformFexpToGstart(); break;
-            case StartUpPart::FofG: computeFcalc(); break;
-            case StartUpPart::trialTables: tabulateTrialTables(cache->tables, firstMovingPoint(), model.nG - 1); break;
-            case StartUpPart::trialBounds: tabulateTrialBounds(cache->bounds, cache->tables); break;
+            case StartUpPart::directTransform: transformFexpToGstart(calc); break;
+            case StartUpPart::FofG: computeFcalc(calc); break;
+            case StartUpPart::trialTables:
+                tabulateTrialTables(calc, cache->tables, firstMovingPoint(calc), calc.grid.nG - 1);
+                break;
+            case StartUpPart::trialBounds: tabulateTrialBounds(calc, cache->bounds, cache->tables); break;
         }
     }
 }
@@ -92,10 +95,10 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
 void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork work) {
     setUpWalk({walk.nQ, walk.nG, true, 0});
     auto cache = passCacheFor(TrialMethod::bounded);
-    prepareTrials(*cache);
-    const int32_t k = model.nG / 2;
-    const double* sines = trialSines(cache->tables, k);
-    const double step = model.dR * 1e-3;
+    prepareTrials(calc, *cache);
+    const int32_t k = calc.grid.nG / 2;
+    const double* sines = trialSines(calc, cache->tables, k);
+    const double step = calc.grid.dR * 1e-3;
     int64_t moves = 0;
     for (auto _ : state) {
         // Back and forth, so that the state stays where it started.
@@ -104,17 +107,17 @@ void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork 
         sweep.count = 1;
         sweep.sines[0] = sines;
         sweep.A[0] = A;
-        sweepLanes(sweep, cache->tables, cache->instructions);
+        sweepLanes(calc, sweep, cache->tables, cache->instructions);
         benchmark::DoNotOptimize(sweep.chi2[0]);
-        if (work != AcceptedMoveWork::sweep) installSweptFcalc(sines, A, cache->instructions);
+        if (work != AcceptedMoveWork::sweep) installSweptFcalc(calc, sines, A, cache->instructions);
         if (work == AcceptedMoveWork::withBounds) {
-            accumulateSweptAverage(cache->instructions);
-            model.chi2 = sweep.chi2[0];
-            model.sumQF = sweep.sumQF[0];
-            if ((moves + 1) % model.nG == 0)
-                refreshTrialBounds(cache->bounds, cache->tables);
+            accumulateSweptAverage(calc, cache->instructions);
+            calc.walk.chi2 = sweep.chi2[0];
+            calc.walk.sumQF = sweep.sumQF[0];
+            if ((moves + 1) % calc.grid.nG == 0)
+                refreshTrialBounds(calc, cache->bounds, cache->tables);
             else
-                followAcceptedMove(cache->bounds, k, A);
+                followAcceptedMove(calc, cache->bounds, k, A);
         }
         moves = moves + 1;
     }

@@ -108,6 +108,7 @@ struct Result {
     Report report;
     Settings settings;
     // R_i = i*dR, i = 0..nG, R = 0 included, as final.gr's rows.
+    double dR = 0;
     std::vector<double> R;
     std::vector<double> G;        // the averaged G(R)
     std::vector<double> Gdirect;  // the direct transform of the data (start.gr)

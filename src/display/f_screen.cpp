@@ -14,37 +14,37 @@ namespace vexo {
 
 // Two panels over the whole height: Fexp and the F(Q) of Gavg with the bars
 // of dFshow, then their difference down to y = 480, on one vertical scale.
-void drawFScreen() {
+void drawFScreen(Calculation& calc) {
     enterGraphicsMode();
     con << "Structure" << endOfLine << "Factor" << std::string(28, '\n') << "Difference";
 
-    formAverageG();
-    const std::vector<double> Fcalc = computeFcalcOfGavg();
+    formAverageG(calc);
+    const std::vector<double> Fcalc = computeFcalcOfGavg(calc);
 
     double maxF = 0, minF = 0, maxDiff = 0, minDiff = 0, maxAbsDF = 0;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
-        widenRange(model.Fexp[i], minF, maxF);
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+        widenRange(calc.data.Fexp[i], minF, maxF);
         widenRange(Fcalc[i], minF, maxF);
-        widenRange(Fcalc[i] - model.Fexp[i], minDiff, maxDiff);
-        if (std::fabs(model.dFshow[i]) > maxAbsDF) maxAbsDF = std::fabs(model.dFshow[i]);
+        widenRange(Fcalc[i] - calc.data.Fexp[i], minDiff, maxDiff);
+        if (std::fabs(calc.walk.dFshow[i]) > maxAbsDF) maxAbsDF = std::fabs(calc.walk.dFshow[i]);
     }
-    const double xScale = scaleOf(639, model.nQ);
+    const double xScale = scaleOf(639, calc.data.nQ);
     const double yScale = scaleOf(480, maxF - minF + maxDiff - minDiff);
     const double barScale = scaleOf(25, maxAbsDF);
 
     const double zeroOfF = maxF * yScale;
     drawHorizontalLine(DARK_GREY, zeroOfF);
     drawHorizontalLine(DARK_GREY, minDiff * yScale + 480);
-    drawBars(model.dFshow, 0, model.nQ, xScale, zeroOfF, barScale);
-    drawCurve(LIGHT_BLUE, model.nQ, xScale, [&](int32_t j) { return (maxF - model.Fexp[j]) * yScale; });
-    drawCurve(WHITE, model.nQ, xScale, [&](int32_t j) { return (maxF - Fcalc[j]) * yScale; });
-    drawCurve(LIGHT_GREEN, model.nQ, xScale,
-              [&](int32_t j) { return 480 - (Fcalc[j] - minDiff - model.Fexp[j]) * yScale; });
+    drawBars(calc.walk.dFshow, 0, calc.data.nQ, xScale, zeroOfF, barScale);
+    drawCurve(LIGHT_BLUE, calc.data.nQ, xScale, [&](int32_t j) { return (maxF - calc.data.Fexp[j]) * yScale; });
+    drawCurve(WHITE, calc.data.nQ, xScale, [&](int32_t j) { return (maxF - Fcalc[j]) * yScale; });
+    drawCurve(LIGHT_GREEN, calc.data.nQ, xScale,
+              [&](int32_t j) { return 480 - (Fcalc[j] - minDiff - calc.data.Fexp[j]) * yScale; });
 }
 
-void showFScreen() {
-    drawFScreen();
-    waitAndReturnToStatusScreen();
+void showFScreen(Calculation& calc) {
+    drawFScreen(calc);
+    waitAndReturnToStatusScreen(calc);
 }
 
 }  // namespace vexo

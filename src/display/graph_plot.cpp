@@ -29,8 +29,8 @@ void widenRange(double value, double& low, double& high) {
     if (value < low) low = value;
 }
 
-void formAverageG() {
-    for (int32_t i = 0; i <= model.nG; ++i) model.Gavg[i] = model.Gsum[i] / model.Wsum;
+void formAverageG(Calculation& calc) {
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.Gavg[i] = calc.walk.Gsum[i] / calc.walk.Wsum;
 }
 
 void drawHorizontalLine(int colour, double y) {
@@ -53,10 +53,10 @@ void drawBars(const double* change, int32_t first, int32_t last, double xScale, 
     }
 }
 
-void waitAndReturnToStatusScreen() {
+void waitAndReturnToStatusScreen(Calculation& calc) {
     readKey();
     enterTextMode();
-    showStatusScreen();
+    showStatusScreen(calc);
 }
 
 }  // namespace vexo

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/frame_buffer.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
@@ -30,7 +31,7 @@ double scaleOf(double span, double divisor);
 void widenRange(double value, double& low, double& high);
 
 // Gavg = Gsum / Wsum on the whole R grid, the average that both screens show.
-void formAverageG();
+void formAverageG(Calculation& calc);
 
 void drawHorizontalLine(int colour, double y);
 
@@ -60,6 +61,6 @@ void drawCurve(int colour, int32_t lastIndex, double xScale, HeightOfPoint yOf) 
 
 // The modal end of a graph screen: one key, discarded, then the status
 // screen drawn anew in text mode.
-void waitAndReturnToStatusScreen();
+void waitAndReturnToStatusScreen(Calculation& calc);
 
 }  // namespace vexo

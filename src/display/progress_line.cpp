@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "display/fixed_decimal.h"
 #include "display/status_screen.h"
+#include "prob/probability.h"
 
 namespace vexo {
 
@@ -84,15 +85,15 @@ private:
 
 }  // namespace
 
-void writeProgressLine(int64_t nTrials, double acceptFraction, double adv) {
+void writeProgressLine(Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
     LineBuilder builder;
     builder.integer(nTrials, 8);
     builder.fixed(100 * acceptFraction, 0, 10);
-    builder.fixed(model.chi2, 4, 11);
-    builder.fixed(model.noiseCur, 2, 11);
-    builder.exponent(model.Pcur, 12);
-    builder.fixed(model.sumQF / DENSITY_DIVISOR, 4, 10);
-    builder.fixed(model.normCur, 2, 9);
+    builder.fixed(calc.walk.chi2, 4, 11);
+    builder.fixed(calc.walk.noiseCur, 2, 11);
+    builder.exponent(calc.walk.Pcur, 12);
+    builder.fixed(calc.walk.sumQF / DENSITY_DIVISOR, 4, 10);
+    builder.fixed(calc.walk.normCur, 2, 9);
     builder.fixed(100 * adv, 1, 6);
     builder.endWith(" \r");
     writeTextAtCursor(builder.line());

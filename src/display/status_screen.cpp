@@ -8,17 +8,17 @@
 
 namespace vexo {
 
-void showStatusScreen() {
-    if (model.thermalising != 0) {
+void showStatusScreen(Calculation& calc) {
+    if (calc.walk.thermalising != 0) {
         moveTextCursor(15, 1);
-        con << "Thermalising ... " << model.nTherm << " accepted steps.";
+        con << "Thermalising ... " << calc.walk.nTherm << " accepted steps.";
     }
     moveTextCursor(5, 1);
-    con << "Rmax = " << model.Rmax << "    dR = " << model.dR << "    nG = " << model.nG << endOfLine << endOfLine;
+    con << "Rmax = " << calc.grid.Rmax << "    dR = " << calc.grid.dR << "    nG = " << calc.grid.nG << endOfLine << endOfLine;
     moveTextCursor(5, 50);
-    con << "dG = " << model.dG;
+    con << "dG = " << calc.walk.dG;
     moveTextCursor(7, 1);
-    con << "Qmax = " << model.Qmax << "    dQ = " << model.dQ << "    nQ = " << model.nQ << endOfLine << endOfLine
+    con << "Qmax = " << calc.data.Qmax << "    dQ = " << calc.data.dQ << "    nQ = " << calc.data.nQ << endOfLine << endOfLine
         << endOfLine;
 
     // The header shares its column widths with the progress line.
@@ -42,10 +42,10 @@ void enterTextMode() {
     showTextCursor(0);
 }
 
-void refreshStepSize() {
+void refreshStepSize(Calculation& calc) {
     moveTextCursor(5, 55);
     // The blanks wipe what is left of a longer previous value.
-    con << model.dG << "          ";
+    con << calc.walk.dG << "          ";
     moveTextCursor(12, 1);
 }
 

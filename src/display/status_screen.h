@@ -7,16 +7,13 @@
 
 namespace vexo {
 
-// -2*pi*pi, the divisor that turns sumQF into the "Density" column.
-constexpr double DENSITY_DIVISOR = (PI * -2) * PI;
-
-void showStatusScreen();
+void showStatusScreen(Calculation& calc);
 void enterGraphicsMode();
 void enterTextMode();
 
 // Shows the new dG at row 5, column 55, and puts the text position back at
 // row 12, column 1.
-void refreshStepSize();
+void refreshStepSize(Calculation& calc);
 
 // Blanks the thermalisation notice on row 15.
 void eraseThermalisationNotice();

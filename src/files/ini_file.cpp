@@ -11,32 +11,32 @@
 #include "files/ini_layout.h"
 #include "files/replacing_file.h"
 #include "files/token_reader.h"
-#include "model/model_state.h"
+#include "model/r_grid.h"
 
 namespace vexo {
 
 namespace {
 
-using IniField = std::variant<std::string ModelState::*, double ModelState::*, int32_t ModelState::*>;
+using IniField = std::variant<std::string Settings::*, double Settings::*, int32_t Settings::*>;
 
 // The fields that the pairs set, in the order of INI_KEYS.
 const IniField INI_FIELDS[INI_PAIR_COUNT] = {
-    &ModelState::Name_of_input_file,
-    &ModelState::Name_of_temp_GR_file,
-    &ModelState::dR,
-    &ModelState::Rmax,
-    &ModelState::lambda,
-    &ModelState::miu,
-    &ModelState::gamma,
-    &ModelState::delta,
-    &ModelState::kappa,
-    &ModelState::NMCS,
-    &ModelState::dG,
-    &ModelState::powR,
-    &ModelState::powS,
-    &ModelState::Key_to_use_constrain,
-    &ModelState::Rdown,
-    &ModelState::ro0,
+    &Settings::Name_of_input_file,
+    &Settings::Name_of_temp_GR_file,
+    &Settings::dR,
+    &Settings::Rmax,
+    &Settings::lambda,
+    &Settings::miu,
+    &Settings::gamma,
+    &Settings::delta,
+    &Settings::kappa,
+    &Settings::NMCS,
+    &Settings::dG_start,
+    &Settings::powR,
+    &Settings::powS,
+    &Settings::Key_to_use_constrain,
+    &Settings::Rdown,
+    &Settings::ro0,
 };
 
 constexpr int DR_PAIR = 2;
@@ -104,16 +104,6 @@ Report repeatedKeyRefusal(const char* fileName, const std::vector<IniToken>& key
     return {};
 }
 
-// False when the grid does not fit the arrays.
-bool setRGridSize() {
-    double lastIndex = std::floor(model.Rmax / model.dR);
-    // The bound guards every R array; it also refuses +inf (dR = 0).
-    if (lastIndex >= MAX_POINTS) return false;
-    // A quotient with no int32 value gives a grid that the run refuses.
-    model.nG = std::isnan(lastIndex) || lastIndex < INT32_MIN ? -1 : static_cast<int32_t>(lastIndex);
-    return true;
-}
-
 // The refusal of a file that ends, or holds a token that cannot be read,
 // before its 16 pairs are whole.
 Report earlyEndRefusal(const char* fileName, const IniWords& words) {
@@ -127,14 +117,16 @@ Report earlyEndRefusal(const char* fileName, const IniWords& words) {
 
 }  // namespace
 
-Report readIni(const char* fileName) {
+Reading<Settings> readIni(const char* fileName) {
     TokenReader in;
     if (!in.open(fileName))
-        return refusalOf({std::string("Could not find ini file: ") + fileName},
-                         std::string("ini file ") + fileName + " cannot be opened: " + in.openFailureText());
+        return {{},
+                refusalOf({std::string("Could not find ini file: ") + fileName},
+                          std::string("ini file ") + fileName + " cannot be opened: " + in.openFailureText())};
     const IniWords words = readWords(in);
-    Report report = repeatedKeyRefusal(fileName, words.keys);
-    if (report.refused()) return report;
+    Reading<Settings> reading{{}, repeatedKeyRefusal(fileName, words.keys)};
+    Report& report = reading.report;
+    if (report.refused()) return reading;
     // Only whole pairs can be read by name.
     std::vector<std::string> keys;
     for (std::size_t place = 0; place < words.values.size(); ++place) keys.push_back(words.keys[place].text);
@@ -153,25 +145,34 @@ Report readIni(const char* fileName) {
         if (place == words.values.size()) break;
         TokenReader value;
         value.openToken(words.values[place].text, words.values[place].line);
-        std::visit([&value](auto member) { value.readWhole(model.*member); }, INI_FIELDS[field]);
+        std::visit([&value, &reading](auto member) { value.readWhole(reading.value.*member); }, INI_FIELDS[field]);
         if (value.status() != ReadStatus::ok) {
             report.add(iniRefusal(fileName, pairName(at, field) + ": " + value.failureText()));
-            return report;
+            return reading;
         }
         dRRead = dRRead || field == DR_PAIR;
         RmaxRead = RmaxRead || field == RMAX_PAIR;
         // As soon as both are known, as the grid bounds the arrays.
-        if (dRRead && RmaxRead && (field == DR_PAIR || field == RMAX_PAIR) && !setRGridSize()) {
+        if (dRRead && RmaxRead && (field == DR_PAIR || field == RMAX_PAIR) && !rGridOfSettings(reading.value)) {
             report.add(refusalOf({"Too much points for G(R) !", "", "Adjust Rmax or dR in the INI file."}));
-            return report;
+            return reading;
         }
     }
     if (words.values.size() < INI_PAIR_COUNT) {
         report.add(earlyEndRefusal(fileName, words));
-        return report;
+        return reading;
     }
-    model.sumQFtarget = ((PI * -2) * PI) * model.ro0;
-    return report;
+    return reading;
+}
+
+Settings sampleIniSettings() {
+    Settings settings;
+    for (int field = 0; field < INI_PAIR_COUNT; ++field) {
+        TokenReader value;
+        value.openToken(SAMPLE_INI_VALUES[field], 0);
+        std::visit([&value, &settings](auto member) { value.readWhole(settings.*member); }, INI_FIELDS[field]);
+    }
+    return settings;
 }
 
 Report writeSampleIni(const char* fileName) {

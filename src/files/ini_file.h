@@ -2,18 +2,20 @@
 // The INI file: 16 key/value pairs, read by name when their keys are the
 // known ones in any order, else by place.
 
-#include "vexo/report.h"
+#include "vexo/vexo.h"
 
 namespace vexo {
 
-// Reads the pairs into `model`, checks the size of the R grid and derives nG
-// and sumQFtarget. When the 16 keys are INI_KEYS, each once, each value sets
+// Reads the pairs into settings and checks the size of their R grid. When the 16 keys are INI_KEYS, each once, each value sets
 // its key's field, with a detail when they are in another order; otherwise
 // the place decides, and a key that is not the sample's at its place is a
 // detail. Refuses a file that cannot be opened (the reason a detail), a known
 // key twice, a value that is not its whole token of its field's kind, a file
 // that ends before its last value, and a grid of 15000 points or more.
-Report readIni(const char* fileName);
+Reading<Settings> readIni(const char* fileName);
+
+// The values of the sample INI file.
+Settings sampleIniSettings();
 
 // Writes the sample INI file.
 Report writeSampleIni(const char* fileName);

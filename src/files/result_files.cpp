@@ -15,47 +15,50 @@ namespace {
 // this order in every file.
 constexpr double FOUR_PI = 4 * PI;
 
-double gridR(int32_t i) { return i * model.dR; }
+double pairDistribution(const Result& result, double G, int32_t i) {
+    return G / (((FOUR_PI * result.settings.ro0) * i) * result.dR) + 1;
+}
 
-double pairDistribution(double G, int32_t i) { return G / (((FOUR_PI * model.ro0) * i) * model.dR) + 1; }
+int32_t lastRIndex(const Result& result) { return static_cast<int32_t>(result.R.size()) - 1; }
 
 }  // namespace
 
-Report writeStartGr(const char* fileName) {
-    return writeFileReplacing(fileName, [](FILE* out) {
+Report writeStartGr(const char* fileName, const Result& result) {
+    return writeFileReplacing(fileName, [&result](FILE* out) {
         std::fputs("0     0     0\n", out);
-        for (int32_t i = 1; i <= model.nG; ++i) {
-            std::fprintf(out, "%s     %s     %s\n", formatGeneral(gridR(i)).text, formatGeneral(model.Gstart[i]).text,
-                         formatGeneral(pairDistribution(model.Gstart[i], i)).text);
+        for (int32_t i = 1; i <= lastRIndex(result); ++i) {
+            std::fprintf(out, "%s     %s     %s\n", formatGeneral(result.R[i]).text,
+                         formatGeneral(result.Gdirect[i]).text,
+                         formatGeneral(pairDistribution(result, result.Gdirect[i], i)).text);
         }
     });
 }
 
-Report writeFinalGr(const char* fileName) {
-    return writeFileReplacing(fileName, [](FILE* out) {
+Report writeFinalGr(const char* fileName, const Result& result) {
+    return writeFileReplacing(fileName, [&result](FILE* out) {
         std::fputs("0     0     0      0\n", out);
-        for (int32_t i = 1; i <= model.nG; ++i) {
-            std::fprintf(out, "%s     %s     %s      %s\n", formatGeneral(gridR(i)).text,
-                         formatGeneral(model.G[i]).text, formatGeneral(model.G[i] - model.Gstart[i]).text,
-                         formatGeneral(pairDistribution(model.G[i], i)).text);
+        for (int32_t i = 1; i <= lastRIndex(result); ++i) {
+            std::fprintf(out, "%s     %s     %s      %s\n", formatGeneral(result.R[i]).text,
+                         formatGeneral(result.G[i]).text, formatGeneral(result.G[i] - result.Gdirect[i]).text,
+                         formatGeneral(pairDistribution(result, result.G[i], i)).text);
         }
     });
 }
 
-Report writeFinalIff(const char* fileName) {
-    return writeFileReplacing(fileName, [](FILE* out) {
-        for (int32_t j = 0; j <= model.nQ; ++j) {
-            std::fprintf(out, "%s     %s     %s\n", formatGeneral(j * model.dQ + model.Qmin).text,
-                         formatGeneral(model.Fcalc[j]).text, formatGeneral(model.Fcalc[j] - model.Fexp[j]).text);
+Report writeFinalIff(const char* fileName, const Result& result) {
+    return writeFileReplacing(fileName, [&result](FILE* out) {
+        for (std::size_t j = 0; j < result.Q.size(); ++j) {
+            std::fprintf(out, "%s     %s     %s\n", formatGeneral(result.Q[j]).text,
+                         formatGeneral(result.Ffit[j]).text, formatGeneral(result.Ffit[j] - result.F[j]).text);
         }
     });
 }
 
-Report writeTempGr(const char* fileName) {
-    return writeFileReplacing(fileName, [](FILE* out) {
-        std::fprintf(out, "%s\n\n0     0\n", formatGeneral(model.dG).text);
-        for (int32_t i = 1; i <= model.nG; ++i) {
-            std::fprintf(out, "%s     %s\n", formatGeneral(gridR(i)).text, formatGeneral(model.G[i]).text);
+Report writeTempGr(const char* fileName, const Result& result) {
+    return writeFileReplacing(fileName, [&result](FILE* out) {
+        std::fprintf(out, "%s\n\n0     0\n", formatGeneral(result.last.dG).text);
+        for (int32_t i = 1; i <= lastRIndex(result); ++i) {
+            std::fprintf(out, "%s     %s\n", formatGeneral(result.R[i]).text, formatGeneral(result.last.G[i]).text);
         }
     });
 }

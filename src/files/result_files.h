@@ -1,16 +1,17 @@
 #pragma once
 // The result files and the temp G(R) file that the next invocation continues
-// from. Each writer writes to a temporary name beside the file and renames it
-// over the old one; a file that cannot be written leaves one detail in the
-// report, and the run goes on.
+// from, written from a result. Each writer writes to a temporary name beside
+// the file and renames it over the old one; a file that cannot be written
+// leaves one detail in the report.
 
-#include "vexo/report.h"
+#include "vexo/vexo.h"
 
 namespace vexo {
 
-Report writeStartGr(const char* fileName);
-Report writeFinalGr(const char* fileName);
-Report writeFinalIff(const char* fileName);
-Report writeTempGr(const char* fileName);
+// start.gr needs only the start of a run: R, Gdirect, settings.ro0 and dR.
+Report writeStartGr(const char* fileName, const Result& result);
+Report writeFinalGr(const char* fileName, const Result& result);
+Report writeFinalIff(const char* fileName, const Result& result);
+Report writeTempGr(const char* fileName, const Result& result);
 
 }  // namespace vexo

@@ -17,8 +17,9 @@ namespace vexo {
 
 namespace {
 
-TempGrReading refusal(const char* fileName, const std::string& reason, std::string detail = {}) {
-    return {true, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""},
+Reading<std::optional<WalkStart>> refusal(const char* fileName, const std::string& reason,
+                                          std::string detail = {}) {
+    return {std::nullopt, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""},
                             std::move(detail))};
 }
 
@@ -38,7 +39,7 @@ std::string offGridReason(const GridPoint& point, double place) {
 
 }  // namespace
 
-TempGrReading readTempGr(const char* fileName) {
+Reading<std::optional<WalkStart>> readTempGr(const char* fileName) {
     // Only a file that is not there starts a new run: one that is there but
     // cannot be used is the state of a calculation, and stays as it is.
     struct stat info {};
@@ -56,49 +57,53 @@ TempGrReading readTempGr(const char* fileName) {
 
     std::vector<GridPoint> points;
     bool gMissing = false;
-    model.nG = -1;
-    in.readWhole(model.dG);
+    WalkStart start;
+    double R = 0;
+    double G = 0;
+    in.readWhole(start.dG);
     // Only the read of an R value looks for the end of the file; a failed
     // read of dG or of a G shows at the next R.
-    while (in.readWhole(model.Rmax) != ReadStatus::endOfFile) {
+    while (in.readWhole(R) != ReadStatus::endOfFile) {
         if (in.status() == ReadStatus::failed) return refusal(fileName, in.failureText());
-        points.push_back({model.Rmax, in.tokenLine()});
-        model.nG += 1;
-        if (model.nG == MAX_POINTS) {
+        points.push_back({R, in.tokenLine()});
+        if (points.size() > MAX_POINTS) {
             return refusal(fileName, "it holds more than " + std::to_string(MAX_POINTS) + " (R, G) pairs");
         }
-        if (in.readWhole(model.G[model.nG]) == ReadStatus::endOfFile) {
+        if (in.readWhole(G) == ReadStatus::endOfFile) {
             gMissing = true;
             break;
         }
+        start.G.push_back(G);
     }
+    start.Rmax = R;
+    const auto nG = static_cast<int32_t>(points.size()) - 1;
     // dR = Rmax / nG needs two points.
-    if (model.nG < 1) return refusal(fileName, "it holds fewer than two (R, G) pairs");
+    if (nG < 1) return refusal(fileName, "it holds fewer than two (R, G) pairs");
     // The literal reader took 0 for it, a G that no run wrote.
     if (gMissing)
         return refusal(fileName, "line " + std::to_string(points.back().line) +
                                      " holds R = " + generalText(points.back().value) + " without its G");
-    if (!(model.dG > 0) || !std::isfinite(model.dG))
-        return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is not positive and finite");
-    if (model.dG > MAX_TEMP_GR_VALUE)
-        return refusal(fileName, "its step size dG = " + generalText(model.dG) + " is beyond what a run reaches",
+    if (!(start.dG > 0) || !std::isfinite(start.dG))
+        return refusal(fileName, "its step size dG = " + generalText(start.dG) + " is not positive and finite");
+    if (start.dG > MAX_TEMP_GR_VALUE)
+        return refusal(fileName, "its step size dG = " + generalText(start.dG) + " is beyond what a run reaches",
                        boundDetail(fileName));
-    model.dR = model.Rmax / model.nG;
-    if (!(model.dR > 0) || !std::isfinite(model.dR))
-        return refusal(fileName, "its last R = " + generalText(model.Rmax) + " gives no positive step");
+    const double dR = start.Rmax / nG;
+    if (!(dR > 0) || !std::isfinite(dR))
+        return refusal(fileName, "its last R = " + generalText(start.Rmax) + " gives no positive step");
     // The file holds R with six digits, which the tolerance leaves room for.
-    if (const GridPoint* off = firstOffGrid(points, 0, model.dR); off != nullptr)
-        return refusal(fileName, offGridReason(*off, static_cast<double>(off - points.data()) * model.dR));
-    for (int32_t i = 0; i <= model.nG; ++i) {
-        if (!std::isfinite(model.G[i]))
+    if (const GridPoint* off = firstOffGrid(points, 0, dR); off != nullptr)
+        return refusal(fileName, offGridReason(*off, static_cast<double>(off - points.data()) * dR));
+    for (int32_t i = 0; i <= nG; ++i) {
+        if (!std::isfinite(start.G[i]))
             return refusal(fileName, "line " + std::to_string(points[i].line) + " holds a G that is not finite");
-        if (std::fabs(model.G[i]) > MAX_TEMP_GR_VALUE)
+        if (std::fabs(start.G[i]) > MAX_TEMP_GR_VALUE)
             return refusal(fileName,
-                           "line " + std::to_string(points[i].line) + " holds G = " + generalText(model.G[i]) +
+                           "line " + std::to_string(points[i].line) + " holds G = " + generalText(start.G[i]) +
                                ", beyond what a run reaches",
                            boundDetail(fileName));
     }
-    return {true, {}};
+    return {std::move(start), {}};
 }
 
 }  // namespace vexo

@@ -1,7 +1,9 @@
 #pragma once
 // The temp G(R) file that an earlier invocation left, read back to continue.
 
-#include "vexo/report.h"
+#include <optional>
+
+#include "vexo/vexo.h"
 
 namespace vexo {
 
@@ -13,19 +15,13 @@ namespace vexo {
 // dG is held to it as well, since a move changes G by as much as dG.
 inline constexpr double MAX_TEMP_GR_VALUE = 1e100;
 
-struct TempGrReading {
-    // Whether the file is there; when it is not, nothing changed.
-    bool found = false;
-    // A file that is there but cannot be used is refused: one that cannot be
-    // opened or read (the reason a detail) or is not a regular file, a token
-    // that is not a number, more than 15000 pairs or fewer than two, a last R
-    // without its G, a dG that is not positive and finite, an R column that
-    // does not run from 0 in equal steps, a G that is not finite, and a G or
-    // dG above 1e100 in size, which no run reaches.
-    Report report;
-};
-
-// Reads dG, nG, G[0..nG], Rmax and dR = Rmax/nG from a temp G(R) file.
-TempGrReading readTempGr(const char* fileName);
+// dG and G on the file's grid. Nothing, and no refusal, when there is no
+// such file. A file that is there but cannot be used is refused: one that
+// cannot be opened or read (the reason a detail) or is not a regular file, a
+// token that is not a number, more than 15000 pairs or fewer than two, a last
+// R without its G, a dG that is not positive and finite, an R column that
+// does not run from 0 in equal steps, a G that is not finite, and a G or dG
+// above 1e100 in size, which no run reaches.
+Reading<std::optional<WalkStart>> readTempGr(const char* fileName);
 
 }  // namespace vexo

@@ -1,10 +1,13 @@
 #pragma once
-// The one record of every grid, array and scalar of a calculation. There is a
-// single instance, `model`, zero at program start and alive to its end; every
-// room reads and writes its fields directly.
+// The values of one calculation: its settings, its data on the Q grid, the
+// R grid, the weights of its energy and the walk's state. Every function of
+// the calculation is handed the values it works on; nothing of a calculation
+// lives outside them, so calculations may run side by side.
 
 #include <cstdint>
 #include <string>
+
+#include "vexo/vexo.h"
 
 namespace vexo {
 
@@ -15,38 +18,40 @@ constexpr int MAX_POINTS = 15000;
 constexpr double PI = 3.141592654;
 constexpr double HALF_PI = 1.570796327;
 
-struct ModelState {
-    // Parameters of the INI file, in the order of its pairs. The names are
-    // held whole, whatever their length.
-    std::string Name_of_input_file;
-    std::string Name_of_temp_GR_file;
-    double dR = 0;
-    double Rmax = 0;
-    double lambda = 0;
-    double miu = 0;
-    double gamma = 0;
-    double delta = 0;
-    double kappa = 0;
-    int32_t NMCS = 0;
-    double dG = 0;  // the current maximum step; INI key dG_start
-    double powR = 0;
-    double powS = 0;
-    int32_t Key_to_use_constrain = 0;
-    double Rdown = 0;
-    double ro0 = 0;
-    double sumQFtarget = 0;
-
-    // The R grid: R_i = i*dR, i = 0..nG.
-    int32_t nG = 0;
-
-    // The Q grid: Q_i = Qmin + i*dQ, i = 0..nQ.
+// The data: F(Q) on Q_i = Qmin + i*dQ, i = 0..nQ.
+struct QData {
     double Qmin = 0;
     double Qmax = 0;
     double dQ = 0;
     int32_t nQ = 0;
+    double Fexp[MAX_POINTS] = {};
+};
+
+// The R grid in force: R_i = i*dR, i = 0..nG, from the INI file or from the
+// state a run continues.
+struct RGrid {
+    double dR = 0;
+    double Rmax = 0;
+    int32_t nG = 0;
+};
+
+// The energy's four weights, scaled once at the start so that the start
+// state's energy is the same for every calculation, and the Q sum rule's
+// target from the density.
+struct Weights {
+    double lambda = 0;
+    double miu = 0;
+    double gamma = 0;
+    double delta = 0;
+    double sumQFtarget = 0;
+};
+
+// The walk's state: G(R) and F(Q) in their current, saved, accumulated and
+// averaged forms, the current and trial terms of the energy, the counters.
+struct WalkState {
+    double dG = 0;  // the current maximum step; starts at dG_start
 
     // Arrays on the Q grid.
-    double Fexp[MAX_POINTS] = {};
     double Fcalc[MAX_POINTS] = {};
     double Fsave[MAX_POINTS] = {};
     double dFacc[MAX_POINTS] = {};
@@ -60,7 +65,6 @@ struct ModelState {
     double noiseTerm[MAX_POINTS] = {};
     double dGlast[MAX_POINTS] = {};
 
-    // State of the walk.
     int32_t kTrial = 0;
     double Gtrial = 0;
     double Pcur = 0;
@@ -78,14 +82,18 @@ struct ModelState {
     int32_t nLow = 0;
 
     // Lines "Overflow range error in exp" that the calculation owes the
-    // error console; the run writes them in the pass that made them.
+    // error console; whoever runs the walk writes them in the pass that made
+    // them.
     int64_t expOverflows = 0;
 };
 
-extern ModelState model;
-
-// Puts every field back to its program-start value (for tests, which run
-// many calculations in one process).
-void resetModelState();
+// About 1.3 MB: made on the heap (std::make_unique), never on a stack.
+struct Calculation {
+    Settings settings;
+    QData data;
+    RGrid grid;
+    Weights weights;
+    WalkState walk;
+};
 
 }  // namespace vexo

@@ -16,16 +16,16 @@ namespace vexo {
 namespace {
 
 // Gstart[0..nG] = (2/pi) * trapezoid integral of X(Q) sin(Q R_i) dQ.
-void transformToGstart(const double X[]) {
-    const int32_t nG = model.nG;
-    const int32_t nQ = model.nQ;
-    model.Gstart[0] = 0;
-    model.Gstart[nG] = 0;
+void transformToGstart(Calculation& calc, const double X[]) {
+    const int32_t nG = calc.grid.nG;
+    const int32_t nQ = calc.data.nQ;
+    calc.walk.Gstart[0] = 0;
+    calc.walk.Gstart[nG] = 0;
 
-    const double w = model.dQ / HALF_PI;
-    const double da = model.dR * model.Qmin;
-    const double db = model.dR * model.Qmax;
-    const double ds = model.dR * model.dQ;
+    const double w = calc.data.dQ / HALF_PI;
+    const double da = calc.grid.dR * calc.data.Qmin;
+    const double db = calc.grid.dR * calc.data.Qmax;
+    const double ds = calc.grid.dR * calc.data.dQ;
     const double df = da + ds;
     double a = da;
     double b = db;
@@ -42,7 +42,7 @@ void transformToGstart(const double X[]) {
             T = T + X[j] * std::sin(phi);
             phi = phi + s;
         }
-        model.Gstart[i] = w * T;
+        calc.walk.Gstart[i] = w * T;
         a = a + da;
         b = b + db;
         f = f + df;
@@ -52,57 +52,57 @@ void transformToGstart(const double X[]) {
 
 // F[0..nQ] = trapezoid integral of Y(R) sin(Q_i R) dR; Y[0] and Y[nG] do
 // not enter.
-void transformToF(const double Y[], double F[]) {
-    const int32_t nG = model.nG;
-    const double dt = model.dQ * model.dR;
-    double t = model.Qmin * model.dR;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+void transformToF(Calculation& calc, const double Y[], double F[]) {
+    const int32_t nG = calc.grid.nG;
+    const double dt = calc.data.dQ * calc.grid.dR;
+    double t = calc.data.Qmin * calc.grid.dR;
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         double S = 0;
         double phi = t;
         for (int32_t j = 1; j < nG; ++j) {
             S = S + Y[j] * std::sin(phi);
             phi = phi + t;
         }
-        F[i] = model.dR * S;
+        F[i] = calc.grid.dR * S;
         t = t + dt;
     }
 }
 
 }  // namespace
 
-void transformFexpToGstart() { transformToGstart(model.Fexp); }
+void transformFexpToGstart(Calculation& calc) { transformToGstart(calc, calc.data.Fexp); }
 
-void transformFcalcToG() {
-    transformToGstart(model.Fcalc);
-    for (int32_t i = 0; i <= model.nG; ++i) {
-        model.G[i] = model.Gstart[i];
+void transformFcalcToG(Calculation& calc) {
+    transformToGstart(calc, calc.walk.Fcalc);
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) {
+        calc.walk.G[i] = calc.walk.Gstart[i];
     }
 }
 
-void computeFcalc() { transformToF(model.G, model.Fcalc); }
+void computeFcalc(Calculation& calc) { transformToF(calc, calc.walk.G, calc.walk.Fcalc); }
 
-std::vector<double> computeFcalcOfGavg() {
-    std::vector<double> F(static_cast<std::size_t>(model.nQ) + 1);
-    transformToF(model.Gavg, F.data());
+std::vector<double> computeFcalcOfGavg(Calculation& calc) {
+    std::vector<double> F(static_cast<std::size_t>(calc.data.nQ) + 1);
+    transformToF(calc, calc.walk.Gavg, F.data());
     return F;
 }
 
-void trialSineRow(int32_t k, double row[]) {
-    forEachTrialSine(k, [row](int32_t i, double sine) { row[i] = sine; });
+void trialSineRow(Calculation& calc, int32_t k, double row[]) {
+    forEachTrialSine(calc, k, [row](int32_t i, double sine) { row[i] = sine; });
 }
 
-void applyTrialToFcalc() {
-    const int32_t k = model.kTrial;
-    const double A = model.dR * (model.Gtrial - model.G[k]);
-    forEachTrialSine(k, [A](int32_t i, double sine) {
-        model.Fsave[i] = model.Fcalc[i];
-        model.Fcalc[i] = model.Fcalc[i] + A * sine;
+void applyTrialToFcalc(Calculation& calc) {
+    const int32_t k = calc.walk.kTrial;
+    const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
+    forEachTrialSine(calc, k, [&calc, A](int32_t i, double sine) {
+        calc.walk.Fsave[i] = calc.walk.Fcalc[i];
+        calc.walk.Fcalc[i] = calc.walk.Fcalc[i] + A * sine;
     });
 }
 
-void restoreFcalc() {
-    for (int32_t i = 0; i <= model.nQ; ++i) {
-        model.Fcalc[i] = model.Fsave[i];
+void restoreFcalc(Calculation& calc) {
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+        calc.walk.Fcalc[i] = calc.walk.Fsave[i];
     }
 }
 

@@ -11,33 +11,33 @@
 namespace vexo {
 
 // Gstart[0..nG] from Fexp (trapezoid rule over the Q grid, scale 2*dQ/pi).
-void transformFexpToGstart();
+void transformFexpToGstart(Calculation& calc);
 // Gstart[0..nG] and G[0..nG] from Fcalc, the same values in both.
-void transformFcalcToG();
+void transformFcalcToG(Calculation& calc);
 // Fcalc[0..nQ] from G[1..nG-1].
-void computeFcalc();
+void computeFcalc(Calculation& calc);
 // The F(Q) of Gavg[1..nG-1], points 0..nQ, by computeFcalc's sums; for a
 // screen, which draws it and leaves the walk's Fcalc alone.
-std::vector<double> computeFcalcOfGavg();
+std::vector<double> computeFcalcOfGavg(Calculation& calc);
 // Calls visit(i, sine) for i = 0..nQ with the sines that a change of G[k]
 // adds to F(Q): phi_0 = Qmin*(k*dR), phi_i = phi_{i-1} + (k*dR)*dQ. R_k =
 // k*dR is formed first in both products; the grouping is part of the
 // results, and every user of these sines takes them from here.
 template <class Visit>
-inline void forEachTrialSine(int32_t k, Visit visit) {
-    const double Rk = k * model.dR;
-    const double sigma = Rk * model.dQ;
-    double phi = model.Qmin * Rk;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+inline void forEachTrialSine(Calculation& calc, int32_t k, Visit visit) {
+    const double Rk = k * calc.grid.dR;
+    const double sigma = Rk * calc.data.dQ;
+    double phi = calc.data.Qmin * Rk;
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         visit(i, std::sin(phi));
         phi = phi + sigma;
     }
 }
 // Row k of those sines, elements 0..nQ.
-void trialSineRow(int32_t k, double row[]);
+void trialSineRow(Calculation& calc, int32_t k, double row[]);
 // Saves Fcalc into Fsave and adds the change of G[kTrial] to Gtrial.
-void applyTrialToFcalc();
+void applyTrialToFcalc(Calculation& calc);
 // Copies Fsave back into Fcalc.
-void restoreFcalc();
+void restoreFcalc(Calculation& calc);
 
 }  // namespace vexo

@@ -13,7 +13,7 @@ bool tableFits(std::size_t rows, std::size_t rowLength, std::size_t budget) {
     return rowLength == 0 || rows <= budget / sizeof(double) / rowLength;
 }
 
-void tabulateSines(TrialTables& tables, int32_t kFirst, int32_t kLast) {
+void tabulateSines(Calculation& calc, TrialTables& tables, int32_t kFirst, int32_t kLast) {
     tables.sines.clear();
     tables.sines.shrink_to_fit();
     tables.scratchK = -1;
@@ -28,36 +28,36 @@ void tabulateSines(TrialTables& tables, int32_t kFirst, int32_t kLast) {
         return;
     }
     for (int32_t k = kFirst; k <= kLast; ++k)
-        trialSineRow(k, &tables.sines[static_cast<std::size_t>(k - kFirst) * tables.rowLength]);
+        trialSineRow(calc, k, &tables.sines[static_cast<std::size_t>(k - kFirst) * tables.rowLength]);
 }
 
 }  // namespace
 
-void tabulateTrialTables(TrialTables& tables, int32_t kFirst, int32_t kLast) {
+void tabulateTrialTables(Calculation& calc, TrialTables& tables, int32_t kFirst, int32_t kLast) {
     tables.kFirst = kFirst;
     tables.kLast = kLast;
-    tables.rowLength = static_cast<std::size_t>(model.nQ) + 1;
-    tabulateSines(tables, kFirst, kLast);
+    tables.rowLength = static_cast<std::size_t>(calc.data.nQ) + 1;
+    tabulateSines(calc, tables, kFirst, kLast);
 
-    for (int32_t k = kFirst; k <= kLast; ++k) tables.stepFactors[k] = std::pow(k * model.dR, model.powR);
+    for (int32_t k = kFirst; k <= kLast; ++k) tables.stepFactors[k] = std::pow(k * calc.grid.dR, calc.settings.powR);
 
-    double Q = model.Qmin;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+    double Q = calc.data.Qmin;
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         tables.Q[i] = Q;
-        Q = Q + model.dQ;
+        Q = Q + calc.data.dQ;
     }
     tables.zeroQInside = false;
-    for (int32_t i = 1; i < model.nQ; ++i)
+    for (int32_t i = 1; i < calc.data.nQ; ++i)
         if (tables.Q[i] == 0) tables.zeroQInside = true;
 }
 
 bool trialSinesTabulated(const TrialTables& tables) { return !tables.sines.empty(); }
 
-const double* trialSines(TrialTables& tables, int32_t k) {
+const double* trialSines(Calculation& calc, TrialTables& tables, int32_t k) {
     if (trialSinesTabulated(tables) && k >= tables.kFirst && k <= tables.kLast)
         return &tables.sines[static_cast<std::size_t>(k - tables.kFirst) * tables.rowLength];
     if (tables.scratchK != k) {
-        trialSineRow(k, tables.scratchRow);
+        trialSineRow(calc, k, tables.scratchRow);
         tables.scratchK = k;
     }
     return tables.scratchRow;

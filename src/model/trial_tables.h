@@ -48,7 +48,7 @@ struct TrialTables {
 // Tabulates, for the points kFirst..kLast that the walk may move, the sine
 // rows (within the budget), the step factors and the running Q values.
 // Allocates: call it before the loop, never inside it.
-void tabulateTrialTables(TrialTables& tables, int32_t kFirst, int32_t kLast);
+void tabulateTrialTables(Calculation& calc, TrialTables& tables, int32_t kFirst, int32_t kLast);
 
 // Whether the last tabulateTrialTables kept the sines in a table.
 bool trialSinesTabulated(const TrialTables& tables);
@@ -56,6 +56,6 @@ bool trialSinesTabulated(const TrialTables& tables);
 // Row k: element i is the sine of applyTrialToFcalc's argument i for a move
 // at point k, to the bit. Outside the table the row is computed into the
 // scratch row, unless that already holds it.
-const double* trialSines(TrialTables& tables, int32_t k);
+const double* trialSines(Calculation& calc, TrialTables& tables, int32_t k);
 
 }  // namespace vexo

@@ -6,8 +6,8 @@
 
 namespace vexo {
 
-double guardedExp(double x) {
-    if (x > EXP_LIMIT) noteExpOverflow();
+double guardedExp(Calculation& calc, double x) {
+    if (x > EXP_LIMIT) noteExpOverflow(calc);
     return guardedExpWithoutLine(x);
 }
 
@@ -23,6 +23,6 @@ double guardedExpWithoutLine(double x) {
     return std::exp(x);
 }
 
-void noteExpOverflow() { model.expOverflows = model.expOverflows + 1; }
+void noteExpOverflow(Calculation& calc) { calc.walk.expOverflows = calc.walk.expOverflows + 1; }
 
 }  // namespace vexo

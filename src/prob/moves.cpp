@@ -11,39 +11,39 @@ namespace vexo {
 namespace {
 
 // The first draw chooses the point.
-void drawPoint(RandomGenerator& random) {
-    const int32_t first = firstMovingPoint();
-    const int32_t n = model.nG - 1 - first;
+void drawPoint(Calculation& calc, RandomGenerator& random) {
+    const int32_t first = firstMovingPoint(calc);
+    const int32_t n = calc.grid.nG - 1 - first;
     const int32_t r = nextRandom(random);
     // In double and truncated: this picks nG - 1 only for r = 32767.
     const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + first;
-    model.kTrial = static_cast<int32_t>(position);
+    calc.walk.kTrial = static_cast<int32_t>(position);
 }
 
 // The second draw chooses the change; stepFactor is pow(kTrial*dR, powR).
-void drawValue(RandomGenerator& random, double stepFactor) {
+void drawValue(Calculation& calc, RandomGenerator& random, double stepFactor) {
     const double u = uniform01(random);
-    model.Gtrial = ((stepFactor * model.dG) * (2 * u - 1)) + model.G[model.kTrial];
+    calc.walk.Gtrial = ((stepFactor * calc.walk.dG) * (2 * u - 1)) + calc.walk.G[calc.walk.kTrial];
 }
 
 }  // namespace
 
-void proposeMove(RandomGenerator& random) {
-    drawPoint(random);
-    drawValue(random, std::pow(model.kTrial * model.dR, model.powR));
+void proposeMove(Calculation& calc, RandomGenerator& random) {
+    drawPoint(calc, random);
+    drawValue(calc, random, std::pow(calc.walk.kTrial * calc.grid.dR, calc.settings.powR));
 }
 
-void proposeMoveWithStepFactors(RandomGenerator& random, const double stepFactor[]) {
-    drawPoint(random);
-    drawValue(random, stepFactor[model.kTrial]);
+void proposeMoveWithStepFactors(Calculation& calc, RandomGenerator& random, const double stepFactor[]) {
+    drawPoint(calc, random);
+    drawValue(calc, random, stepFactor[calc.walk.kTrial]);
 }
 
-int32_t firstMovingPoint() { return std::max(model.nLow, 1); }
+int32_t firstMovingPoint(Calculation& calc) { return std::max(calc.walk.nLow, 1); }
 
-int32_t lowRPointCount() {
+int32_t lowRPointCount(const Calculation& calc) {
     // An Rdown on a grid point is fixed even when the quotient rounds just
     // below the integer (2.8 / 0.05 is 55.99999999999999).
-    const double lastFixed = std::floor(model.Rdown / model.dR + 1e-9);
+    const double lastFixed = std::floor(calc.settings.Rdown / calc.grid.dR + 1e-9);
     // The upper bound leaves room for the + 1; a NaN fails both comparisons.
     if (!(lastFixed >= INT32_MIN && lastFixed <= INT32_MAX - 1)) {
         return INT32_MIN;
@@ -51,25 +51,25 @@ int32_t lowRPointCount() {
     return static_cast<int32_t>(lastFixed) + 1;
 }
 
-void applyLowRConstraint() {
-    const int32_t count = lowRPointCount();
+void applyLowRConstraint(Calculation& calc) {
+    const int32_t count = lowRPointCount(calc);
     if (count > 0) {
-        const double a = (PI * -4) * model.ro0;
+        const double a = (PI * -4) * calc.settings.ro0;
         // Start-up refuses an Rdown beyond the grid; this bound only guards
         // the array.
         const int32_t end = std::min(count, MAX_POINTS);
         for (int32_t i = 0; i < end; ++i) {
-            model.G[i] = (i * a) * model.dR;
+            calc.walk.G[i] = (i * a) * calc.grid.dR;
         }
     }
-    model.nLow = count;
+    calc.walk.nLow = count;
 }
 
-void accumulateAverage() {
-    for (int32_t i = 0; i <= model.nG; ++i) {
-        model.Gsum[i] = model.Pcur * model.G[i] + model.Gsum[i];
+void accumulateAverage(Calculation& calc) {
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) {
+        calc.walk.Gsum[i] = calc.walk.Pcur * calc.walk.G[i] + calc.walk.Gsum[i];
     }
-    model.Wsum = model.Pcur + model.Wsum;
+    calc.walk.Wsum = calc.walk.Pcur + calc.walk.Wsum;
 }
 
 }  // namespace vexo

@@ -1,32 +1,33 @@
 #pragma once
+#include "model/model_state.h"
 // The five-point smoothness ("noise") term of G(R).
 
 namespace vexo {
 
-double windowNoise(double p0, double p1, double p2, double p3, double p4);
+double windowNoise(Calculation& calc, double p0, double p1, double p2, double p3, double p4);
 // windowNoise with its two exponential weights given: e1 of |p2 - p0|, e2
 // of |p4 - p2|.
 double windowNoiseOfWeights(double p0, double p1, double p2, double p3, double p4, double e1, double e2);
 // Fills noiseTerm[2..nG-2] and noiseTrial from G; returns the total.
-double totalNoise();
+double totalNoise(Calculation& calc);
 // The noise with G[kTrial] replaced by Gtrial, from noiseCur and the at most
 // five windows that contain kTrial; stores it in noiseTrial.
-double trialNoise();
+double trialNoise(Calculation& calc);
 // Stores the window terms of the accepted state around kTrial.
-void commitNoise();
+void commitNoise(Calculation& calc);
 
 // The same noise with two exponentials per trial instead of ten. The weight
-// of points a and a + 2, guardedExp(powS*|G[a+2] - G[a]|), is the e2 of the
+// of points a and a + 2, guardedExp(calc, powS*|G[a+2] - G[a]|), is the e2 of the
 // window centred at a and the e1 of the one centred at a + 2, and a move
 // changes only the two weights of the pairs that contain it; the others
 // come from weights[a], a = 0..nG-2, which describe the current G. Each use
 // of an infinite weight owes the overflow line that its window's own
 // exponential would owe, so the results and the lines are trialNoise's
 // and commitNoise's.
-void tabulatePairWeights(double weights[]);
+void tabulatePairWeights(Calculation& calc, double weights[]);
 // trialNoise, from the weights of the current G.
-double trialNoiseOfPairWeights(const double weights[]);
+double trialNoiseOfPairWeights(Calculation& calc, const double weights[]);
 // commitNoise, from the weights, which then describe the new G.
-void commitNoiseOfPairWeights(double weights[]);
+void commitNoiseOfPairWeights(Calculation& calc, double weights[]);
 
 }  // namespace vexo

@@ -13,69 +13,69 @@ namespace vexo {
 
 // Q and R advance by repeated addition: the order is part of the results.
 
-double chi2Q() {
-    double Q = model.Qmin;
+double chi2Q(const Calculation& calc) {
+    double Q = calc.data.Qmin;
     double sum = 0;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         // F(0) = 0 whatever S(0) is: the point carries no information, and
         // dividing by it would make every energy of the run undefined.
         if (Q != 0) {
-            const double d = (model.Fexp[i] - model.Fcalc[i]) / Q;
+            const double d = (calc.data.Fexp[i] - calc.walk.Fcalc[i]) / Q;
             sum = sum + d * d;
         }
-        Q = Q + model.dQ;
+        Q = Q + calc.data.dQ;
     }
     return sum;
 }
 
-double sumRuleQ() {
-    const int32_t nQ = model.nQ;
-    double s = 0.5 * (model.Qmax * model.Fcalc[nQ] + model.Qmin * model.Fcalc[0]);
-    double Q = model.Qmin + model.dQ;
+double sumRuleQ(const Calculation& calc) {
+    const int32_t nQ = calc.data.nQ;
+    double s = 0.5 * (calc.data.Qmax * calc.walk.Fcalc[nQ] + calc.data.Qmin * calc.walk.Fcalc[0]);
+    double Q = calc.data.Qmin + calc.data.dQ;
     for (int32_t i = 1; i < nQ; ++i) {
-        s = s + Q * model.Fcalc[i];
-        Q = Q + model.dQ;
+        s = s + Q * calc.walk.Fcalc[i];
+        Q = Q + calc.data.dQ;
     }
-    return s * model.dQ;
+    return s * calc.data.dQ;
 }
 
-double normOfG() {
+double normOfG(const Calculation& calc) {
     double s = 0;
-    double R = model.dR;
-    for (int32_t i = 1; i < model.nG; ++i) {
-        s = s + model.G[i] * R;
-        R = R + model.dR;
+    double R = calc.grid.dR;
+    for (int32_t i = 1; i < calc.grid.nG; ++i) {
+        s = s + calc.walk.G[i] * R;
+        R = R + calc.grid.dR;
     }
-    return s * model.dR;
+    return s * calc.grid.dR;
 }
 
-double normOfTrial() {
-    const int32_t k = model.kTrial;
-    return ((model.Gtrial - model.G[k]) * model.dR) * model.dR * k + model.normCur;
+double normOfTrial(const Calculation& calc) {
+    const int32_t k = calc.walk.kTrial;
+    return ((calc.walk.Gtrial - calc.walk.G[k]) * calc.grid.dR) * calc.grid.dR * k + calc.walk.normCur;
 }
 
-double trialProbability() {
-    model.chi2 = chi2Q();
-    model.sumQF = sumRuleQ();
-    return trialProbabilityOfFit();
+double trialProbability(Calculation& calc) {
+    calc.walk.chi2 = chi2Q(calc);
+    calc.walk.sumQF = sumRuleQ(calc);
+    return trialProbabilityOfFit(calc);
 }
 
-double trialProbabilityOfFit() {
-    trialNoise();
-    return trialProbabilityOfFitAndNoise();
+double trialProbabilityOfFit(Calculation& calc) {
+    trialNoise(calc);
+    return trialProbabilityOfFitAndNoise(calc);
 }
 
-double trialProbabilityOfFitAndNoise() {
-    model.normTrial = normOfTrial();
-    return guardedExp(-energyTerms(model.chi2, model.noiseTrial, model.sumQF, model.normTrial).total());
+double trialProbabilityOfFitAndNoise(Calculation& calc) {
+    calc.walk.normTrial = normOfTrial(calc);
+    return guardedExp(calc, -energyTerms(calc, calc.walk.chi2, calc.walk.noiseTrial, calc.walk.sumQF, calc.walk.normTrial).total());
 }
 
-double startEnergy() {
-    model.chi2 = chi2Q();
-    const double noise = totalNoise();
-    model.sumQF = sumRuleQ();
-    model.normCur = normOfG();
-    return energyTerms(model.chi2, noise, model.sumQF, model.normCur).total();
+double startEnergy(Calculation& calc) {
+    calc.walk.chi2 = chi2Q(calc);
+    const double noise = totalNoise(calc);
+    calc.walk.sumQF = sumRuleQ(calc);
+    calc.walk.normCur = normOfG(calc);
+    return energyTerms(calc, calc.walk.chi2, noise, calc.walk.sumQF, calc.walk.normCur).total();
 }
 
 namespace {
@@ -88,25 +88,25 @@ std::string general(double value) {
     return std::string(text, end.ptr);
 }
 
-Report startEnergyRefusal(double E0) {
-    return refusalOf({"The weights lambda = " + general(model.lambda) + ", miu = " + general(model.miu) +
-                          ", gamma = " + general(model.gamma) + ", delta = " + general(model.delta) +
+Report startEnergyRefusal(Calculation& calc, double E0) {
+    return refusalOf({"The weights lambda = " + general(calc.weights.lambda) + ", miu = " + general(calc.weights.miu) +
+                          ", gamma = " + general(calc.weights.gamma) + ", delta = " + general(calc.weights.delta) +
                           " give the start state an energy of " + general(E0) + " (it must be positive and finite) !",
                       ""});
 }
 
 }  // namespace
 
-Report normaliseWeights() {
-    const double E0 = startEnergy();
-    if (E0 == 0 || !std::isfinite(E0)) return startEnergyRefusal(E0);
+Report normaliseWeights(Calculation& calc) {
+    const double E0 = startEnergy(calc);
+    if (E0 == 0 || !std::isfinite(E0)) return startEnergyRefusal(calc, E0);
     const double L = -std::log(START_PROBABILITY);
     const double f = L / E0;
-    model.lambda = model.lambda * f;
-    model.miu = model.miu * f;
-    model.gamma = model.gamma * f;
-    model.delta = model.delta * f;
-    model.Pcur = guardedExp(-(E0 * f));
+    calc.weights.lambda = calc.weights.lambda * f;
+    calc.weights.miu = calc.weights.miu * f;
+    calc.weights.gamma = calc.weights.gamma * f;
+    calc.weights.delta = calc.weights.delta * f;
+    calc.walk.Pcur = guardedExp(calc, -(E0 * f));
     return {};
 }
 

@@ -12,6 +12,10 @@
 
 namespace vexo {
 
+// -2*pi*pi, the divisor that turns sumQF into the density, and the factor
+// that turns the density into the Q sum rule's target.
+constexpr double DENSITY_DIVISOR = (PI * -2) * PI;
+
 // The start state's probability after normaliseWeights: -ln of it is L.
 constexpr double START_PROBABILITY = 9.999999999999998e-201;
 constexpr double START_ENERGY = 460.51701859880916;
@@ -35,31 +39,31 @@ struct EnergyTerms {
 };
 
 // Inline: the bounds of every trial form it.
-inline EnergyTerms energyTerms(double chi2, double noise, double sumQF, double norm) {
-    return {model.lambda * chi2, model.miu * noise, model.gamma * std::fabs(sumQF - model.sumQFtarget),
-            model.delta * std::fabs(norm + 1)};
+inline EnergyTerms energyTerms(Calculation& calc, double chi2, double noise, double sumQF, double norm) {
+    return {calc.weights.lambda * chi2, calc.weights.miu * noise, calc.weights.gamma * std::fabs(sumQF - calc.weights.sumQFtarget),
+            calc.weights.delta * std::fabs(norm + 1)};
 }
 
-double chi2Q();
-double sumRuleQ();
-double normOfG();
+double chi2Q(const Calculation& calc);
+double sumRuleQ(const Calculation& calc);
+double normOfG(const Calculation& calc);
 // The norm with G[kTrial] replaced by Gtrial, from normCur.
-double normOfTrial();
+double normOfTrial(const Calculation& calc);
 // Stores chi2, sumQF, noiseTrial and normTrial of the trial.
-double trialProbability();
+double trialProbability(Calculation& calc);
 // trialProbability for a trial whose chi2 and sumQF are already in `model`
 // (a pass that forms them in its own sweep over the Q points).
-double trialProbabilityOfFit();
+double trialProbabilityOfFit(Calculation& calc);
 // trialProbabilityOfFit for a trial whose noise is in `model` as well
 // (noiseTrial, from trialNoiseOfPairWeights).
-double trialProbabilityOfFitAndNoise();
+double trialProbabilityOfFitAndNoise(Calculation& calc);
 // The start state's energy with the weights as they stand (stores chi2,
 // noiseTerm, noiseTrial, sumQF and normCur).
-double startEnergy();
+double startEnergy(Calculation& calc);
 // Scales lambda, miu, gamma and delta so that the start state's energy is
 // START_ENERGY and stores the start state's probability in Pcur. A start
 // energy that is zero or not finite cannot be scaled: it is refused, naming
 // the four weights.
-Report normaliseWeights();
+Report normaliseWeights(Calculation& calc);
 
 }  // namespace vexo

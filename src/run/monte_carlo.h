@@ -1,8 +1,10 @@
 #pragma once
-// The Monte Carlo walk over the values of G(R).
+// The Monte Carlo walk on the console: the keyboard, the status screen and
+// the progress line around the loop.
 
 #include <cstdint>
 
+#include "model/model_state.h"
 #include "walk/pass_cache.h"
 
 namespace vexo {
@@ -13,6 +15,6 @@ struct LoopEnd {
 };
 
 // passesMade starts the pass counter (for tests of long runs: 0 otherwise).
-LoopEnd runMonteCarlo(PassCache& cache, int64_t passesMade = 0);
+LoopEnd runMonteCarlo(Calculation& calc, PassCache& cache, int64_t passesMade = 0);
 
 }  // namespace vexo

@@ -17,8 +17,8 @@
 #include "files/result_files.h"
 #include "files/result_targets.h"
 #include "files/run_locks.h"
-#include "model/model_state.h"
-#include "model/transforms.h"
+#include "api/calculation_start.h"
+#include "api/result_writing.h"
 #include "run/monte_carlo.h"
 #include "run/run_summary.h"
 #include "run/start_run.h"
@@ -93,39 +93,6 @@ void showWarningsBeforeTheRun(const Report& report) {
     eraseScreen();
 }
 
-// G becomes the probability-weighted average of the accumulated states. A run
-// that ended on the very pass that closed thermalisation has nothing
-// accumulated yet (Wsum is 0); the last state of the walk stands instead.
-void replaceStateByAverage() {
-    if (model.Wsum == 0) return;
-    for (int32_t i = 0; i <= model.nG; ++i) model.G[i] = model.Gsum[i] / model.Wsum;
-}
-
-bool stateIsFinite() {
-    if (!std::isfinite(model.dG)) return false;
-    for (int32_t i = 0; i <= model.nG; ++i)
-        if (!std::isfinite(model.G[i])) return false;
-    return true;
-}
-
-// The state the next run continues from is never replaced by one that it
-// could not continue from.
-Report writeTempGrIfFinite() {
-    const std::string& name = model.Name_of_temp_GR_file;
-    if (stateIsFinite()) return writeTempGr(name.c_str());
-    return detailOf("the state holds a value that is not finite: " + name + " is kept as it was");
-}
-
-// Each file is written whatever became of the one before. Returns whether
-// every one was written.
-bool writeResultFiles() {
-    bool written = writtenWithoutDetail(writeFinalGr("final.gr"));
-    computeFcalc();
-    written = writtenWithoutDetail(writeFinalIff("final.iff")) && written;
-    written = writtenWithoutDetail(writeTempGrIfFinite()) && written;
-    return written;
-}
-
 struct RunLocks {
     ProcessLock tempGr;
     ProcessLock resultDirectory;
@@ -133,11 +100,11 @@ struct RunLocks {
 
 // Before anything is read that a second run could change, and before any
 // file is written.
-Report prepareResultFiles(const char* iniFile, RunLocks& locks) {
-    const std::vector<std::string> resultFiles = {"start.gr", "final.gr", "final.iff", model.Name_of_temp_GR_file};
-    Report report = checkResultFiles(iniFile, model.Name_of_input_file, resultFiles);
-    if (!report.refused()) report.add(lockTempGr(model.Name_of_temp_GR_file, locks.tempGr));
-    if (!report.refused()) report.add(lockResultDirectory(".", model.Name_of_temp_GR_file, locks.resultDirectory));
+Report prepareResultFiles(const Settings& settings, const char* iniFile, RunLocks& locks) {
+    const std::vector<std::string> resultFiles = {"start.gr", "final.gr", "final.iff", settings.Name_of_temp_GR_file};
+    Report report = checkResultFiles(iniFile, settings.Name_of_input_file, resultFiles);
+    if (!report.refused()) report.add(lockTempGr(settings.Name_of_temp_GR_file, locks.tempGr));
+    if (!report.refused()) report.add(lockResultDirectory(".", settings.Name_of_temp_GR_file, locks.resultDirectory));
     if (!report.refused()) removeLeftoverTemporaryFiles(resultFiles);
     return report;
 }
@@ -151,32 +118,35 @@ int runProgram(int argc, char** argv) {
 }
 
 int runInvocation(int argc, char** argv, PassCache& cache) {
-    resetModelState();
     cache.random = {};
     if (int status = 0; argc >= 2 && answerOption(argv[1], status)) return status;
     showBanner();
     eraseScreen();
     if (argc < 2) return writeSampleIniAndUsage();
-    const Report ini = readIni(argv[1]);
-    if (writeReport(ini)) return STATUS_REFUSED;
-    showWarningsBeforeTheRun(ini);
+    const Reading<Settings> ini = readIni(argv[1]);
+    if (writeReport(ini.report)) return STATUS_REFUSED;
+    showWarningsBeforeTheRun(ini.report);
+    const Settings& settings = ini.value;
     RunLocks locks;
-    if (writeReport(prepareResultFiles(argv[1], locks))) return STATUS_REFUSED;
-    if (writeReport(startRun())) return STATUS_REFUSED;
+    if (writeReport(prepareResultFiles(settings, argv[1], locks))) return STATUS_REFUSED;
+    auto calc = std::make_unique<Calculation>();
+    if (writeReport(startRun(*calc, settings))) return STATUS_REFUSED;
 
     // From here a signal only asks the run to stop like q: the loop finishes
     // its pass and every result file is still written, so a batch job killed
     // at its time limit can be continued. start.gr is inside, since a write
     // beyond the file size limit signals too.
     setStopBySignalDeferred(true);
-    const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr"));
-    const LoopEnd end = runMonteCarlo(cache);
+    const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr", directTransformOf(*calc, settings)));
+    const LoopEnd end = runMonteCarlo(*calc, cache);
 
-    replaceStateByAverage();
-    const bool allWritten = writeResultFiles() && startWritten;
+    formAverage(*calc);
+    const bool stopped = end.lastKey == KEY_QUIT || stopSignal() != 0;
+    const Result result = resultOf(*calc, settings, end.passes, stopped ? RunEnd::stopped : RunEnd::finished);
+    const bool allWritten = writtenWithoutDetail(writeEndOfRunFiles(result, "")) && startWritten;
     setScreenMode(TEXT_MODE);
     showExitNotice();
-    writeRunSummary(end, stopSignal(), allWritten);
+    writeRunSummary(result, end, stopSignal(), allWritten);
 
     // A status of 128 + N tells a batch system the run can be continued; a
     // stop whose files are not all there must not claim that.

@@ -11,7 +11,7 @@ namespace vexo {
 // signal number when a signal stopped it.
 int runProgram(int argc, char** argv);
 
-// One invocation on the open console, from a zero model and a pass cache
+// One invocation on the open console, with a pass cache
 // that holds only its method, sine budget and instructions. Nothing ends
 // the process: a calculation can run again after it.
 int runInvocation(int argc, char** argv, PassCache& cache);

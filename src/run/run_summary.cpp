@@ -4,11 +4,7 @@
 #include <string>
 
 #include "console/messages.h"
-#include "display/status_screen.h"
 #include "files/number_format.h"
-#include "model/model_state.h"
-#include "prob/noise.h"
-#include "prob/probability.h"
 
 namespace vexo {
 
@@ -29,15 +25,11 @@ std::string endReason(const LoopEnd& end, int stopSignal) {
 
 }  // namespace
 
-void writeRunSummary(const LoopEnd& end, int stopSignal, bool allFilesWritten) {
-    // Fcalc is the F(Q) of the averaged G(R), as final.iff holds it.
-    const double chi2 = chi2Q();
-    const double noise = totalNoise();
-    const double density = sumRuleQ() / DENSITY_DIVISOR;
-    const double norm = normOfG();
-    reportDetail(std::to_string(model.nAccepted) + " of " + std::to_string(model.NMCS) + " accepted steps in " +
-                 std::to_string(end.passes) + " passes; the result has chi2(Q) " + generalText(chi2) + ", noise " +
-                 generalText(noise) + ", density " + generalText(density) + ", norm " + generalText(norm) + "; " +
+void writeRunSummary(const Result& result, const LoopEnd& end, int stopSignal, bool allFilesWritten) {
+    reportDetail(std::to_string(result.accepted) + " of " + std::to_string(result.settings.NMCS) +
+                 " accepted steps in " + std::to_string(end.passes) + " passes; the result has chi2(Q) " +
+                 generalText(result.chi2) + ", noise " + generalText(result.noise) + ", density " +
+                 generalText(result.density) + ", norm " + generalText(result.norm) + "; " +
                  endReason(end, stopSignal) + "; " +
                  (allFilesWritten ? "every result file written" : "NOT every result file written"));
 }

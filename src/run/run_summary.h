@@ -4,11 +4,12 @@
 // status screen the exit notice has cleared.
 
 #include "run/monte_carlo.h"
+#include "vexo/vexo.h"
 
 namespace vexo {
 
 // After the result files: stopSignal is the signal that stopped the loop,
-// or 0. Recomputes the terms of the averaged G(R) in `model`.
-void writeRunSummary(const LoopEnd& end, int stopSignal, bool allFilesWritten);
+// or 0.
+void writeRunSummary(const Result& result, const LoopEnd& end, int stopSignal, bool allFilesWritten);
 
 }  // namespace vexo

@@ -19,8 +19,8 @@ bool writeReport(const Report& report) {
     return report.refused();
 }
 
-void writeOwedOverflowLines() {
-    for (; model.expOverflows > 0; model.expOverflows = model.expOverflows - 1)
+void writeOwedOverflowLines(Calculation& calc) {
+    for (; calc.walk.expOverflows > 0; calc.walk.expOverflows = calc.walk.expOverflows - 1)
         writeErrorLine("Overflow range error in exp");
 }
 

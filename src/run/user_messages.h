@@ -2,6 +2,7 @@
 // What the calculation reports, put where the user sees it.
 
 #include "vexo/report.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
@@ -15,6 +16,6 @@ bool writeReport(const Report& report);
 
 // The lines "Overflow range error in exp" that the calculation owes, on the
 // error console.
-void writeOwedOverflowLines();
+void writeOwedOverflowLines(Calculation& calc);
 
 }  // namespace vexo

@@ -15,14 +15,14 @@ namespace {
 
 // The exact sweep of the trial at kTrial alone: its chi2 and sumQF into
 // the model.
-void sweepTrial(PassCache& cache, const double sines[], double A) {
+void sweepTrial(Calculation& calc, PassCache& cache, const double sines[], double A) {
     LaneSweep sweep;
     sweep.count = 1;
     sweep.sines[0] = sines;
     sweep.A[0] = A;
-    sweepLanes(sweep, cache.tables, cache.instructions);
-    model.chi2 = sweep.chi2[0];
-    model.sumQF = sweep.sumQF[0];
+    sweepLanes(calc, sweep, cache.tables, cache.instructions);
+    calc.walk.chi2 = sweep.chi2[0];
+    calc.walk.sumQF = sweep.sumQF[0];
 }
 
 // At every nG accepted moves. The bounds pay where most trials are
@@ -30,64 +30,64 @@ void sweepTrial(PassCache& cache, const double sines[], double A) {
 // costs the update of C and its share of the refresh, about what a sweep
 // costs. Where three moves in four or more were accepted in the stretch
 // that ends, the next one sweeps every trial; the decisions are the same.
-void startStretch(TrialBounds& bounds, const TrialTables& tables) {
-    bounds.deciding = bounds.stretchPasses * 3 > int64_t{4} * model.nG;
+void startStretch(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
+    bounds.deciding = bounds.stretchPasses * 3 > int64_t{4} * calc.grid.nG;
     bounds.stretchPasses = 0;
-    if (bounds.deciding) refreshTrialBounds(bounds, tables);
+    if (bounds.deciding) refreshTrialBounds(calc, bounds, tables);
 }
 
 }  // namespace
 
-void prepareBoundedTrials(PassCache& cache) {
-    prepareSweptTrials(cache);
-    tabulateTrialBounds(cache.bounds, cache.tables);
-    refreshTrialBounds(cache.bounds, cache.tables);
+void prepareBoundedTrials(Calculation& calc, PassCache& cache) {
+    prepareSweptTrials(calc, cache);
+    tabulateTrialBounds(calc, cache.bounds, cache.tables);
+    refreshTrialBounds(calc, cache.bounds, cache.tables);
 }
 
-void dropBoundedTrialsAhead(PassCache& cache) {
+void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache) {
     dropSweptTrialsAhead(cache);
-    if (cache.bounds.deciding) refreshTrialBounds(cache.bounds, cache.tables);
+    if (cache.bounds.deciding) refreshTrialBounds(calc, cache.bounds, cache.tables);
 }
 
-bool makeBoundedTrial(PassCache& cache) {
+bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     TrialBounds& bounds = cache.bounds;
-    if (!bounds.tabulated) return makeSweptTrial(cache);
+    if (!bounds.tabulated) return makeSweptTrial(calc, cache);
     bounds.trialSumsOwed = false;
     bounds.stretchPasses = bounds.stretchPasses + 1;
-    proposeMoveWithStepFactors(cache.random, cache.tables.stepFactors);
-    const int32_t k = model.kTrial;
-    const double A = model.dR * (model.Gtrial - model.G[k]);
-    const int64_t overflowsBefore = model.expOverflows;
-    trialNoiseOfPairWeights(cache.pairWeights);
+    proposeMoveWithStepFactors(calc, cache.random, cache.tables.stepFactors);
+    const int32_t k = calc.walk.kTrial;
+    const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
+    const int64_t overflowsBefore = calc.walk.expOverflows;
+    trialNoiseOfPairWeights(calc, cache.pairWeights);
     // Where the noise owed an overflow line the trial is left to the sweep.
-    if (bounds.deciding && model.expOverflows == overflowsBefore) {
-        model.normTrial = normOfTrial();
+    if (bounds.deciding && calc.walk.expOverflows == overflowsBefore) {
+        calc.walk.normTrial = normOfTrial(calc);
         RandomGenerator third = cache.random;
         const double u = uniform01(third);
-        if (rejectionProven(bounds, k, A, u)) {
+        if (rejectionProven(calc, bounds, k, A, u)) {
             cache.random = third;
             bounds.trialSumsOwed = true;
             return false;
         }
     }
-    sweepTrial(cache, trialSines(cache.tables, k), A);
-    if (!decideSweptTrial(cache, A)) return false;
-    if (model.nAccepted % model.nG == 0)
-        startStretch(bounds, cache.tables);
+    sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
+    if (!decideSweptTrial(calc, cache, A)) return false;
+    if (calc.walk.nAccepted % calc.grid.nG == 0)
+        startStretch(calc, bounds, cache.tables);
     else if (bounds.deciding)
-        followAcceptedMove(bounds, k, A);
+        followAcceptedMove(calc, bounds, k, A);
     return true;
 }
 
-void settleBoundedTrial(PassCache& cache) {
+void settleBoundedTrial(Calculation& calc, PassCache& cache) {
     if (!cache.bounds.trialSumsOwed) return;
     cache.bounds.trialSumsOwed = false;
-    const int32_t k = model.kTrial;
-    const double A = model.dR * (model.Gtrial - model.G[k]);
-    sweepTrial(cache, trialSines(cache.tables, k), A);
+    const int32_t k = calc.walk.kTrial;
+    const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
+    sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
     // Proven free of an overflow line: the rejection proved the exponent
     // below the limit.
-    model.Ptrial = trialProbabilityOfFitAndNoise();
+    calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
 }
 
 }  // namespace vexo

@@ -13,20 +13,21 @@
 // calls settleBoundedTrial first (the end of the loop, a graph screen).
 
 #include "walk/pass_cache.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
 // Once per run, before the loop: the swept trials' tables and the bounds'.
-void prepareBoundedTrials(PassCache& cache);
+void prepareBoundedTrials(Calculation& calc, PassCache& cache);
 
 // After a screen that may have rebuilt Fcalc.
-void dropBoundedTrialsAhead(PassCache& cache);
+void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache);
 
 // Returns whether the move was accepted (and installed).
-bool makeBoundedTrial(PassCache& cache);
+bool makeBoundedTrial(Calculation& calc, PassCache& cache);
 
 // Puts the exact chi2, sumQF and Ptrial of the last trial in the model if
 // it was rejected from its bounds.
-void settleBoundedTrial(PassCache& cache);
+void settleBoundedTrial(Calculation& calc, PassCache& cache);
 
 }  // namespace vexo

@@ -80,10 +80,10 @@ template <class Vec, bool CHECK_ZERO_Q>
 // point), then the misfit of point nQ. Every operation is the scalar one on
 // each element, scalar operands broadcast.
 template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
-[[gnu::always_inline]] inline void sweepLanesWith(LaneSweep& lanes, const double* Q) {
+[[gnu::always_inline]] inline void sweepLanesWith(Calculation& calc, LaneSweep& lanes, const double* Q) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    const PointArrays arrays = {model.Fcalc, model.Fexp, Q};
-    const int32_t nQ = model.nQ;
+    const PointArrays arrays = {calc.walk.Fcalc, calc.data.Fexp, Q};
+    const int32_t nQ = calc.data.nQ;
     Vec A[GROUPS];
     Vec chi2[GROUPS];
     Vec s[GROUPS];
@@ -97,7 +97,7 @@ template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
         Flast[g] = arrays.Fcalc[nQ] + A[g] * sines;
         chi2[g] = Vec{};
         addMisfit<Vec, true>(arrays, 0, F0, chi2[g]);
-        s[g] = 0.5 * (model.Qmax * Flast[g] + model.Qmin * F0);
+        s[g] = 0.5 * (calc.data.Qmax * Flast[g] + calc.data.Qmin * F0);
     }
     int32_t i = 1;
     for (; i + WIDTH <= nQ; i += WIDTH) {
@@ -119,7 +119,7 @@ template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
     }
     for (int g = 0; g < GROUPS; ++g) {
         if (nQ > 0) addMisfit<Vec, true>(arrays, nQ, Flast[g], chi2[g]);
-        s[g] = s[g] * model.dQ;
+        s[g] = s[g] * calc.data.dQ;
         std::memcpy(&lanes.chi2[g * WIDTH], &chi2[g], sizeof(Vec));
         std::memcpy(&lanes.sumQF[g * WIDTH], &s[g], sizeof(Vec));
     }
@@ -130,19 +130,19 @@ template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
 // register, and only the two running sums go point by point. They bound the
 // sweep by the latency of an addition rather than by the divisions.
 template <class Vec, bool CHECK_ZERO_Q>
-[[gnu::always_inline]] inline void sweepOneProposalWith(LaneSweep& lane, const double* Q) {
+[[gnu::always_inline]] inline void sweepOneProposalWith(Calculation& calc, LaneSweep& lane, const double* Q) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    const double* Fcalc = model.Fcalc;
-    const double* Fexp = model.Fexp;
+    const double* Fcalc = calc.walk.Fcalc;
+    const double* Fexp = calc.data.Fexp;
     const double* sines = lane.sines[0];
     const double A = lane.A[0];
-    const int32_t nQ = model.nQ;
+    const int32_t nQ = calc.data.nQ;
     const PointArrays arrays = {Fcalc, Fexp, Q};
     const double F0 = Fcalc[0] + A * sines[0];
     const double Flast = Fcalc[nQ] + A * sines[nQ];
     double chi2 = 0;
     addMisfit<double, true>(arrays, 0, F0, chi2);
-    double s = 0.5 * (model.Qmax * Flast + model.Qmin * F0);
+    double s = 0.5 * (calc.data.Qmax * Flast + calc.data.Qmin * F0);
     int32_t i = 1;
     for (; i + WIDTH <= nQ; i += WIDTH) {
         Vec Fc;
@@ -166,24 +166,24 @@ template <class Vec, bool CHECK_ZERO_Q>
     for (; i < nQ; ++i) addPoint<double, CHECK_ZERO_Q>(arrays, i, sines[i], A, chi2, s);
     if (nQ > 0) addMisfit<double, true>(arrays, nQ, Flast, chi2);
     lane.chi2[0] = chi2;
-    lane.sumQF[0] = s * model.dQ;
+    lane.sumQF[0] = s * calc.data.dQ;
 }
 
 template <class Vec>
-[[gnu::always_inline]] inline void sweepOneProposalChecking(LaneSweep& lane, const TrialTables& tables) {
+[[gnu::always_inline]] inline void sweepOneProposalChecking(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
     if (tables.zeroQInside)
-        sweepOneProposalWith<Vec, true>(lane, tables.Q);
+        sweepOneProposalWith<Vec, true>(calc, lane, tables.Q);
     else
-        sweepOneProposalWith<Vec, false>(lane, tables.Q);
+        sweepOneProposalWith<Vec, false>(calc, lane, tables.Q);
 }
 
 // Element by element, WIDTH points at a time.
 template <class Vec>
-[[gnu::always_inline]] inline void installFcalc(const double sines[], double A) {
+[[gnu::always_inline]] inline void installFcalc(Calculation& calc, const double sines[], double A) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    double* Fcalc = model.Fcalc;
-    double* dFacc = model.dFacc;
-    const int32_t end = model.nQ + 1;
+    double* Fcalc = calc.walk.Fcalc;
+    double* dFacc = calc.walk.dFacc;
+    const int32_t end = calc.data.nQ + 1;
     int32_t i = 0;
     for (; i + WIDTH <= end; i += WIDTH) {
         Vec F;
@@ -206,12 +206,12 @@ template <class Vec>
 
 // Gsum[i] = Pcur*G[i] + Gsum[i], WIDTH points at a time, then Wsum.
 template <class Vec>
-[[gnu::always_inline]] inline void accumulateAverageWith() {
+[[gnu::always_inline]] inline void accumulateAverageWith(Calculation& calc) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    const double P = model.Pcur;
-    double* Gsum = model.Gsum;
-    const double* G = model.G;
-    const int32_t end = model.nG + 1;
+    const double P = calc.walk.Pcur;
+    double* Gsum = calc.walk.Gsum;
+    const double* G = calc.walk.G;
+    const int32_t end = calc.grid.nG + 1;
     int32_t i = 0;
     for (; i + WIDTH <= end; i += WIDTH) {
         Vec g;
@@ -222,42 +222,42 @@ template <class Vec>
         std::memcpy(&Gsum[i], &sum, sizeof(Vec));
     }
     for (; i < end; ++i) Gsum[i] = P * G[i] + Gsum[i];
-    model.Wsum = P + model.Wsum;
+    calc.walk.Wsum = P + calc.walk.Wsum;
 }
 
 template <class Vec, int GROUPS>
-[[gnu::always_inline]] inline void sweepLanesChecking(LaneSweep& lanes, const TrialTables& tables) {
+[[gnu::always_inline]] inline void sweepLanesChecking(Calculation& calc, LaneSweep& lanes, const TrialTables& tables) {
     if (tables.zeroQInside)
-        sweepLanesWith<Vec, GROUPS, true>(lanes, tables.Q);
+        sweepLanesWith<Vec, GROUPS, true>(calc, lanes, tables.Q);
     else
-        sweepLanesWith<Vec, GROUPS, false>(lanes, tables.Q);
+        sweepLanesWith<Vec, GROUPS, false>(calc, lanes, tables.Q);
 }
 
 // AVX2 without FMA: a fused multiply-add would round once where the scalar
 // sweep rounds twice.
-[[gnu::target("avx2")]] void sweepLanesAvx2(LaneSweep& lanes, const TrialTables& tables) {
-    sweepLanesChecking<Double4, TRIAL_LANES / 4>(lanes, tables);
+[[gnu::target("avx2")]] void sweepLanesAvx2(Calculation& calc, LaneSweep& lanes, const TrialTables& tables) {
+    sweepLanesChecking<Double4, TRIAL_LANES / 4>(calc, lanes, tables);
 }
 
-void sweepLanesPortable(LaneSweep& lanes, const TrialTables& tables) {
-    sweepLanesChecking<Double2, TRIAL_LANES / 2>(lanes, tables);
+void sweepLanesPortable(Calculation& calc, LaneSweep& lanes, const TrialTables& tables) {
+    sweepLanesChecking<Double2, TRIAL_LANES / 2>(calc, lanes, tables);
 }
 
-[[gnu::target("avx2")]] void sweepOneProposalAvx2(LaneSweep& lane, const TrialTables& tables) {
-    sweepOneProposalChecking<Double4>(lane, tables);
+[[gnu::target("avx2")]] void sweepOneProposalAvx2(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
+    sweepOneProposalChecking<Double4>(calc, lane, tables);
 }
 
-void sweepOneProposalPortable(LaneSweep& lane, const TrialTables& tables) {
-    sweepOneProposalChecking<Double2>(lane, tables);
+void sweepOneProposalPortable(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
+    sweepOneProposalChecking<Double2>(calc, lane, tables);
 }
 
-[[gnu::target("avx2")]] void installFcalcAvx2(const double sines[], double A) { installFcalc<Double4>(sines, A); }
+[[gnu::target("avx2")]] void installFcalcAvx2(Calculation& calc, const double sines[], double A) { installFcalc<Double4>(calc, sines, A); }
 
-void installFcalcPortable(const double sines[], double A) { installFcalc<Double2>(sines, A); }
+void installFcalcPortable(Calculation& calc, const double sines[], double A) { installFcalc<Double2>(calc, sines, A); }
 
-[[gnu::target("avx2")]] void accumulateAverageAvx2() { accumulateAverageWith<Double4>(); }
+[[gnu::target("avx2")]] void accumulateAverageAvx2(Calculation& calc) { accumulateAverageWith<Double4>(calc); }
 
-void accumulateAveragePortable() { accumulateAverageWith<Double2>(); }
+void accumulateAveragePortable(Calculation& calc) { accumulateAverageWith<Double2>(calc); }
 
 }  // namespace
 
@@ -271,29 +271,29 @@ LaneInstructions bestLaneInstructions() {
     return avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable;
 }
 
-void sweepLanes(LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions) {
+void sweepLanes(Calculation& calc, LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions) {
     if (lanes.count == 1 && instructions == LaneInstructions::avx2)
-        sweepOneProposalAvx2(lanes, tables);
+        sweepOneProposalAvx2(calc, lanes, tables);
     else if (lanes.count == 1)
-        sweepOneProposalPortable(lanes, tables);
+        sweepOneProposalPortable(calc, lanes, tables);
     else if (instructions == LaneInstructions::avx2)
-        sweepLanesAvx2(lanes, tables);
+        sweepLanesAvx2(calc, lanes, tables);
     else
-        sweepLanesPortable(lanes, tables);
+        sweepLanesPortable(calc, lanes, tables);
 }
 
-void installSweptFcalc(const double sines[], double A, LaneInstructions instructions) {
+void installSweptFcalc(Calculation& calc, const double sines[], double A, LaneInstructions instructions) {
     if (instructions == LaneInstructions::avx2)
-        installFcalcAvx2(sines, A);
+        installFcalcAvx2(calc, sines, A);
     else
-        installFcalcPortable(sines, A);
+        installFcalcPortable(calc, sines, A);
 }
 
-void accumulateSweptAverage(LaneInstructions instructions) {
+void accumulateSweptAverage(Calculation& calc, LaneInstructions instructions) {
     if (instructions == LaneInstructions::avx2)
-        accumulateAverageAvx2();
+        accumulateAverageAvx2(calc);
     else
-        accumulateAveragePortable();
+        accumulateAveragePortable(calc);
 }
 
 }  // namespace vexo

@@ -39,15 +39,15 @@ struct LaneSweep {
 
 // Fills chi2 and sumQF of every lane in use from Fcalc, Fexp and the
 // running Q of the tables.
-void sweepLanes(LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions);
+void sweepLanes(Calculation& calc, LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions);
 
 // An accepted move: its trial F(Q) Fcalc + A*sines, formed again by the
 // sweep's operations (the same bits), into Fcalc, and the change added to
 // dFacc as the literal trial forms it, (F - Fcalc) + dFacc.
-void installSweptFcalc(const double sines[], double A, LaneInstructions instructions);
+void installSweptFcalc(Calculation& calc, const double sines[], double A, LaneInstructions instructions);
 
 // accumulateAverage with the same instructions as the sweeps: the same
 // operations on each element, several elements at once.
-void accumulateSweptAverage(LaneInstructions instructions);
+void accumulateSweptAverage(Calculation& calc, LaneInstructions instructions);
 
 }  // namespace vexo

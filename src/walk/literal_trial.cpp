@@ -11,19 +11,19 @@
 
 namespace vexo {
 
-bool makeLiteralTrial(RandomGenerator& random) {
-    proposeMove(random);
-    applyTrialToFcalc();
-    model.Ptrial = trialProbability();
-    const double ratio = model.Ptrial / model.Pcur;
-    if (!acceptTrial(random, ratio)) {
-        restoreFcalc();
+bool makeLiteralTrial(Calculation& calc, RandomGenerator& random) {
+    proposeMove(calc, random);
+    applyTrialToFcalc(calc);
+    calc.walk.Ptrial = trialProbability(calc);
+    const double ratio = calc.walk.Ptrial / calc.walk.Pcur;
+    if (!acceptTrial(calc, random, ratio)) {
+        restoreFcalc(calc);
         return false;
     }
-    for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = (model.Fcalc[i] - model.Fsave[i]) + model.dFacc[i];
-    installAcceptedTerms();
-    accumulateAverage();
-    commitNoise();
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.dFacc[i] = (calc.walk.Fcalc[i] - calc.walk.Fsave[i]) + calc.walk.dFacc[i];
+    installAcceptedTerms(calc);
+    accumulateAverage(calc);
+    commitNoise(calc);
     return true;
 }
 

@@ -3,10 +3,11 @@
 // reference that the swept trials must match to the bit.
 
 #include "prob/random.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
 // Returns whether the move was accepted (and installed).
-bool makeLiteralTrial(RandomGenerator& random);
+bool makeLiteralTrial(Calculation& calc, RandomGenerator& random);
 
 }  // namespace vexo

@@ -53,7 +53,7 @@ struct PassCache {
     RandomGenerator random;
     TrialTables tables;
     LaneBatch batch;
-    // pairWeights[a] = guardedExp(powS*|G[a+2] - G[a]|) of the current G,
+    // pairWeights[a] = guardedExp(calc, powS*|G[a+2] - G[a]|) of the current G,
     // a = 0..nG-2: the noise's exponential weights (tabulatePairWeights).
     double pairWeights[MAX_POINTS] = {};
     TrialBounds bounds;

@@ -12,25 +12,25 @@ namespace vexo {
 
 namespace {
 
-void drawBatch(PassCache& cache) {
+void drawBatch(Calculation& calc, PassCache& cache) {
     LaneBatch& batch = cache.batch;
     LaneSweep sweep;
     sweep.count = batch.size;
     for (int l = 0; l < batch.size; ++l) {
-        proposeMoveWithStepFactors(cache.random, cache.tables.stepFactors);
-        const int32_t k = model.kTrial;
+        proposeMoveWithStepFactors(calc, cache.random, cache.tables.stepFactors);
+        const int32_t k = calc.walk.kTrial;
         LaneProposal& proposal = batch.proposals[l];
         proposal.kTrial = k;
-        proposal.Gtrial = model.Gtrial;
+        proposal.Gtrial = calc.walk.Gtrial;
         proposal.randomAfterProposal = cache.random;
-        proposal.A = model.dR * (model.Gtrial - model.G[k]);
-        sweep.sines[l] = trialSines(cache.tables, k);
+        proposal.A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
+        sweep.sines[l] = trialSines(calc, cache.tables, k);
         sweep.A[l] = proposal.A;
         // The third draw of a rejected pass; a proposal's pass puts the
         // generator back where it belongs.
         nextRandom(cache.random);
     }
-    sweepLanes(sweep, cache.tables, cache.instructions);
+    sweepLanes(calc, sweep, cache.tables, cache.instructions);
     for (int l = 0; l < batch.size; ++l) {
         batch.proposals[l].chi2 = sweep.chi2[l];
         batch.proposals[l].sumQF = sweep.sumQF[l];
@@ -40,40 +40,40 @@ void drawBatch(PassCache& cache) {
 
 }  // namespace
 
-void prepareSweptTrials(PassCache& cache) {
-    tabulateTrialTables(cache.tables, firstMovingPoint(), model.nG - 1);
+void prepareSweptTrials(Calculation& calc, PassCache& cache) {
+    tabulateTrialTables(calc, cache.tables, firstMovingPoint(calc), calc.grid.nG - 1);
     const bool lanes = cache.method != TrialMethod::oneLane && trialSinesTabulated(cache.tables);
     cache.batch.size = lanes ? TRIAL_LANES : 1;
-    tabulatePairWeights(cache.pairWeights);
+    tabulatePairWeights(calc, cache.pairWeights);
     dropSweptTrialsAhead(cache);
 }
 
 void dropSweptTrialsAhead(PassCache& cache) { cache.batch.next = cache.batch.size; }
 
-bool makeSweptTrial(PassCache& cache) {
+bool makeSweptTrial(Calculation& calc, PassCache& cache) {
     LaneBatch& batch = cache.batch;
-    if (batch.next == batch.size) drawBatch(cache);
+    if (batch.next == batch.size) drawBatch(calc, cache);
     const LaneProposal& proposal = batch.proposals[batch.next];
     batch.next = batch.next + 1;
-    model.kTrial = proposal.kTrial;
-    model.Gtrial = proposal.Gtrial;
-    model.chi2 = proposal.chi2;
-    model.sumQF = proposal.sumQF;
+    calc.walk.kTrial = proposal.kTrial;
+    calc.walk.Gtrial = proposal.Gtrial;
+    calc.walk.chi2 = proposal.chi2;
+    calc.walk.sumQF = proposal.sumQF;
     cache.random = proposal.randomAfterProposal;
-    trialNoiseOfPairWeights(cache.pairWeights);
-    return decideSweptTrial(cache, proposal.A);
+    trialNoiseOfPairWeights(calc, cache.pairWeights);
+    return decideSweptTrial(calc, cache, proposal.A);
 }
 
-bool decideSweptTrial(PassCache& cache, double A) {
-    model.Ptrial = trialProbabilityOfFitAndNoise();
-    const double ratio = model.Ptrial / model.Pcur;
-    if (!acceptTrialSparingThePower(cache.random, ratio)) return false;
+bool decideSweptTrial(Calculation& calc, PassCache& cache, double A) {
+    calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
+    const double ratio = calc.walk.Ptrial / calc.walk.Pcur;
+    if (!acceptTrialSparingThePower(calc, cache.random, ratio)) return false;
     dropSweptTrialsAhead(cache);
     // Only an accepted move needs its row again.
-    installSweptFcalc(trialSines(cache.tables, model.kTrial), A, cache.instructions);
-    installAcceptedTerms();
-    accumulateSweptAverage(cache.instructions);
-    commitNoiseOfPairWeights(cache.pairWeights);
+    installSweptFcalc(calc, trialSines(calc, cache.tables, calc.walk.kTrial), A, cache.instructions);
+    installAcceptedTerms(calc);
+    accumulateSweptAverage(calc, cache.instructions);
+    commitNoiseOfPairWeights(calc, cache.pairWeights);
     return true;
 }
 

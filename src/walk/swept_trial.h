@@ -11,24 +11,25 @@
 // keep up to date.
 
 #include "walk/pass_cache.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
 // Once per run, before the loop, when the grids and nLow are final: the
 // tables and the pair weights (this allocates; the trials do not).
-void prepareSweptTrials(PassCache& cache);
+void prepareSweptTrials(Calculation& calc, PassCache& cache);
 
 // Proposals swept ahead against the old state are dropped, and the next
 // trial draws its own from where the generator stands.
 void dropSweptTrialsAhead(PassCache& cache);
 
 // Returns whether the move was accepted (and installed).
-bool makeSweptTrial(PassCache& cache);
+bool makeSweptTrial(Calculation& calc, PassCache& cache);
 
 // The rest of a swept pass, once the trial's chi2, sumQF and noise are in
 // the model and the generator stands right after its two draws: the
 // probability, the decision and the install of an accepted move at
 // kTrial, with amplitude A.
-bool decideSweptTrial(PassCache& cache, double A);
+bool decideSweptTrial(Calculation& calc, PassCache& cache, double A);
 
 }  // namespace vexo

@@ -40,16 +40,16 @@ double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
 
 // The trapezoid weights of the sum rule at point i, as sumRuleQ forms them.
-double trapezoidWeight(const TrialTables& tables, int32_t i) {
-    double w = (i > 0 && i < model.nQ) ? tables.Q[i] : 0;
-    if (i == 0) w = w + 0.5 * model.Qmin;
-    if (i == model.nQ) w = w + 0.5 * model.Qmax;
+double trapezoidWeight(Calculation& calc, const TrialTables& tables, int32_t i) {
+    double w = (i > 0 && i < calc.data.nQ) ? tables.Q[i] : 0;
+    if (i == 0) w = w + 0.5 * calc.data.Qmin;
+    if (i == calc.data.nQ) w = w + 0.5 * calc.data.Qmax;
     return w;
 }
 
 // 1/Q^2 where Q != 0, else 0: the misfit's weights.
-void formMisfitWeights(const TrialTables& tables, double weights[]) {
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+void formMisfitWeights(Calculation& calc, const TrialTables& tables, double weights[]) {
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         const double Q = tables.Q[i];
         weights[i] = Q != 0 ? 1 / (Q * Q) : 0;
     }
@@ -71,20 +71,20 @@ void boundCurrentChi2(TrialBounds& bounds) {
 }
 
 // rootMagnitude and FcalcSumRuleMagnitude of the current Fcalc, in full.
-void measureFcalc(TrialBounds& bounds, const TrialTables& tables) {
+void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
     double magnitude = 0;
     double sumRule = 0;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         const double Q = tables.Q[i];
         if (Q != 0) {
-            const double m = (std::fabs(model.Fexp[i]) + std::fabs(model.Fcalc[i])) / std::fabs(Q);
+            const double m = (std::fabs(calc.data.Fexp[i]) + std::fabs(calc.walk.Fcalc[i])) / std::fabs(Q);
             magnitude = magnitude + m * m;
         }
-        sumRule = sumRule + std::fabs(trapezoidWeight(tables, i) * model.Fcalc[i]);
+        sumRule = sumRule + std::fabs(trapezoidWeight(calc, tables, i) * calc.walk.Fcalc[i]);
     }
     const double g = gammaOf(bounds.terms + 8);
     bounds.rootMagnitude = std::sqrt(magnitude * (1 + 2 * g)) * (1 + 4 * U);
-    bounds.FcalcSumRuleMagnitude = std::fabs(model.dQ) * sumRule * (1 + 2 * g);
+    bounds.FcalcSumRuleMagnitude = std::fabs(calc.data.dQ) * sumRule * (1 + 2 * g);
 }
 
 // Below the threshold an upper bound x of the trial's exponent proves the
@@ -96,9 +96,9 @@ void measureFcalc(TrialBounds& bounds, const TrialTables& tables) {
 // the logarithm and of its argument (at most a few 1e-13 below 746). -inf
 // where no such r is found or Pcur is too small for SUBNORMAL_ULP to be
 // negligible beside it (and its products exact to their relative rounding).
-double sparedRejectionThreshold(TrialBounds& bounds) {
-    const double Pcur = model.Pcur;
-    const double kappa = model.kappa;
+double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds) {
+    const double Pcur = calc.walk.Pcur;
+    const double kappa = calc.settings.kappa;
     if (Pcur == bounds.thresholdPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
     bounds.thresholdPcur = Pcur;
     bounds.thresholdKappa = kappa;
@@ -114,8 +114,8 @@ double sparedRejectionThreshold(TrialBounds& bounds) {
 // M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image: four rows
 // j at a time (zero rows past the last), against every row k from the
 // block's first on.
-void tabulateM(TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
-    const int32_t n = model.nQ + 1;
+void tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
+    const int32_t n = calc.data.nQ + 1;
     const std::size_t rows = static_cast<std::size_t>(bounds.rows);
     std::vector<double> weighted(4 * static_cast<std::size_t>(n));
     for (int32_t j0 = 0; j0 < bounds.rows; j0 += 4) {
@@ -138,7 +138,7 @@ void tabulateM(TrialBounds& bounds, const TrialTables& tables, const double weig
 
 }  // namespace
 
-void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
+void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
     bounds = TrialBounds{};
     if (!trialSinesTabulated(tables)) return;
     const std::size_t rows = static_cast<std::size_t>(rowCount(tables));
@@ -149,23 +149,23 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     // M costs rows^2 nQ / 2 products, a few hundred passes' sweeps at the
     // bundled example's size but minutes at the largest grids: it is made
     // only for a run long enough to repay it many times over.
-    const int64_t remaining = int64_t{model.NMCS} - int64_t{model.nAccepted};
+    const int64_t remaining = int64_t{calc.settings.NMCS} - int64_t{calc.walk.nAccepted};
     if (static_cast<double>(rows) * static_cast<double>(rows) >
         ROWS_SQUARED_PER_ACCEPTED_MOVE * static_cast<double>(remaining))
         return;
-    for (int32_t i = 0; i <= model.nQ; ++i) {
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         const double Q = tables.Q[i];
         if (Q != 0 && !(1 / std::fabs(Q) < Q_INVERSE_LIMIT)) return;
         if (Q != 0) bounds.terms = bounds.terms + 1;
     }
     bounds.squaresRounding = gammaOf(bounds.terms) + 1.01 * U;
     bounds.productRounding = gammaOf(bounds.terms + 4) + 4.01 * U;
-    bounds.sumRuleRounding = gammaOf(model.nQ + 3) + 4.01 * U;
+    bounds.sumRuleRounding = gammaOf(calc.data.nQ + 3) + 4.01 * U;
     try {
         bounds.M.resize(rows * rows);
         for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
             v->resize(rows);
-        const std::size_t points = static_cast<std::size_t>(model.nQ) + 1;
+        const std::size_t points = static_cast<std::size_t>(calc.data.nQ) + 1;
         bounds.misfitWeights.resize(points);
         bounds.weightedResidual.resize(points);
     } catch (const std::bad_alloc&) {
@@ -174,9 +174,9 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
     }
     bounds.kFirst = tables.kFirst;
     bounds.rows = static_cast<int32_t>(rows);
-    const int32_t n = model.nQ + 1;
-    formMisfitWeights(tables, bounds.misfitWeights.data());
-    tabulateM(bounds, tables, bounds.misfitWeights.data());
+    const int32_t n = calc.data.nQ + 1;
+    formMisfitWeights(calc, tables, bounds.misfitWeights.data());
+    tabulateM(calc, bounds, tables, bounds.misfitWeights.data());
     const double gM = bounds.productRounding;
     for (int32_t j = 0; j < bounds.rows; ++j) {
         const double* s = sineRow(tables, j);
@@ -186,35 +186,35 @@ void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
         double R = 0;
         double magnitude = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const double term = trapezoidWeight(tables, i) * s[i];
+            const double term = trapezoidWeight(calc, tables, i) * s[i];
             R = R + term;
             magnitude = magnitude + std::fabs(term);
         }
-        bounds.sumRule[j] = model.dQ * R;
-        bounds.sumRuleMagnitude[j] = std::fabs(model.dQ) * magnitude * (1 + 2 * gammaOf(n + 4));
+        bounds.sumRule[j] = calc.data.dQ * R;
+        bounds.sumRuleMagnitude[j] = std::fabs(calc.data.dQ) * magnitude * (1 + 2 * gammaOf(n + 4));
     }
     bounds.tabulated = true;
 }
 
-void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables) {
+void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
     if (!bounds.tabulated) return;
     // The exact sweep's sums of Fcalc itself, by chi2Q's and sumRuleQ's
     // operations.
-    bounds.chi2 = chi2Q();
-    bounds.sumQF = sumRuleQ();
-    measureFcalc(bounds, tables);
+    bounds.chi2 = chi2Q(calc);
+    bounds.sumQF = sumRuleQ(calc);
+    measureFcalc(calc, bounds, tables);
     boundCurrentChi2(bounds);
 
-    const int32_t n = model.nQ + 1;
+    const int32_t n = calc.data.nQ + 1;
     double* weighted = bounds.weightedResidual.data();
-    for (int32_t i = 0; i < n; ++i) weighted[i] = (model.Fcalc[i] - model.Fexp[i]) * bounds.misfitWeights[i];
+    for (int32_t i = 0; i < n; ++i) weighted[i] = (calc.walk.Fcalc[i] - calc.data.Fexp[i]) * bounds.misfitWeights[i];
     // sum |r s| / Q^2 <= sqrt(sum r^2/Q^2) sqrt(D_k) by Cauchy-Schwarz.
     for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weighted, sineRow(tables, k), n);
     bounds.CerrorPerRootD = bounds.productRounding * bounds.rootChi2 * BOUND_SLACK;
     bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
 }
 
-void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
+void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A) {
     const int32_t j = k - bounds.kFirst;
     const double absA = std::fabs(A);
     const double* Mj = &bounds.M[static_cast<std::size_t>(j) * static_cast<std::size_t>(bounds.rows)];
@@ -231,8 +231,8 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
     bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
     bounds.CerrorBase = bounds.CerrorBase * (1 + 1.01 * U) + UNDERFLOW_ALLOWANCE;
 
-    bounds.chi2 = model.chi2;
-    bounds.sumQF = model.sumQF;
+    bounds.chi2 = calc.walk.chi2;
+    bounds.sumQF = calc.walk.sumQF;
     // The new Fcalc is fl(Fcalc + fl(A s_j)), at most (|Fcalc| + |A s_j|)
     // (1 + u)^2 a point: the triangle inequality bounds the magnitudes
     // without a pass over Q, until the next refresh measures them.
@@ -241,9 +241,9 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A) {
     boundCurrentChi2(bounds);
 }
 
-bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u) {
-    const double kappa = model.kappa;
-    const double Pcur = model.Pcur;
+bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double u) {
+    const double kappa = calc.settings.kappa;
+    const double Pcur = calc.walk.Pcur;
     if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
     const int32_t row = k - bounds.kFirst;
     const double absA = std::fabs(A);
@@ -275,11 +275,11 @@ bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u) {
 
     // The energy as every pass forms it; both its
     // evaluations round at most six times over the magnitudes of the terms.
-    const EnergyTerms terms = energyTerms(chi2, model.noiseTrial, sumQF, model.normTrial);
+    const EnergyTerms terms = energyTerms(calc, chi2, calc.walk.noiseTrial, sumQF, calc.walk.normTrial);
     const double E = terms.total();
-    const double inputError = std::fabs(model.lambda) * chi2Error + std::fabs(model.gamma) * sumQFError;
+    const double inputError = std::fabs(calc.weights.lambda) * chi2Error + std::fabs(calc.weights.gamma) * sumQFError;
     const double magnitudes = std::fabs(terms.misfit) + std::fabs(terms.noise) +
-                              std::fabs(model.gamma) * (std::fabs(sumQF) + std::fabs(model.sumQFtarget)) +
+                              std::fabs(calc.weights.gamma) * (std::fabs(sumQF) + std::fabs(calc.weights.sumQFtarget)) +
                               std::fabs(terms.norm) + inputError;
     // 4 u |E| more: the rounding of -E + error below stays on its side.
     const double EError =
@@ -289,7 +289,7 @@ bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u) {
     // The probability exp(-E) and the ratio: upper bounds. A division
     // rounds monotonically, so fl(Phigh/Pcur) bounds fl(Ptrial/Pcur).
     const double xHigh = -E + EError;
-    if (xHigh < sparedRejectionThreshold(bounds)) return true;
+    if (xHigh < sparedRejectionThreshold(calc, bounds)) return true;
     if (!(xHigh < EXP_LIMIT)) return false;
     const double Phigh = xHigh > -EXP_LIMIT ? std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP : 0;
     const double ratioHigh = Phigh / Pcur;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/trial_tables.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
@@ -76,16 +77,16 @@ struct TrialBounds {
 // unused when the sines are not tabulated, M exceeds the budget, the run
 // has too few accepted moves to come to repay M, or the grid's Q values
 // make the bounds meaningless.
-void tabulateTrialBounds(TrialBounds& bounds, const TrialTables& tables);
+void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables);
 
 // The current-state terms formed anew from Fcalc: chi2, sumQF, C in full.
 // For the start of a loop, after a screen that rebuilt Fcalc, and every nG
 // accepted moves.
-void refreshTrialBounds(TrialBounds& bounds, const TrialTables& tables);
+void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables);
 
 // After an accepted move at k of amplitude A, with its exact chi2 and sumQF
 // in the model and its F(Q) in Fcalc: O(nG).
-void followAcceptedMove(TrialBounds& bounds, int32_t k, double A);
+void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A);
 
 // Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
 // in the model, is proven rejected when its third draw is u: its ratio is
@@ -93,6 +94,6 @@ void followAcceptedMove(TrialBounds& bounds, int32_t k, double A);
 // acceptTrialSparingThePower forms them from the exact sums, and its
 // exponential owes no overflow line. Keeps a threshold for the current
 // Pcur in the bounds.
-bool rejectionProven(TrialBounds& bounds, int32_t k, double A, double u);
+bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double u);
 
 }  // namespace vexo

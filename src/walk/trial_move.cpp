@@ -6,28 +6,28 @@
 
 namespace vexo {
 
-void prepareTrials(PassCache& cache) {
+void prepareTrials(Calculation& calc, PassCache& cache) {
     if (cache.method == TrialMethod::bounded)
-        prepareBoundedTrials(cache);
+        prepareBoundedTrials(calc, cache);
     else if (cache.method != TrialMethod::literal)
-        prepareSweptTrials(cache);
+        prepareSweptTrials(calc, cache);
 }
 
-void dropTrialsAhead(PassCache& cache) {
+void dropTrialsAhead(Calculation& calc, PassCache& cache) {
     if (cache.method == TrialMethod::bounded)
-        dropBoundedTrialsAhead(cache);
+        dropBoundedTrialsAhead(calc, cache);
     else if (cache.method != TrialMethod::literal)
         dropSweptTrialsAhead(cache);
 }
 
-bool makeTrial(PassCache& cache) {
-    if (cache.method == TrialMethod::literal) return makeLiteralTrial(cache.random);
-    if (cache.method == TrialMethod::bounded) return makeBoundedTrial(cache);
-    return makeSweptTrial(cache);
+bool makeTrial(Calculation& calc, PassCache& cache) {
+    if (cache.method == TrialMethod::literal) return makeLiteralTrial(calc, cache.random);
+    if (cache.method == TrialMethod::bounded) return makeBoundedTrial(calc, cache);
+    return makeSweptTrial(calc, cache);
 }
 
-void settleTrial(PassCache& cache) {
-    if (cache.method == TrialMethod::bounded) settleBoundedTrial(cache);
+void settleTrial(Calculation& calc, PassCache& cache) {
+    if (cache.method == TrialMethod::bounded) settleBoundedTrial(calc, cache);
 }
 
 }  // namespace vexo

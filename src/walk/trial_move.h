@@ -3,24 +3,25 @@
 // propose, evaluate, decide, and install an accepted move.
 
 #include "walk/pass_cache.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
 // Once per run, before the loop, when the grids and nLow are final.
-void prepareTrials(PassCache& cache);
+void prepareTrials(Calculation& calc, PassCache& cache);
 
 // After anything but a trial has changed the walk's state (a graph screen
 // rebuilds Fcalc): nothing made ahead against the old state is used.
-void dropTrialsAhead(PassCache& cache);
+void dropTrialsAhead(Calculation& calc, PassCache& cache);
 
 // One trial move. An accepted move is installed: Fcalc and dFacc, Pcur,
 // noiseCur, normCur, nAccepted, dGlast and G, the average and the window
 // noise terms. Returns whether it was accepted.
-bool makeTrial(PassCache& cache);
+bool makeTrial(Calculation& calc, PassCache& cache);
 
 // Before anything looks at the model between trials: the last trial's
 // chi2, sumQF and Ptrial are in it as the literal trial leaves them (a
 // method may leave them owed after a rejection, which nothing else reads).
-void settleTrial(PassCache& cache);
+void settleTrial(Calculation& calc, PassCache& cache);
 
 }  // namespace vexo

@@ -2,20 +2,21 @@
 // The steps that the trial methods share.
 
 #include "prob/random.h"
+#include "model/model_state.h"
 
 namespace vexo {
 
 // Metropolis-type test on ratio^kappa. The third draw is made only when the
 // ratio is at most 1; a NaN ratio or power accepts.
-bool acceptTrial(RandomGenerator& random, double ratio);
+bool acceptTrial(Calculation& calc, RandomGenerator& random, double ratio);
 // The same decision, without the power where the product kappa*(1 - ratio)
 // already shows it far below the third draw: most trials of a walk with a
 // large kappa.
-bool acceptTrialSparingThePower(RandomGenerator& random, double ratio);
+bool acceptTrialSparingThePower(Calculation& calc, RandomGenerator& random, double ratio);
 
 // The accepted move after its F(Q) is in Fcalc and dFacc: the current terms,
 // nAccepted, dGlast and G; the average and the window noise terms are the
 // method's.
-void installAcceptedTerms();
+void installAcceptedTerms(Calculation& calc);
 
 }  // namespace vexo

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/screen_contents.h"
 #include "model/model_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
@@ -41,7 +42,7 @@ protected:
         close(nullDevice);
     }
     void SetUp() override {
-        resetModelState();
+        resetCalculation();
         setScreenMode(TEXT_MODE);
     }
 

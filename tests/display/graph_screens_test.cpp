@@ -9,6 +9,7 @@
 #include "display/g_screen.h"
 #include "display/graph_plot.h"
 #include "model/transforms.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
@@ -58,17 +59,17 @@ class GScreenTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        model.nG = 4;
-        setValues(model.Gstart, {0.5, 1, 2, 0.5, 0});
-        setValues(model.Gsum, {2, 3, 1, -2, 0});  // Gavg 1, 1.5, 0.5, -1, 0
-        model.Wsum = 2;
-        setValues(model.dGlast, {0, 0.5, 0, -0.25, 0});
-        setValues(model.noiseTerm, {0, 0, 1, 0.5, 0});
+        calc.grid.nG = 4;
+        setValues(calc.walk.Gstart, {0.5, 1, 2, 0.5, 0});
+        setValues(calc.walk.Gsum, {2, 3, 1, -2, 0});  // Gavg 1, 1.5, 0.5, -1, 0
+        calc.walk.Wsum = 2;
+        setValues(calc.walk.dGlast, {0, 0.5, 0, -0.25, 0});
+        setValues(calc.walk.noiseTerm, {0, 0, 1, 0.5, 0});
     }
 };
 
 TEST_F(GScreenTest, LabelsStandOnTheirTextRows) {
-    drawGScreen();
+    drawGScreen(calc);
     EXPECT_EQ(rowText(1), "Noise");
     EXPECT_EQ(rowText(5), "Reduced");
     EXPECT_EQ(rowText(6), "RDF");
@@ -76,27 +77,27 @@ TEST_F(GScreenTest, LabelsStandOnTheirTextRows) {
 }
 
 TEST_F(GScreenTest, AverageIsFormedAndLeftInPlace) {
-    drawGScreen();
+    drawGScreen(calc);
     const double expected[] = {1, 1.5, 0.5, -1, 0};
-    for (int i = 0; i <= 4; ++i) EXPECT_EQ(model.Gavg[i], expected[i]) << i;
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(calc.walk.Gavg[i], expected[i]) << i;
 }
 
 TEST_F(GScreenTest, ZeroLinesLieAtTheSharedScale) {
-    drawGScreen();
+    drawGScreen(calc);
     expectZeroLine(222);  // zero of G: 2 * 86 + 50
     expectZeroLine(351);  // zero of the difference: -1.5 * 86 + 480
     expectZeroLine(50);   // base of the noise panel
 }
 
 TEST_F(GScreenTest, LargestBarIs25PixelsAndTheSignGivesItsDirection) {
-    drawGScreen();
+    drawGScreen(calc);
     expectBar(159, 222, 197);  // +0.5, the largest change, points up
     expectBar(479, 222, 234);  // -0.25: trunc(222 + 12.5), down
     EXPECT_EQ(pixelColour(0, 222), DARK_GREY) << "the bars begin at j = 1";
 }
 
 TEST_F(GScreenTest, CurvesStartAtTheLeftEdgeAndEndAtTheRightOne) {
-    drawGScreen();
+    drawGScreen(calc);
     EXPECT_EQ(pixelColour(0, 179), LIGHT_BLUE);   // Gstart[0] = 0.5
     EXPECT_EQ(pixelColour(0, 136), WHITE);        // Gavg[0] = 1
     EXPECT_EQ(pixelColour(0, 308), LIGHT_GREEN);  // difference 0.5, the panel's top
@@ -107,7 +108,7 @@ TEST_F(GScreenTest, CurvesStartAtTheLeftEdgeAndEndAtTheRightOne) {
 }
 
 TEST_F(GScreenTest, LowestDifferenceFallsOnY480AndIsClipped) {
-    drawGScreen();
+    drawGScreen(calc);
     // The difference is at its lowest at j = 2 and 3: the curve runs along
     // y = 480, just below the screen, and meets the bottom row only where
     // it comes down and goes up again.
@@ -117,7 +118,7 @@ TEST_F(GScreenTest, LowestDifferenceFallsOnY480AndIsClipped) {
 }
 
 TEST_F(GScreenTest, ReturnsToTheStatusScreenInTextMode) {
-    showGScreen();
+    showGScreen(calc);
     for (int row = 1; row <= 4; ++row) EXPECT_EQ(rowText(row), "") << row;
     EXPECT_EQ(rowText(18), "Keyboard commands:");
     EXPECT_EQ(textRow(), 12);
@@ -130,27 +131,27 @@ class FScreenTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        model.nG = 1;
-        model.dR = 0.1;
-        model.Wsum = 1;
-        model.nQ = 4;
-        model.Qmin = 1;
-        model.dQ = 0.5;
-        model.Qmax = 3;
-        setValues(model.Fexp, {1, 2, -1, 0, 0.5});
-        setValues(model.dFshow, {-0.5, 0, 0.25, 0, 0});
+        calc.grid.nG = 1;
+        calc.grid.dR = 0.1;
+        calc.walk.Wsum = 1;
+        calc.data.nQ = 4;
+        calc.data.Qmin = 1;
+        calc.data.dQ = 0.5;
+        calc.data.Qmax = 3;
+        setValues(calc.data.Fexp, {1, 2, -1, 0, 0.5});
+        setValues(calc.walk.dFshow, {-0.5, 0, 0.25, 0, 0});
     }
 };
 
 TEST_F(FScreenTest, LabelsStandOnTheirTextRows) {
-    drawFScreen();
+    drawFScreen(calc);
     EXPECT_EQ(rowText(1), "Structure");
     EXPECT_EQ(rowText(2), "Factor");
     EXPECT_EQ(rowText(30), "Difference");
 }
 
 TEST_F(FScreenTest, ZeroLinesBarsAndFirstPoints) {
-    drawFScreen();
+    drawFScreen(calc);
     EXPECT_GT(pixelsInRow(160, WHITE), SCREEN_WIDTH - 10) << "Fcalc = 0 lies on the zero line of F";
     expectZeroLine(320);         // zero of the difference: -2 * 80 + 480
     expectBar(0, 160 + 1, 185);  // j = 0 has a bar too; its foot is under the Fcalc curve
@@ -161,38 +162,38 @@ TEST_F(FScreenTest, ZeroLinesBarsAndFirstPoints) {
 
 // A small grid on which the transforms do real work.
 void setUpSmallGrid() {
-    model.nG = 10;
-    model.dR = 0.1;
-    model.nQ = 20;
-    model.Qmin = 0.5;
-    model.Qmax = 10.5;
-    model.dQ = 0.5;
-    for (int i = 0; i <= model.nQ; ++i) model.Fexp[i] = std::sin(0.3 * i);
-    model.dFshow[0] = 0.1;
+    calc.grid.nG = 10;
+    calc.grid.dR = 0.1;
+    calc.data.nQ = 20;
+    calc.data.Qmin = 0.5;
+    calc.data.Qmax = 10.5;
+    calc.data.dQ = 0.5;
+    for (int i = 0; i <= calc.data.nQ; ++i) calc.data.Fexp[i] = std::sin(0.3 * i);
+    calc.walk.dFshow[0] = 0.1;
 }
 
 // The screen draws from its own transform: the walk's Fcalc is the loop's.
 TEST_F(DisplayTest, FScreenLeavesTheWalksFcalcAndTheStatusScreen) {
     setUpSmallGrid();
-    for (int i = 1; i < model.nG; ++i) {
-        model.G[i] = std::cos(0.7 * i);
-        model.Gsum[i] = 3 * model.G[i] + 0.01 * i;
+    for (int i = 1; i < calc.grid.nG; ++i) {
+        calc.walk.G[i] = std::cos(0.7 * i);
+        calc.walk.Gsum[i] = 3 * calc.walk.G[i] + 0.01 * i;
     }
-    model.Wsum = 3;
-    for (int i = 0; i <= model.nQ; ++i) model.Fcalc[i] = 99;
+    calc.walk.Wsum = 3;
+    for (int i = 0; i <= calc.data.nQ; ++i) calc.walk.Fcalc[i] = 99;
 
-    showFScreen();
-    for (int i = 0; i <= model.nQ; ++i) EXPECT_EQ(model.Fcalc[i], 99) << i;
-    EXPECT_EQ(model.Gavg[5], model.Gsum[5] / 3);
+    showFScreen(calc);
+    for (int i = 0; i <= calc.data.nQ; ++i) EXPECT_EQ(calc.walk.Fcalc[i], 99) << i;
+    EXPECT_EQ(calc.walk.Gavg[5], calc.walk.Gsum[5] / 3);
     EXPECT_EQ(rowText(18), "Keyboard commands:");
     EXPECT_EQ(textRow(), 12);
 }
 
 TEST_F(DisplayTest, FScreenDrawsTheFOfTheAverageNotOfTheCurrentState) {
     setUpSmallGrid();
-    for (int i = 1; i < model.nG; ++i) model.Gsum[i] = std::cos(0.7 * i);  // G stays 0
-    model.Wsum = 1;
-    drawFScreen();
+    for (int i = 1; i < calc.grid.nG; ++i) calc.walk.Gsum[i] = std::cos(0.7 * i);  // G stays 0
+    calc.walk.Wsum = 1;
+    drawFScreen(calc);
     EXPECT_GT(rowsHolding(WHITE), 10) << "the F of G = 0 would be a flat line";
 }
 
@@ -209,41 +210,41 @@ struct DegenerateState {
 const DegenerateState DEGENERATE_STATES[] = {
     {"before the first accepted move",
      [] {
-         for (int i = 1; i < model.nG; ++i) model.Gsum[i] = model.Gstart[i] = model.G[i] = 0.2 * i;
-         model.Wsum = 1;
+         for (int i = 1; i < calc.grid.nG; ++i) calc.walk.Gsum[i] = calc.walk.Gstart[i] = calc.walk.G[i] = 0.2 * i;
+         calc.walk.Wsum = 1;
      },
      {RED, BROWN}},
     {"Wsum 0 after thermalisation",
      [] {
-         for (int i = 1; i < model.nG; ++i) model.Gstart[i] = 0.2 * i;
-         model.Wsum = 0;
+         for (int i = 1; i < calc.grid.nG; ++i) calc.walk.Gstart[i] = 0.2 * i;
+         calc.walk.Wsum = 0;
      },
      {WHITE, LIGHT_GREEN}},
     {"Wsum 0 with a non-zero sum",
      [] {
-         for (int i = 1; i < model.nG; ++i) model.Gstart[i] = model.Gsum[i] = 0.2 * i;
-         model.dGlast[3] = 0.1;
-         model.Wsum = 0;
+         for (int i = 1; i < calc.grid.nG; ++i) calc.walk.Gstart[i] = calc.walk.Gsum[i] = 0.2 * i;
+         calc.walk.dGlast[3] = 0.1;
+         calc.walk.Wsum = 0;
      },
      {WHITE, LIGHT_GREEN, LIGHT_BLUE, RED}},
-    {"a flat G everywhere 0", [] { model.Wsum = 1; }, {WHITE, LIGHT_GREEN, LIGHT_BLUE}},
+    {"a flat G everywhere 0", [] { calc.walk.Wsum = 1; }, {WHITE, LIGHT_GREEN, LIGHT_BLUE}},
     {"a single R point",
      [] {
-         model.nG = 0;
-         model.Wsum = 1;
+         calc.grid.nG = 0;
+         calc.walk.Wsum = 1;
      },
      {WHITE, LIGHT_GREEN, LIGHT_BLUE, RED, BROWN}},
     {"huge values and coordinates far outside 16 bits",
      [] {
-         for (int i = 1; i < model.nG; ++i) model.Gsum[i] = model.Gstart[i] = 0.2 * i;
-         model.Wsum = 1;
-         model.Gstart[4] = 1e300;
-         model.Gstart[5] = -1e300;
-         model.dGlast[2] = 1e-300;
-         model.dGlast[3] = -1e300;
+         for (int i = 1; i < calc.grid.nG; ++i) calc.walk.Gsum[i] = calc.walk.Gstart[i] = 0.2 * i;
+         calc.walk.Wsum = 1;
+         calc.walk.Gstart[4] = 1e300;
+         calc.walk.Gstart[5] = -1e300;
+         calc.walk.dGlast[2] = 1e-300;
+         calc.walk.dGlast[3] = -1e300;
          // A term below the largest one, which is tiny: y = 50 + 5e301.
-         model.noiseTerm[2] = 1e-300;
-         model.noiseTerm[3] = -1;
+         calc.walk.noiseTerm[2] = 1e-300;
+         calc.walk.noiseTerm[3] = -1;
      },
      {}},
 };
@@ -251,14 +252,14 @@ const DegenerateState DEGENERATE_STATES[] = {
 TEST_F(DisplayTest, DegenerateStatesDrawWhatTheyCan) {
     for (const DegenerateState& state : DEGENERATE_STATES) {
         SCOPED_TRACE(state.name);
-        resetModelState();
+        resetCalculation();
         setUpSmallGrid();
         state.prepare();
-        drawGScreen();
+        drawGScreen(calc);
         EXPECT_EQ(rowText(30), "Difference");
         for (int colour : state.absentOnG) EXPECT_EQ(pixelsOnScreen(colour), 0) << "colour " << colour;
-        showGScreen();
-        showFScreen();
+        showGScreen(calc);
+        showFScreen(calc);
         EXPECT_EQ(rowText(18), "Keyboard commands:");
     }
 }

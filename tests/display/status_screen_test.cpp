@@ -11,6 +11,8 @@
 #include "display/console_stream.h"
 #include "display/display_fixture.h"
 #include "display/progress_line.h"
+#include "prob/probability.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
@@ -20,22 +22,22 @@ class StatusScreenTest : public DisplayTest {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        model.Rmax = 20;
-        model.dR = 0.05;
-        model.nG = 400;
-        model.dG = 0.02;
-        model.Qmax = 25.5;
-        model.dQ = 0.05;
-        model.nQ = 500;
-        model.nTherm = 5000;
+        calc.grid.Rmax = 20;
+        calc.grid.dR = 0.05;
+        calc.grid.nG = 400;
+        calc.walk.dG = 0.02;
+        calc.data.Qmax = 25.5;
+        calc.data.dQ = 0.05;
+        calc.data.nQ = 500;
+        calc.walk.nTherm = 5000;
     }
 };
 
 const char* const HEADER = "Steps   Acpt.(%)  chi2(Q)    Noise(R)   Probab.     Density   Norm(G)  Adv.   ";
 
 TEST_F(StatusScreenTest, DrawsEveryLabelAtItsRowAndColumn) {
-    model.thermalising = 1;
-    showStatusScreen();
+    calc.walk.thermalising = 1;
+    showStatusScreen(calc);
     EXPECT_EQ(rowText(5, 49), "Rmax = 20    dR = 0.05    nG = 400");
     EXPECT_EQ(textAt(5, 50, 9), "dG = 0.02");
     EXPECT_EQ(rowText(7), "Qmax = 25.5    dQ = 0.05    nQ = 500");
@@ -56,15 +58,15 @@ TEST_F(StatusScreenTest, KeepsWhatStandsOnTheProgressAndNoticeRows) {
     con << "previous progress line";
     moveTextCursor(1, 1);
     con << "start-up message";
-    showStatusScreen();
+    showStatusScreen(calc);
     EXPECT_EQ(rowText(12), "previous progress line");
     EXPECT_EQ(rowText(1), "start-up message");
     EXPECT_EQ(rowText(15), "") << "no notice once thermalisation is over";
 }
 
 TEST_F(StatusScreenTest, ErasingTheNoticeBlanksRow15AndReturnsToTheProgressLine) {
-    model.thermalising = 1;
-    showStatusScreen();
+    calc.walk.thermalising = 1;
+    showStatusScreen(calc);
     eraseThermalisationNotice();
     EXPECT_EQ(rowText(15), "");
     EXPECT_EQ(rowText(18), "Keyboard commands:");
@@ -73,19 +75,19 @@ TEST_F(StatusScreenTest, ErasingTheNoticeBlanksRow15AndReturnsToTheProgressLine)
 }
 
 TEST_F(StatusScreenTest, StepSizeRefreshWritesAtColumn55AndWipesALongerValue) {
-    showStatusScreen();
-    model.dG = -1.23456789e-5;
-    refreshStepSize();
+    showStatusScreen(calc);
+    calc.walk.dG = -1.23456789e-5;
+    refreshStepSize(calc);
     EXPECT_EQ(textAt(5, 50, 17), "dG = -1.23457e-05");
-    model.dG = 1.07 * 0.04;
-    refreshStepSize();
+    calc.walk.dG = 1.07 * 0.04;
+    refreshStepSize(calc);
     EXPECT_EQ(textAt(5, 50, 25), "dG = 0.0428              ");
     EXPECT_EQ(textRow(), 12);
     EXPECT_EQ(textColumn(), 1);
 }
 
 TEST_F(StatusScreenTest, TextModeClearsTheScreenAndGraphicsModeHasThirtyRows) {
-    showStatusScreen();
+    showStatusScreen(calc);
     enterGraphicsMode();
     moveTextCursor(30, 1);
     con << "bottom";
@@ -106,21 +108,21 @@ protected:
 };
 
 TEST_F(ProgressLineTest, FormatsTheEightColumnsAndReturnsToColumnOne) {
-    model.chi2 = 0.123456;
-    model.noiseCur = 12.25;
-    model.Pcur = 2.5e-7;
-    model.sumQF = 0.1 * DENSITY_DIVISOR;
-    model.normCur = -1.25;
-    writeProgressLine(4000, 0.25, 0.0123);
+    calc.walk.chi2 = 0.123456;
+    calc.walk.noiseCur = 12.25;
+    calc.walk.Pcur = 2.5e-7;
+    calc.walk.sumQF = 0.1 * DENSITY_DIVISOR;
+    calc.walk.normCur = -1.25;
+    writeProgressLine(calc, 4000, 0.25, 0.0123);
     EXPECT_EQ(rowText(12), "4000    25        0.1235     12.25      2.5e-007    0.1000    -1.25    1.2");
     EXPECT_EQ(textRow(), 12);
     EXPECT_EQ(textColumn(), 1);
 }
 
 TEST_F(ProgressLineTest, ShowsZeroAcceptanceAndAdvanceBeforeTheFirstReport) {
-    model.Pcur = 1e-200;
-    model.sumQF = 0.5 * DENSITY_DIVISOR;
-    writeProgressLine(1, 0, 0);
+    calc.walk.Pcur = 1e-200;
+    calc.walk.sumQF = 0.5 * DENSITY_DIVISOR;
+    writeProgressLine(calc, 1, 0, 0);
     EXPECT_EQ(rowText(12), "1       0         0.0000     0.00       1.0e-200    0.5000    0.00     0.0");
 }
 
@@ -137,20 +139,20 @@ TEST_F(ProgressLineTest, ProbabilityColumnAlwaysHasThreeExponentDigits) {
         {-std::numeric_limits<double>::infinity(), "-inf        "},
     };
     for (const auto& c : cases) {
-        model.Pcur = c.Pcur;
+        calc.walk.Pcur = c.Pcur;
         moveTextCursor(12, 1);
-        writeProgressLine(0, 0, 0);
+        writeProgressLine(calc, 0, 0, 0);
         EXPECT_EQ(textAt(12, 41, 12), c.shown) << c.Pcur;
     }
-    model.Pcur = std::nan("");
-    writeProgressLine(0, 0, 0);
+    calc.walk.Pcur = std::nan("");
+    writeProgressLine(calc, 0, 0, 0);
     EXPECT_NE(textAt(12, 41, 12).find("nan"), std::string::npos);
 }
 
 TEST_F(ProgressLineTest, HugeValuesAreCutAtTheRowsEndAndNeverWrap) {
-    model.chi2 = 1e300;
-    model.normCur = -std::numeric_limits<double>::max();
-    writeProgressLine(7, 0, 0);
+    calc.walk.chi2 = 1e300;
+    calc.walk.normCur = -std::numeric_limits<double>::max();
+    writeProgressLine(calc, 7, 0, 0);
     // Every later column is pushed to the right, as far as the row goes.
     EXPECT_EQ(textAt(12, 1, 20), "7       0         10");
     EXPECT_EQ(textAt(12, 1, 80).find_first_not_of("0123456789 ."), std::string::npos);
@@ -161,7 +163,7 @@ TEST_F(ProgressLineTest, HugeValuesAreCutAtTheRowsEndAndNeverWrap) {
 // Past 2^31 passes the count goes on; a value that fills its field still
 // has a blank after it, so that a script reading columns gets them right.
 TEST_F(ProgressLineTest, CountsOfAnyLengthStayApartFromTheNextColumn) {
-    model.Pcur = 1e-200;
+    calc.walk.Pcur = 1e-200;
     const struct {
         int64_t nTrials;
         const char* start;
@@ -175,7 +177,7 @@ TEST_F(ProgressLineTest, CountsOfAnyLengthStayApartFromTheNextColumn) {
         moveTextCursor(12, 1);
         eraseScreen();
         moveTextCursor(12, 1);
-        writeProgressLine(c.nTrials, 0.25, 0);
+        writeProgressLine(calc, c.nTrials, 0.25, 0);
         EXPECT_EQ(textAt(12, 1, static_cast<int>(std::strlen(c.start))), c.start) << c.nTrials;
         EXPECT_EQ(rowText(13), "") << c.nTrials;
     }
@@ -205,27 +207,27 @@ TEST_F(ProgressLineTest, FieldsAreThoseOfTheCLibraryConversions) {
     const double ties[] = {0.125, 2.5, -0.5, 1.005, 0.00005, 12.345, 1e15 + 0.5};
     for (int i = 0; i < 2000; ++i) {
         const double x = i < 7 ? ties[i] : mantissa(random) * std::pow(10.0, exponent(random));
-        model.chi2 = x;
-        model.noiseCur = x / 3;
-        model.Pcur = std::fabs(x) * 1e-150;
-        model.sumQF = x * DENSITY_DIVISOR;
-        model.normCur = -x;
+        calc.walk.chi2 = x;
+        calc.walk.noiseCur = x / 3;
+        calc.walk.Pcur = std::fabs(x) * 1e-150;
+        calc.walk.sumQF = x * DENSITY_DIVISOR;
+        calc.walk.normCur = -x;
         const double acceptFraction = x / 7, adv = x * 1.5;
         char probability[32];
-        std::snprintf(probability, sizeof probability, "%.1e", model.Pcur);
+        std::snprintf(probability, sizeof probability, "%.1e", calc.walk.Pcur);
         std::string widened = probability;
         const size_t mark = widened.find('e');
         if (mark != std::string::npos && widened.size() - (mark + 2) < 3) widened.insert(mark + 2, "0");
         std::string wanted = formatted("%i", i, 8) + formatted("%.0f", 100 * acceptFraction, 10) +
-                             formatted("%.4f", model.chi2, 11) + formatted("%.2f", model.noiseCur, 11) +
-                             field(widened.c_str(), 12) + formatted("%.4f", model.sumQF / DENSITY_DIVISOR, 10) +
-                             formatted("%.2f", model.normCur, 9) + formatted("%.1f", 100 * adv, 6);
+                             formatted("%.4f", calc.walk.chi2, 11) + formatted("%.2f", calc.walk.noiseCur, 11) +
+                             field(widened.c_str(), 12) + formatted("%.4f", calc.walk.sumQF / DENSITY_DIVISOR, 10) +
+                             formatted("%.2f", calc.walk.normCur, 9) + formatted("%.1f", 100 * adv, 6);
         if (wanted.size() > 78) wanted.resize(78);
         wanted += " ";  // the CR is no cell
         moveTextCursor(12, 1);
         eraseScreen();
         moveTextCursor(12, 1);
-        writeProgressLine(i, acceptFraction, adv);
+        writeProgressLine(calc, i, acceptFraction, adv);
         ASSERT_EQ(textAt(12, 1, static_cast<int>(std::min<std::size_t>(wanted.size(), 80))), wanted.substr(0, 80))
             << "x = " << x;
         ASSERT_EQ(rowText(13), "") << "x = " << x;

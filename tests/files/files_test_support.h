@@ -19,14 +19,16 @@
 #include <vector>
 
 #include "model/model_state.h"
+#include "test_calculation.h"
 #include "vexo/report.h"
+#include "vexo/vexo.h"
 
 namespace vexo {
 
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModelState();
+        resetCalculation();
         std::string pattern = (std::filesystem::temp_directory_path() / "vexo-files-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory_ = pattern;
@@ -95,6 +97,11 @@ inline std::string consoleOf(const Report& report, const std::string& errorsPatt
     std::string console;
     for (const std::string& line : report.refusal) console += line + "\n";
     return console;
+}
+
+template <class Value>
+std::string consoleOf(const Reading<Value>& reading, const std::string& errorsPattern = "") {
+    return consoleOf(reading.report, errorsPattern);
 }
 
 }  // namespace vexo

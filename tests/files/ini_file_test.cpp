@@ -10,10 +10,19 @@
 #include "files/files_test_support.h"
 #include "files/ini_layout.h"
 #include "model/model_state.h"
+#include "model/r_grid.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
 namespace {
+
+// The settings land in the test's calculation, where the tests look.
+Report readIniIntoCalc(const char* fileName) {
+    Reading<Settings> reading = readIni(fileName);
+    calc.settings = reading.value;
+    return reading.report;
+}
 
 using IniFileTest = FilesTest;
 
@@ -81,24 +90,23 @@ std::string iniWith(const std::vector<std::pair<int, std::string>>& values, std:
 }
 
 void expectSampleValues() {
-    EXPECT_EQ(model.Name_of_input_file, "vexo.iff");
-    EXPECT_EQ(model.Name_of_temp_GR_file, "vexo.gr");
-    EXPECT_EQ(model.dR, 0.05);
-    EXPECT_EQ(model.Rmax, 20);
-    EXPECT_EQ(model.lambda, 10);
-    EXPECT_EQ(model.miu, 1);
-    EXPECT_EQ(model.gamma, 1);
-    EXPECT_EQ(model.delta, 1);
-    EXPECT_EQ(model.kappa, 1000);
-    EXPECT_EQ(model.NMCS, 500000);
-    EXPECT_EQ(model.dG, 0.05);
-    EXPECT_EQ(model.powR, 0);
-    EXPECT_EQ(model.powS, 2);
-    EXPECT_EQ(model.Key_to_use_constrain, 0);
-    EXPECT_EQ(model.Rdown, 1.5);
-    EXPECT_EQ(model.ro0, 0.02255);
-    EXPECT_EQ(model.nG, 400);
-    EXPECT_EQ(model.sumQFtarget, -0.4451191586053711);
+    EXPECT_EQ(calc.settings.Name_of_input_file, "vexo.iff");
+    EXPECT_EQ(calc.settings.Name_of_temp_GR_file, "vexo.gr");
+    EXPECT_EQ(calc.settings.dR, 0.05);
+    EXPECT_EQ(calc.settings.Rmax, 20);
+    EXPECT_EQ(calc.settings.lambda, 10);
+    EXPECT_EQ(calc.settings.miu, 1);
+    EXPECT_EQ(calc.settings.gamma, 1);
+    EXPECT_EQ(calc.settings.delta, 1);
+    EXPECT_EQ(calc.settings.kappa, 1000);
+    EXPECT_EQ(calc.settings.NMCS, 500000);
+    EXPECT_EQ(calc.settings.dG_start, 0.05);
+    EXPECT_EQ(calc.settings.powR, 0);
+    EXPECT_EQ(calc.settings.powS, 2);
+    EXPECT_EQ(calc.settings.Key_to_use_constrain, 0);
+    EXPECT_EQ(calc.settings.Rdown, 1.5);
+    EXPECT_EQ(calc.settings.ro0, 0.02255);
+    EXPECT_EQ(rGridOfSettings(calc.settings)->nG, 400);
 }
 
 TEST_F(IniFileTest, WritesTheSampleFileOverAnOldOne) {
@@ -110,7 +118,7 @@ TEST_F(IniFileTest, WritesTheSampleFileOverAnOldOne) {
 
 TEST_F(IniFileTest, ReadsTheSampleFileBack) {
     writeFile("vexo.ini", SAMPLE_INI);
-    readIni("vexo.ini");
+    readIniIntoCalc("vexo.ini");
     expectSampleValues();
 }
 
@@ -131,9 +139,9 @@ TEST_F(IniFileTest, LayoutAndKeysCarryNoMeaning) {
         iniWith({}).replace(0, 18, std::string(500, 'K')),  // a key of any length
     };
     for (const std::string& layout : layouts) {
-        resetModelState();
+        resetCalculation();
         writeFile("layout.ini", layout);
-        readIni("layout.ini");
+        readIniIntoCalc("layout.ini");
         expectSampleValues();
     }
 }
@@ -143,12 +151,12 @@ TEST_F(IniFileTest, TakesIntegersAsDecimalWhateverTheirLeadingZeros) {
     const std::pair<const char*, int32_t> cases[] = {
         {"0020000", 20000}, {"010", 10}, {"-02147483647", -2147483647}, {"+42", 42}, {"00", 0}};
     for (const auto& [text, value] : cases) {
-        resetModelState();
+        resetCalculation();
         writeFile("int.ini", iniWith({{10, text}, {14, text}}));
-        EXPECT_FALSE(readIni("int.ini").refused()) << text;
-        EXPECT_EQ(model.NMCS, value) << text;
-        EXPECT_EQ(model.Key_to_use_constrain, value) << text;
-        EXPECT_EQ(model.ro0, 0.02255);
+        EXPECT_FALSE(readIniIntoCalc("int.ini").refused()) << text;
+        EXPECT_EQ(calc.settings.NMCS, value) << text;
+        EXPECT_EQ(calc.settings.Key_to_use_constrain, value) << text;
+        EXPECT_EQ(calc.settings.ro0, 0.02255);
     }
 }
 
@@ -156,9 +164,9 @@ TEST_F(IniFileTest, KeepsFileNamesOfAnyLength) {
     const std::string inputName(300, 'i');
     const std::string tempName = "dir/" + std::string(200, 't') + ".gr";
     writeFile("names.ini", iniWith({{1, inputName}, {2, tempName}}));
-    readIni("names.ini");
-    EXPECT_EQ(model.Name_of_input_file, inputName);
-    EXPECT_EQ(model.Name_of_temp_GR_file, tempName);
+    readIniIntoCalc("names.ini");
+    EXPECT_EQ(calc.settings.Name_of_input_file, inputName);
+    EXPECT_EQ(calc.settings.Name_of_temp_GR_file, tempName);
 }
 
 TEST_F(IniFileTest, TakesEveryRGridBelowTheBound) {
@@ -173,11 +181,11 @@ TEST_F(IniFileTest, TakesEveryRGridBelowTheBound) {
         {"1e-300", "-1e300", -1},  {"-0.05", "-20", 400},
     };
     for (const GridCase& c : cases) {
-        resetModelState();
+        resetCalculation();
         writeFile("grid.ini", iniWith({{3, c.dR}, {4, c.Rmax}}));
-        readIni("grid.ini");
-        EXPECT_EQ(model.nG, c.nG) << c.dR << " " << c.Rmax;
-        EXPECT_EQ(model.ro0, 0.02255);
+        readIniIntoCalc("grid.ini");
+        EXPECT_EQ(rGridOfSettings(calc.settings)->nG, c.nG) << c.dR << " " << c.Rmax;
+        EXPECT_EQ(calc.settings.ro0, 0.02255);
     }
 }
 
@@ -185,7 +193,8 @@ TEST_F(IniFileTest, RefusesAnRGridOf15000PointsOrMore) {
     const std::pair<const char*, const char*> grids[] = {{"0.05", "750"}, {"0", "20"}, {"1e-300", "1e300"}};
     for (const auto& [dR, Rmax] : grids) {
         writeFile("grid.ini", iniWith({{3, dR}, {4, Rmax}}));
-        EXPECT_EQ(consoleOf(readIni("grid.ini")), "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n")
+        EXPECT_EQ(consoleOf(readIniIntoCalc("grid.ini")),
+                  "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n")
             << dR << " " << Rmax;
     }
 }
@@ -200,19 +209,20 @@ TEST_F(IniFileTest, RefusesAFileThatCannotBeOpenedAndSaysWhy) {
         {"plain/run.ini", "Not a directory"},
     };
     for (const auto& [name, reason] : cases) {
-        EXPECT_EQ(
-            consoleOf(readIni(name), std::string("^vexo: ini file ") + name + " cannot be opened: " + reason + "\n$"),
-            std::string("Could not find ini file: ") + name + "\n");
+        EXPECT_EQ(consoleOf(readIniIntoCalc(name),
+                            std::string("^vexo: ini file ") + name + " cannot be opened: " + reason + "\n$"),
+                  std::string("Could not find ini file: ") + name + "\n");
     }
     writeFile("run.ini", iniWith({}));
-    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readIni("run.ini"); }),
+    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readIniIntoCalc("run.ini"); }),
                         "^vexo: ini file run.ini cannot be opened: Too many open files\n$"),
               "Could not find ini file: run.ini\n");
     // Root passes permission bits, so only another user meets this.
     if (geteuid() != 0) {
         std::filesystem::permissions("run.ini", std::filesystem::perms::none);
-        EXPECT_EQ(consoleOf(readIni("run.ini"), "^vexo: ini file run.ini cannot be opened: Permission denied\n$"),
-                  "Could not find ini file: run.ini\n");
+        EXPECT_EQ(
+            consoleOf(readIniIntoCalc("run.ini"), "^vexo: ini file run.ini cannot be opened: Permission denied\n$"),
+            "Could not find ini file: run.ini\n");
     }
 }
 
@@ -237,9 +247,9 @@ TEST_F(IniFileTest, RefusesAValueThatCannotBeReadAndAFileThatEndsEarly) {
         {iniWith({{16, "0.02255x"}}), "pair 16 `ro0`: line 16 holds \"0.02255x\", not a number"},
     };
     for (const auto& c : cases) {
-        resetModelState();
+        resetCalculation();
         writeFile("bad.ini", c.text);
-        EXPECT_EQ(consoleOf(readIni("bad.ini")),
+        EXPECT_EQ(consoleOf(readIniIntoCalc("bad.ini")),
                   std::string("The INI file bad.ini cannot be used: ") + c.reason + " !\n\n");
     }
 }
@@ -248,14 +258,14 @@ TEST_F(IniFileTest, RefusesAValueThatCannotBeReadAndAFileThatEndsEarly) {
 // there is said, since it is most often a deleted or doubled line.
 TEST_F(IniFileTest, WarnsOfAKeyThatIsNotTheSamplesAtItsPlace) {
     writeFile("keys.ini", iniWith({}).replace(0, 18, "input"));
-    const Report report = readIni("keys.ini");
+    const Report report = readIniIntoCalc("keys.ini");
     EXPECT_FALSE(report.refused());
     EXPECT_EQ(report.details, std::vector<std::string>{"ini file keys.ini: pair 1 `Name_of_input_file` has the key "
                                                        "`input`; the value is read as `Name_of_input_file` by its "
                                                        "place"});
     expectSampleValues();
     writeFile("keys.ini", iniWith({}));
-    EXPECT_TRUE(readIni("keys.ini").details.empty());
+    EXPECT_TRUE(readIniIntoCalc("keys.ini").details.empty());
 }
 
 // The sample pairs in the order of `order` (pair numbers from 1), one a
@@ -296,9 +306,9 @@ TEST_F(IniFileTest, ReadsTheKnownKeysInAnyOrderByName) {
         {16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
     };
     for (const std::vector<int>& order : orders) {
-        resetModelState();
+        resetCalculation();
         writeFile("order.ini", pairsInOrder(order));
-        EXPECT_EQ(consoleOf(readIni("order.ini"),
+        EXPECT_EQ(consoleOf(readIniIntoCalc("order.ini"),
                             "^vexo: ini file order.ini: its keys are the known ones in another "
                             "order; each value is read by its key\n$"),
                   "");
@@ -307,19 +317,20 @@ TEST_F(IniFileTest, ReadsTheKnownKeysInAnyOrderByName) {
     Pairs bad = SAMPLE_PAIRS;
     bad[9].second = "2.5";  // NMCS, now on line 7
     writeFile("order.ini", pairsInOrder(REVERSED, bad));
-    EXPECT_EQ(consoleOf(readIni("order.ini")),
+    EXPECT_EQ(consoleOf(readIniIntoCalc("order.ini")),
               "The INI file order.ini cannot be used: pair 7 `NMCS`: line 7 holds \"2.5\", not an integer !\n\n");
     // The grid is tested once dR and Rmax are both read, wherever they are.
     bad = SAMPLE_PAIRS;
     bad[2].second = "0.001";
     bad[13].second = "x";
     writeFile("order.ini", pairsInOrder(REVERSED, bad));
-    EXPECT_EQ(consoleOf(readIni("order.ini")),
+    EXPECT_EQ(consoleOf(readIniIntoCalc("order.ini")),
               "The INI file order.ini cannot be used: pair 3 `Key_to_use_constrain`: "
               "line 3 holds \"x\", not an integer !\n\n");
     bad[13].second = "0";
     writeFile("order.ini", pairsInOrder(REVERSED, bad));
-    EXPECT_EQ(consoleOf(readIni("order.ini")), "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n");
+    EXPECT_EQ(consoleOf(readIniIntoCalc("order.ini")),
+              "Too much points for G(R) !\n\nAdjust Rmax or dR in the INI file.\n");
 }
 
 // A known key twice sets one field twice and leaves another unset, read by
@@ -343,7 +354,7 @@ TEST_F(IniFileTest, RefusesAKnownKeyTwice) {
         {iniWith({}, 15) + "NMCS", "the key `NMCS` is on line 10 and again on line 16"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(consoleOf(readIni(writeAndName("twice.ini", c.text)), "^$"),
+        EXPECT_EQ(consoleOf(readIniIntoCalc(writeAndName("twice.ini", c.text)), "^$"),
                   std::string("The INI file twice.ini cannot be used: ") + c.reason + " !\n\n");
     }
     // An unknown key twice is read by place, as any unknown key.
@@ -351,7 +362,7 @@ TEST_F(IniFileTest, RefusesAKnownKeyTwice) {
     unknownTwice[4].first = "weight";
     unknownTwice[5].first = "weight";
     writeFile("twice.ini", pairsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, unknownTwice));
-    EXPECT_EQ(readIni("twice.ini").details.size(), 2u);
+    EXPECT_EQ(readIniIntoCalc("twice.ini").details.size(), 2u);
     expectSampleValues();
 }
 
@@ -363,7 +374,7 @@ TEST_F(IniFileTest, ReadsByPlaceWhenAKeyIsNotAKnownOne) {
     std::swap(pairs[4], pairs[5]);  // miu before lambda
     pairs[15].first = "density";
     writeFile("place.ini", pairsInOrder({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, pairs));
-    const Report report = readIni("place.ini");
+    const Report report = readIniIntoCalc("place.ini");
     EXPECT_FALSE(report.refused());
     EXPECT_EQ(report.details,
               (std::vector<std::string>{
@@ -371,12 +382,12 @@ TEST_F(IniFileTest, ReadsByPlaceWhenAKeyIsNotAKnownOne) {
                   "ini file place.ini: pair 6 `miu` has the key `lambda`; the value is read as `miu` by its place",
                   "ini file place.ini: pair 16 `ro0` has the key `density`; the value is read as `ro0` by its "
                   "place"}));
-    EXPECT_EQ(model.lambda, 1);
-    EXPECT_EQ(model.miu, 10);
-    EXPECT_EQ(model.ro0, 0.02255);
+    EXPECT_EQ(calc.settings.lambda, 1);
+    EXPECT_EQ(calc.settings.miu, 10);
+    EXPECT_EQ(calc.settings.ro0, 0.02255);
     // Fewer than 16 pairs are never read by name.
     writeFile("place.ini", pairsInOrder({2, 1, 3}));
-    const Report early = readIni("place.ini");
+    const Report early = readIniIntoCalc("place.ini");
     EXPECT_EQ(early.details.size(), 2u);
     EXPECT_EQ(consoleOf(early), "The INI file place.ini cannot be used: it ends after pair 3 of 16 !\n\n");
 }

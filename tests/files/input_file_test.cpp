@@ -2,14 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "files/files_test_support.h"
 #include "model/model_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
 namespace {
+
+// The data land in the test's calculation, as the start of a run puts them;
+// a grid refused as unequal is there too, to be looked at.
+Report readInputFileIntoCalc(const char* fileName) {
+    const Reading<FqData> reading = readInputFile(fileName);
+    calc.data.Qmin = reading.value.Qmin;
+    calc.data.Qmax = reading.value.Qmax;
+    calc.data.dQ = reading.value.dQ;
+    calc.data.nQ = static_cast<int32_t>(reading.value.F.size()) - 1;
+    std::copy(reading.value.F.begin(), reading.value.F.end(), calc.data.Fexp);
+    return reading.report;
+}
 
 using InputFileTest = FilesTest;
 
@@ -26,16 +40,16 @@ TEST_F(InputFileTest, TakesTheGridFromTheFirstAndLastQ) {
         "0.5 1\n0.6 2\n5.0 3",   "0.5 1\r0.6 2\r5.0 3\r", "0.5 1 0.6 2 5.0 3", "\n\n  0.5\t1\r\n0.6\n2\r\n\f5.0 3\n\n",
     };
     for (const std::string& layout : layouts) {
-        resetModelState();
+        resetCalculation();
         writeFile("data.iff", layout);
-        readInputFile("data.iff");
-        EXPECT_EQ(model.nQ, 2);
-        EXPECT_EQ(model.Qmin, 0.5);
-        EXPECT_EQ(model.Qmax, 5.0);
-        EXPECT_EQ(model.dQ, 2.25);
-        EXPECT_EQ(model.Fexp[0], 1);
-        EXPECT_EQ(model.Fexp[1], 2);
-        EXPECT_EQ(model.Fexp[2], 3);
+        readInputFileIntoCalc("data.iff");
+        EXPECT_EQ(calc.data.nQ, 2);
+        EXPECT_EQ(calc.data.Qmin, 0.5);
+        EXPECT_EQ(calc.data.Qmax, 5.0);
+        EXPECT_EQ(calc.data.dQ, 2.25);
+        EXPECT_EQ(calc.data.Fexp[0], 1);
+        EXPECT_EQ(calc.data.Fexp[1], 2);
+        EXPECT_EQ(calc.data.Fexp[2], 3);
     }
 }
 
@@ -50,7 +64,7 @@ TEST_F(InputFileTest, RefusesALastQWithoutItsF) {
     };
     for (const auto& [contents, where] : cases) {
         writeFile("data.iff", contents);
-        EXPECT_EQ(consoleOf(readInputFile("data.iff"), "^$"),
+        EXPECT_EQ(consoleOf(readInputFileIntoCalc("data.iff"), "^$"),
                   std::string("The input file data.iff cannot be used: ") + where + " without its F !\n\n")
             << contents.substr(0, 40);
     }
@@ -58,34 +72,36 @@ TEST_F(InputFileTest, RefusesALastQWithoutItsF) {
 
 TEST_F(InputFileTest, Accepts15000Pairs) {
     writeFile("big.iff", pairs(15000));
-    readInputFile("big.iff");
-    EXPECT_EQ(model.nQ, 14999);
-    EXPECT_EQ(model.Qmin, 0.5);
-    EXPECT_EQ(model.Qmax, 150.49);
-    EXPECT_EQ(model.Fexp[14999], 14999);
-    EXPECT_EQ(model.dQ, (150.49 - 0.5) / 14999);
+    readInputFileIntoCalc("big.iff");
+    EXPECT_EQ(calc.data.nQ, 14999);
+    EXPECT_EQ(calc.data.Qmin, 0.5);
+    EXPECT_EQ(calc.data.Qmax, 150.49);
+    EXPECT_EQ(calc.data.Fexp[14999], 14999);
+    EXPECT_EQ(calc.data.dQ, (150.49 - 0.5) / 14999);
 }
 
 TEST_F(InputFileTest, Refuses15001Pairs) {
     writeFile("big.iff", pairs(15001));
-    EXPECT_EQ(consoleOf(readInputFile("big.iff"), "^$"), "Too much points in the file: big.iff !\n\n");
+    EXPECT_EQ(consoleOf(readInputFileIntoCalc("big.iff"), "^$"), "Too much points in the file: big.iff !\n\n");
 }
 
 TEST_F(InputFileTest, AHeaderLineEndsInTooMuchPointsAndIsNamedOnStandardError) {
     writeFile("head.iff", "Q F(Q)\n" + pairs(3));
-    EXPECT_EQ(consoleOf(readInputFile("head.iff"), "^vexo: input file head.iff: line 1 holds \"Q\", not a number\n$"),
-              "Too much points in the file: head.iff !\n\n");
+    EXPECT_EQ(
+        consoleOf(readInputFileIntoCalc("head.iff"), "^vexo: input file head.iff: line 1 holds \"Q\", not a number\n$"),
+        "Too much points in the file: head.iff !\n\n");
 
     writeFile("comment.iff", pairs(3) + "# end\n");
-    EXPECT_EQ(
-        consoleOf(readInputFile("comment.iff"), "^vexo: input file comment.iff: line 4 holds \"#\", not a number\n$"),
-        "Too much points in the file: comment.iff !\n\n");
+    EXPECT_EQ(consoleOf(readInputFileIntoCalc("comment.iff"),
+                        "^vexo: input file comment.iff: line 4 holds \"#\", not a number\n$"),
+              "Too much points in the file: comment.iff !\n\n");
 }
 
 TEST_F(InputFileTest, RefusesFewerThanTwoPairs) {
     for (const char* contents : {"", " \n\n", "0.5", "0.5 1\n", "0.5 1 "}) {
         writeFile("few.iff", contents);
-        EXPECT_EQ(consoleOf(readInputFile("few.iff")), "The input file few.iff holds fewer than two (Q, F) pairs !\n\n")
+        EXPECT_EQ(consoleOf(readInputFileIntoCalc("few.iff")),
+                  "The input file few.iff holds fewer than two (Q, F) pairs !\n\n")
             << '"' << contents << '"';
     }
 }
@@ -100,19 +116,19 @@ TEST_F(InputFileTest, RefusesAFileThatCannotBeOpenedAndSaysWhy) {
         {"data.iff/x.iff", "Not a directory"},
     };
     for (const auto& [name, reason] : cases) {
-        EXPECT_EQ(consoleOf(readInputFile(name),
+        EXPECT_EQ(consoleOf(readInputFileIntoCalc(name),
                             std::string("^vexo: input file ") + name + " cannot be opened: " + reason + "\n$"),
                   std::string("Could not find input file: ") + name + "\n");
     }
-    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readInputFile("data.iff"); }),
+    EXPECT_EQ(consoleOf(withNoFreeDescriptor([] { return readInputFileIntoCalc("data.iff"); }),
                         "^vexo: input file data.iff cannot be opened: Too many open files\n$"),
               "Could not find input file: data.iff\n");
     // Root passes permission bits, so only another user meets this.
     if (geteuid() != 0) {
         std::filesystem::permissions("data.iff", std::filesystem::perms::none);
-        EXPECT_EQ(
-            consoleOf(readInputFile("data.iff"), "^vexo: input file data.iff cannot be opened: Permission denied\n$"),
-            "Could not find input file: data.iff\n");
+        EXPECT_EQ(consoleOf(readInputFileIntoCalc("data.iff"),
+                            "^vexo: input file data.iff cannot be opened: Permission denied\n$"),
+                  "Could not find input file: data.iff\n");
     }
 }
 
@@ -132,12 +148,12 @@ TEST_F(InputFileTest, RefusesQValuesOffTheEquallySpacedGrid) {
     };
     for (const auto& c : refused) {
         writeFile("data.iff", c.contents);
-        EXPECT_EQ(consoleOf(readInputFile("data.iff")),
+        EXPECT_EQ(consoleOf(readInputFileIntoCalc("data.iff")),
                   std::string("The Q values of the input file data.iff ") + c.reason + " !\n" + resample);
     }
     // 1/3 printed with four digits strays far less than a tenth of a step.
     writeFile("data.iff", "0 1\n0.3333 2\n0.6667 3\n1 4\n");
-    EXPECT_FALSE(readInputFile("data.iff").refused());
+    EXPECT_FALSE(readInputFileIntoCalc("data.iff").refused());
 }
 
 }  // namespace

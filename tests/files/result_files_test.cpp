@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +19,39 @@
 #include "files/replacing_file.h"
 #include "files/temp_gr_reader.h"
 #include "model/model_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
 namespace {
 
+// The state read back lands in the test's calculation, as a continued run
+// puts it there.
 bool foundAndUsable(const char* fileName) {
-    const TempGrReading reading = readTempGr(fileName);
-    return reading.found && !reading.report.refused();
+    const Reading<std::optional<WalkStart>> reading = readTempGr(fileName);
+    if (!reading.value || reading.report.refused()) return false;
+    const WalkStart& start = *reading.value;
+    calc.grid.nG = static_cast<int32_t>(start.G.size()) - 1;
+    calc.grid.Rmax = start.Rmax;
+    calc.grid.dR = start.Rmax / calc.grid.nG;
+    calc.walk.dG = start.dG;
+    std::copy(start.G.begin(), start.G.end(), calc.walk.G);
+    return true;
+}
+
+// The result that the test's calculation holds, as the run forms it.
+Result resultOfCalc() {
+    Result result;
+    result.settings = calc.settings;
+    result.dR = calc.grid.dR;
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) result.R.push_back(i * calc.grid.dR);
+    result.G.assign(calc.walk.G, calc.walk.G + calc.grid.nG + 1);
+    result.Gdirect.assign(calc.walk.Gstart, calc.walk.Gstart + calc.grid.nG + 1);
+    for (int32_t j = 0; j <= calc.data.nQ; ++j) result.Q.push_back(j * calc.data.dQ + calc.data.Qmin);
+    result.F.assign(calc.data.Fexp, calc.data.Fexp + calc.data.nQ + 1);
+    result.Ffit.assign(calc.walk.Fcalc, calc.walk.Fcalc + calc.data.nQ + 1);
+    result.last = {result.G, calc.grid.Rmax, calc.walk.dG};
+    return result;
 }
 
 // The sample INI grid with G values of every sign, a G of 0 at i = 5, a
@@ -32,28 +60,28 @@ class ResultFilesTest : public FilesTest {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
-        model.dR = 0.05;
-        model.Rmax = 20;
-        model.nG = 400;
-        model.ro0 = 0.02255;
-        model.dG = 0.0123456789;
+        calc.grid.dR = 0.05;
+        calc.grid.Rmax = 20;
+        calc.grid.nG = 400;
+        calc.settings.ro0 = 0.02255;
+        calc.walk.dG = 0.0123456789;
         for (int i = 1; i < 400; ++i) {
-            model.G[i] = 0.001 * i - 0.1;
-            model.Gstart[i] = 0.5 - 0.0007 * i;
+            calc.walk.G[i] = 0.001 * i - 0.1;
+            calc.walk.Gstart[i] = 0.5 - 0.0007 * i;
         }
-        model.G[1] = -0.125;
-        model.G[5] = 0;
-        model.Gstart[7] = 0;
-        model.G[400] = 0.25;
-        model.Gstart[400] = 0.5;
-        model.nQ = 3;
-        model.Qmin = 0.5;
-        model.dQ = 0.1;
+        calc.walk.G[1] = -0.125;
+        calc.walk.G[5] = 0;
+        calc.walk.Gstart[7] = 0;
+        calc.walk.G[400] = 0.25;
+        calc.walk.Gstart[400] = 0.5;
+        calc.data.nQ = 3;
+        calc.data.Qmin = 0.5;
+        calc.data.dQ = 0.1;
         const double Fcalc[] = {1, -2.5, 1234567, 1e-7};
         const double Fexp[] = {0.5, -2.5, 0, 2e-7};
         for (int j = 0; j <= 3; ++j) {
-            model.Fcalc[j] = Fcalc[j];
-            model.Fexp[j] = Fexp[j];
+            calc.walk.Fcalc[j] = Fcalc[j];
+            calc.data.Fexp[j] = Fexp[j];
         }
     }
 };
@@ -66,7 +94,7 @@ std::vector<std::string> columnsOf(const std::string& line) {
 }
 
 TEST_F(ResultFilesTest, FinalGrHasAHeaderRowAndOneRowPerPoint) {
-    writeFinalGr("final.gr");
+    writeFinalGr("final.gr", resultOfCalc());
     std::string text = readFile("final.gr");
     ASSERT_EQ(text.back(), '\n');
     std::vector<std::string> lines = readLines("final.gr");
@@ -78,7 +106,7 @@ TEST_F(ResultFilesTest, FinalGrHasAHeaderRowAndOneRowPerPoint) {
 }
 
 TEST_F(ResultFilesTest, StartGrHasAHeaderRowAndOneRowPerPoint) {
-    writeStartGr("start.gr");
+    writeStartGr("start.gr", resultOfCalc());
     std::vector<std::string> lines = readLines("start.gr");
     ASSERT_EQ(lines.size(), 401u);
     EXPECT_EQ(lines[0], "0     0     0");
@@ -87,7 +115,7 @@ TEST_F(ResultFilesTest, StartGrHasAHeaderRowAndOneRowPerPoint) {
 }
 
 TEST_F(ResultFilesTest, FinalIffHasTheComputedQGridAndNoHeader) {
-    writeFinalIff("final.iff");
+    writeFinalIff("final.iff", resultOfCalc());
     EXPECT_EQ(readFile("final.iff"),
               "0.5     1     0.5\n"
               "0.6     -2.5     0\n"
@@ -96,7 +124,7 @@ TEST_F(ResultFilesTest, FinalIffHasTheComputedQGridAndNoHeader) {
 }
 
 TEST_F(ResultFilesTest, TempGrHoldsDGThenTheZeroRowThenOneRowPerPoint) {
-    writeTempGr("vexo.gr");
+    writeTempGr("vexo.gr", resultOfCalc());
     std::vector<std::string> lines = readLines("vexo.gr");
     ASSERT_EQ(lines.size(), 403u);
     EXPECT_EQ(lines[0], "0.0123457");
@@ -107,21 +135,22 @@ TEST_F(ResultFilesTest, TempGrHoldsDGThenTheZeroRowThenOneRowPerPoint) {
 }
 
 TEST_F(ResultFilesTest, TempGrReadsBackRoundedToSixDigits) {
-    model.G[0] = 0.75;  // written as the zero row whatever it holds
-    ModelState written = model;
-    writeTempGr("vexo.gr");
-    resetModelState();
+    calc.walk.G[0] = 0.75;  // written as the zero row whatever it holds
+    const auto written = std::make_unique<Calculation>(calc);
+    writeTempGr("vexo.gr", resultOfCalc());
+    resetCalculation();
     ASSERT_TRUE(foundAndUsable("vexo.gr"));
-    EXPECT_EQ(model.nG, 400);
-    EXPECT_EQ(model.G[0], 0);
-    for (int i = 1; i <= 400; ++i) EXPECT_EQ(model.G[i], std::strtod(formatGeneral(written.G[i]).text, nullptr));
-    EXPECT_EQ(model.dG, 0.0123457);
-    EXPECT_EQ(model.Rmax, 20);
-    EXPECT_EQ(model.dR, 0.05);
+    EXPECT_EQ(calc.grid.nG, 400);
+    EXPECT_EQ(calc.walk.G[0], 0);
+    for (int i = 1; i <= 400; ++i)
+        EXPECT_EQ(calc.walk.G[i], std::strtod(formatGeneral(written->walk.G[i]).text, nullptr));
+    EXPECT_EQ(calc.walk.dG, 0.0123457);
+    EXPECT_EQ(calc.grid.Rmax, 20);
+    EXPECT_EQ(calc.grid.dR, 0.05);
 }
 
 TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
-    writeTempGr("vexo.gr");
+    writeTempGr("vexo.gr", resultOfCalc());
     const std::string text = readFile("vexo.gr");
     auto replaced = [&text](char from, const std::string& to) {
         std::string result;
@@ -134,16 +163,17 @@ TEST_F(ResultFilesTest, TempGrReadsTheSameWhateverItsLineEnds) {
         replaced('\n', "\t\v\f\n"),
     };
     ASSERT_TRUE(foundAndUsable("vexo.gr"));
-    const ModelState fromLF = model;
+    const auto fromLF = std::make_unique<Calculation>(calc);
     for (const std::string& variant : variants) {
-        resetModelState();
+        resetCalculation();
         writeFile("variant.gr", variant);
         ASSERT_TRUE(foundAndUsable("variant.gr"));
-        EXPECT_EQ(model.nG, fromLF.nG);
-        EXPECT_EQ(model.dG, fromLF.dG);
-        EXPECT_EQ(model.dR, fromLF.dR);
-        EXPECT_EQ(model.G[400], fromLF.G[400]);
-        EXPECT_EQ(std::vector<double>(model.G, model.G + 401), std::vector<double>(fromLF.G, fromLF.G + 401));
+        EXPECT_EQ(calc.grid.nG, fromLF->grid.nG);
+        EXPECT_EQ(calc.walk.dG, fromLF->walk.dG);
+        EXPECT_EQ(calc.grid.dR, fromLF->grid.dR);
+        EXPECT_EQ(calc.walk.G[400], fromLF->walk.G[400]);
+        EXPECT_EQ(std::vector<double>(calc.walk.G, calc.walk.G + 401),
+                  std::vector<double>(fromLF->walk.G, fromLF->walk.G + 401));
     }
 }
 
@@ -152,12 +182,12 @@ TEST_F(ResultFilesTest, ATempGrThatIsNotThereChangesNothing) {
     std::filesystem::create_directory("folder.gr");
     std::filesystem::create_symlink("absent.gr", "dangling.gr");
     for (const char* name : {"absent.gr", "dangling.gr", "folder.gr/absent.gr"}) {
-        EXPECT_FALSE(readTempGr(name).found);
-        EXPECT_EQ(model.nG, 400);
-        EXPECT_EQ(model.dR, 0.05);
-        EXPECT_EQ(model.Rmax, 20);
-        EXPECT_EQ(model.dG, 0.0123456789);
-        EXPECT_EQ(model.G[1], -0.125);
+        EXPECT_FALSE(readTempGr(name).value);
+        EXPECT_EQ(calc.grid.nG, 400);
+        EXPECT_EQ(calc.grid.dR, 0.05);
+        EXPECT_EQ(calc.grid.Rmax, 20);
+        EXPECT_EQ(calc.walk.dG, 0.0123456789);
+        EXPECT_EQ(calc.walk.G[1], -0.125);
     }
 }
 
@@ -200,17 +230,17 @@ TEST_F(ResultFilesTest, RefusesATempGrThatCannotBeUsed) {
               "The temp G(R) file plain/run.gr cannot be used: Not a directory !\n\n");
     writeFile("most.gr", tooMany.substr(0, tooMany.rfind("15000 0\n")));
     ASSERT_TRUE(foundAndUsable("most.gr"));
-    EXPECT_EQ(model.nG, 14999);
+    EXPECT_EQ(calc.grid.nG, 14999);
 }
 
 TEST_F(ResultFilesTest, WritesUnderAnyNameWithoutLeavingATemporary) {
     std::filesystem::create_directory("out");
-    writeFinalGr("out/final.gr");
+    writeFinalGr("out/final.gr", resultOfCalc());
     EXPECT_EQ(readLines("out/final.gr").size(), 401u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"), std::filesystem::directory_iterator()), 1);
 
     const std::string longest(255, 't');  // the longest name most file systems take
-    writeTempGr(longest.c_str());
+    writeTempGr(longest.c_str(), resultOfCalc());
     EXPECT_EQ(readLines(longest).size(), 403u);
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"out", longest}));
 }
@@ -219,7 +249,7 @@ TEST_F(ResultFilesTest, WritesUnderAnyNameWithoutLeavingATemporary) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    for (const std::string& detail : writeFinalGr("final.gr").details)
+    for (const std::string& detail : writeFinalGr("final.gr", resultOfCalc()).details)
         std::fprintf(stderr, "vexo: %s\n", detail.c_str());
     std::exit(0);
 }
@@ -236,10 +266,11 @@ TEST_F(ResultFilesTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
 
     // A rename that fails, here over a directory.
     std::filesystem::create_directories("final.iff/inside");
-    consoleOf(writeFinalIff("final.iff"), "^vexo: cannot write final.iff: Is a directory\n$");
+    consoleOf(writeFinalIff("final.iff", resultOfCalc()), "^vexo: cannot write final.iff: Is a directory\n$");
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"final.gr", "final.iff"}));
 
-    consoleOf(writeTempGr("missing/vexo.gr"), "^vexo: cannot write missing/vexo.gr: No such file or directory\n$");
+    consoleOf(writeTempGr("missing/vexo.gr", resultOfCalc()),
+              "^vexo: cannot write missing/vexo.gr: No such file or directory\n$");
 }
 
 TEST_F(ResultFilesTest, AWriteProtectedFileStaysAsItWas) {
@@ -247,7 +278,7 @@ TEST_F(ResultFilesTest, AWriteProtectedFileStaysAsItWas) {
     const std::string old = "a protected start.gr\n";
     writeFile("start.gr", old);
     std::filesystem::permissions("start.gr", std::filesystem::perms::owner_read);
-    consoleOf(writeStartGr("start.gr"), "^vexo: cannot write start.gr: Permission denied\n$");
+    consoleOf(writeStartGr("start.gr", resultOfCalc()), "^vexo: cannot write start.gr: Permission denied\n$");
     EXPECT_EQ(readFile("start.gr"), old);
 }
 
@@ -285,14 +316,14 @@ TEST_F(ResultFilesTest, AnEndingSignalWaitsUntilTheFileIsInPlace) {
 TEST_F(ResultFilesTest, AReplacedFileKeepsItsModeAndALinkIsWrittenThrough) {
     writeFile("start.gr", "old\n");
     std::filesystem::permissions("start.gr", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_TRUE(writeStartGr("start.gr").details.empty());
+    EXPECT_TRUE(writeStartGr("start.gr", resultOfCalc()).details.empty());
     EXPECT_EQ(std::filesystem::status("start.gr").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     std::filesystem::create_directory("runs");
     writeFile("runs/kept.gr", "old\n");
     std::filesystem::create_symlink("runs/kept.gr", "final.gr");
-    EXPECT_TRUE(writeFinalGr("final.gr").details.empty());
+    EXPECT_TRUE(writeFinalGr("final.gr", resultOfCalc()).details.empty());
     EXPECT_TRUE(std::filesystem::is_symlink("final.gr"));
     EXPECT_EQ(readFile("runs/kept.gr").substr(0, 21), "0     0     0      0\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("runs"), {}), 1) << "nothing beside the target";

@@ -6,6 +6,7 @@
 
 #include "files/files_test_support.h"
 #include "model/model_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
@@ -30,8 +31,8 @@ TEST_F(TempGrReaderTest, RefusesALastRWithoutItsG) {
     };
     for (const auto& [contents, reason] : cases) {
         writeFile("bad.gr", contents);
-        const TempGrReading reading = readTempGr("bad.gr");
-        EXPECT_TRUE(reading.found);
+        const auto reading = readTempGr("bad.gr");
+        EXPECT_FALSE(reading.value);
         EXPECT_EQ(consoleOf(reading.report, "^$"), refusalOfFile(reason)) << contents;
     }
 }
@@ -51,11 +52,12 @@ TEST_F(TempGrReaderTest, RefusesAGOrDGBeyondTheBound) {
         EXPECT_EQ(consoleOf(readTempGr("bad.gr").report, BOUND_DETAIL), refusalOfFile(reason)) << contents;
     }
     writeFile("edge.gr", "1e100\n\n0     0\n0.05     1e100\n0.1     -1e100\n");
-    const TempGrReading reading = readTempGr("edge.gr");
-    EXPECT_FALSE(reading.report.refused());
-    EXPECT_EQ(model.G[1], 1e100);
-    EXPECT_EQ(model.G[2], -1e100);
-    EXPECT_EQ(model.dG, 1e100);
+    const auto reading = readTempGr("edge.gr");
+    ASSERT_FALSE(reading.report.refused());
+    ASSERT_TRUE(reading.value);
+    EXPECT_EQ(reading.value->G[1], 1e100);
+    EXPECT_EQ(reading.value->G[2], -1e100);
+    EXPECT_EQ(reading.value->dG, 1e100);
 }
 
 // A file that is there but cannot be opened keeps its message, and says

@@ -12,14 +12,15 @@
 #include "prob/probability.h"
 #include "prob/random.h"
 #include "prob/sample_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
 namespace {
 
-std::vector<double> fcalc() { return {model.Fcalc, model.Fcalc + model.nQ + 1}; }
+std::vector<double> fcalc() { return {calc.walk.Fcalc, calc.walk.Fcalc + calc.data.nQ + 1}; }
 
-std::vector<double> noiseTerms() { return {model.noiseTerm, model.noiseTerm + model.nG + 1}; }
+std::vector<double> noiseTerms() { return {calc.walk.noiseTerm, calc.walk.noiseTerm + calc.grid.nG + 1}; }
 
 // A quantity that the walk updates from a one-point change, and the same
 // quantity computed in full for the changed G.
@@ -33,27 +34,27 @@ struct Quantity {
 const Quantity quantities[] = {
     {"F(Q)",
      [] {
-         applyTrialToFcalc();
+         applyTrialToFcalc(calc);
          return fcalc();
      },
      [] {
-         computeFcalc();
+         computeFcalc(calc);
          return fcalc();
      },
      1e-13},
-    {"noise", [] { return std::vector{trialNoise()}; }, [] { return std::vector{totalNoise()}; }, 1e-13},
+    {"noise", [] { return std::vector{trialNoise(calc)}; }, [] { return std::vector{totalNoise(calc)}; }, 1e-13},
     // The stored window terms come from the same arguments: no rounding at all.
     {"noise terms",
      [] {
-         commitNoise();
+         commitNoise(calc);
          return noiseTerms();
      },
      [] {
-         totalNoise();
+         totalNoise(calc);
          return noiseTerms();
      },
      0},
-    {"norm", [] { return std::vector{normOfTrial()}; }, [] { return std::vector{normOfG()}; }, 1e-14},
+    {"norm", [] { return std::vector{normOfTrial(calc)}; }, [] { return std::vector{normOfG(calc)}; }, 1e-14},
 };
 
 struct Move {
@@ -75,10 +76,10 @@ TEST(IncrementalUpdate, EqualsFullRecomputationForEveryMove) {
     for (const Quantity& q : quantities) {
         for (const Move& move : moves) {
             setUpSampleState();
-            model.kTrial = move.k;
-            model.Gtrial = model.G[move.k] + move.change;
+            calc.walk.kTrial = move.k;
+            calc.walk.Gtrial = calc.walk.G[move.k] + move.change;
             const std::vector<double> incremental = q.incremental();
-            model.G[move.k] = model.Gtrial;
+            calc.walk.G[move.k] = calc.walk.Gtrial;
             const std::vector<double> full = q.full();
             ASSERT_EQ(incremental.size(), full.size());
             const double bound = q.tolerance * std::max(1.0, largestMagnitude(full));
@@ -92,49 +93,49 @@ TEST(IncrementalUpdate, EqualsFullRecomputationForEveryMove) {
 
 // The bookkeeping of an accepted move, as the walk does it.
 void accept() {
-    model.Pcur = model.Ptrial;
-    model.noiseCur = model.noiseTrial;
-    model.normCur = model.normTrial;
-    model.G[model.kTrial] = model.Gtrial;
-    accumulateAverage();
-    commitNoise();
+    calc.walk.Pcur = calc.walk.Ptrial;
+    calc.walk.noiseCur = calc.walk.noiseTrial;
+    calc.walk.normCur = calc.walk.normTrial;
+    calc.walk.G[calc.walk.kTrial] = calc.walk.Gtrial;
+    accumulateAverage(calc);
+    commitNoise(calc);
 }
 
 TEST(IncrementalUpdate, StaysWithTheFullValuesOverALongWalk) {
     setUpSampleState(40, 60);
-    normaliseWeights();
-    model.noiseCur = model.noiseTrial;
+    normaliseWeights(calc);
+    calc.walk.noiseCur = calc.walk.noiseTrial;
     RandomGenerator random;
     int32_t accepted = 0;
     for (int pass = 0; pass < 40000; ++pass) {
-        proposeMove(random);
-        applyTrialToFcalc();
-        model.Ptrial = trialProbability();
+        proposeMove(calc, random);
+        applyTrialToFcalc(calc);
+        calc.walk.Ptrial = trialProbability(calc);
         // Half of the moves, whatever their probability: only the updates matter here.
         if (uniform01(random) < 0.5) {
             accept();
             ++accepted;
         } else {
-            restoreFcalc();
+            restoreFcalc(calc);
         }
     }
     ASSERT_GT(accepted, 15000);
 
     const std::vector<double> walkedF = fcalc();
     const std::vector<double> walkedTerms = noiseTerms();
-    const double walkedNoise = model.noiseCur;
-    const double walkedNorm = model.normCur;
+    const double walkedNoise = calc.walk.noiseCur;
+    const double walkedNorm = calc.walk.normCur;
 
-    for (int32_t j = 2; j <= model.nG - 2; ++j) {
-        const double* G = model.G;
-        EXPECT_EQ(walkedTerms[j], windowNoise(G[j - 2], G[j - 1], G[j], G[j + 1], G[j + 2])) << "j = " << j;
+    for (int32_t j = 2; j <= calc.grid.nG - 2; ++j) {
+        const double* G = calc.walk.G;
+        EXPECT_EQ(walkedTerms[j], windowNoise(calc, G[j - 2], G[j - 1], G[j], G[j + 1], G[j + 2])) << "j = " << j;
     }
-    EXPECT_NEAR(walkedNoise, totalNoise(), 1e-11 * std::fabs(walkedNoise));
-    EXPECT_NEAR(walkedNorm, normOfG(), 1e-12);
-    computeFcalc();
+    EXPECT_NEAR(walkedNoise, totalNoise(calc), 1e-11 * std::fabs(walkedNoise));
+    EXPECT_NEAR(walkedNorm, normOfG(calc), 1e-12);
+    computeFcalc(calc);
     const double bound = 1e-11 * std::max(1.0, largestMagnitude(walkedF));
-    for (int32_t i = 0; i <= model.nQ; ++i) {
-        EXPECT_NEAR(walkedF[i], model.Fcalc[i], bound) << "i = " << i;
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+        EXPECT_NEAR(walkedF[i], calc.walk.Fcalc[i], bound) << "i = " << i;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "model/model_state.h"
 #include "prob/random.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
@@ -43,22 +44,22 @@ std::optional<uint32_t> stateForDraws(uint32_t first, uint32_t second) {
 }
 
 void setUpGrid(int32_t nG, int32_t nLow) {
-    resetModelState();
-    model.nG = nG;
-    model.nLow = nLow;
-    model.dR = 0.05;
-    model.dG = 0.05;
-    model.powR = 0;
+    resetCalculation();
+    calc.grid.nG = nG;
+    calc.walk.nLow = nLow;
+    calc.grid.dR = 0.05;
+    calc.walk.dG = 0.05;
+    calc.settings.powR = 0;
 }
 
 TEST(ProposeMove, FirstProposalOfAFreshGenerator) {
     for (auto [powR, change] : {std::pair{0.0, -0.032427442243720815}, std::pair{1.0, -0.3323812829981384}}) {
         setUpGrid(400, 0);
-        model.powR = powR;
+        calc.settings.powR = powR;
         RandomGenerator random;
-        proposeMove(random);
-        EXPECT_EQ(model.kTrial, 205);
-        EXPECT_EQ(model.Gtrial, change) << "powR = " << powR;
+        proposeMove(calc, random);
+        EXPECT_EQ(calc.walk.kTrial, 205);
+        EXPECT_EQ(calc.walk.Gtrial, change) << "powR = " << powR;
     }
 }
 
@@ -92,10 +93,10 @@ TEST(ProposeMove, EndsOfBothDraws) {
         const std::optional<uint32_t> state = stateForDraws(c.r, c.u);
         ASSERT_TRUE(state) << "r = " << c.r << ", u = " << c.u;
         RandomGenerator random{*state};
-        proposeMove(random);
-        EXPECT_EQ(model.kTrial, c.kTrial) << "nG = " << c.nG << ", nLow = " << c.nLow << ", r = " << c.r;
+        proposeMove(calc, random);
+        EXPECT_EQ(calc.walk.kTrial, c.kTrial) << "nG = " << c.nG << ", nLow = " << c.nLow << ", r = " << c.r;
         if (!std::isnan(c.change)) {
-            EXPECT_EQ(model.Gtrial, c.change) << "u = " << c.u;
+            EXPECT_EQ(calc.walk.Gtrial, c.change) << "u = " << c.u;
         }
     }
 }
@@ -106,8 +107,9 @@ TEST(ProposeMove, PointIsTheIntegerQuotientForEveryDraw) {
         setUpGrid(n + 1 + 5, 5);
         for (uint32_t r = 0; r <= 32767; ++r) {
             RandomGenerator random{stateBefore(r << 16)};
-            proposeMove(random);
-            ASSERT_EQ(model.kTrial, 5 + static_cast<int32_t>(int64_t{r} * n / 32767)) << "n = " << n << ", r = " << r;
+            proposeMove(calc, random);
+            ASSERT_EQ(calc.walk.kTrial, 5 + static_cast<int32_t>(int64_t{r} * n / 32767))
+                << "n = " << n << ", r = " << r;
         }
     }
 }
@@ -140,69 +142,69 @@ TEST(LowRPointCount, FloorOfTheQuotientWithAMarginPlusOne) {
         {-2147483649.0, 1, INT32_MIN},
     };
     for (const Case& c : cases) {
-        resetModelState();
-        model.Rdown = c.Rdown;
-        model.dR = c.dR;
-        EXPECT_EQ(lowRPointCount(), c.count) << "Rdown = " << c.Rdown << ", dR = " << c.dR;
+        resetCalculation();
+        calc.settings.Rdown = c.Rdown;
+        calc.grid.dR = c.dR;
+        EXPECT_EQ(lowRPointCount(calc), c.count) << "Rdown = " << c.Rdown << ", dR = " << c.dR;
     }
 }
 
 class LowRConstraint : public testing::Test {
 protected:
     void SetUp() override {
-        resetModelState();
-        model.nG = 400;
-        model.dR = 0.05;
-        model.ro0 = 0.02255;
-        for (double& g : model.G) {
+        resetCalculation();
+        calc.grid.nG = 400;
+        calc.grid.dR = 0.05;
+        calc.settings.ro0 = 0.02255;
+        for (double& g : calc.walk.G) {
             g = 9;
         }
-        model.Gstart[0] = 9;
+        calc.walk.Gstart[0] = 9;
     }
 };
 
 TEST_F(LowRConstraint, FixesThePointsUpToRdownOnTheDensityLine) {
-    model.Rdown = 1.5;
-    applyLowRConstraint();
-    EXPECT_EQ(model.nLow, 31);
-    EXPECT_EQ(model.G[0], 0.0);
-    EXPECT_EQ(model.G[1], -0.014168582869540002);
-    EXPECT_NEAR(model.G[30], -4 * std::numbers::pi * 0.02255 * 1.5, 1e-9);
-    EXPECT_EQ(model.G[31], 9);
+    calc.settings.Rdown = 1.5;
+    applyLowRConstraint(calc);
+    EXPECT_EQ(calc.walk.nLow, 31);
+    EXPECT_EQ(calc.walk.G[0], 0.0);
+    EXPECT_EQ(calc.walk.G[1], -0.014168582869540002);
+    EXPECT_NEAR(calc.walk.G[30], -4 * std::numbers::pi * 0.02255 * 1.5, 1e-9);
+    EXPECT_EQ(calc.walk.G[31], 9);
 }
 
 TEST_F(LowRConstraint, NonPositiveCountWritesNothing) {
     for (auto [Rdown, nLow] : {std::pair{-0.01, 0}, std::pair{-0.1, -1}}) {
-        model.Rdown = Rdown;
-        applyLowRConstraint();
-        EXPECT_EQ(model.nLow, nLow);
-        EXPECT_EQ(model.G[0], 9);
+        calc.settings.Rdown = Rdown;
+        applyLowRConstraint(calc);
+        EXPECT_EQ(calc.walk.nLow, nLow);
+        EXPECT_EQ(calc.walk.G[0], 9);
     }
 }
 
 TEST_F(LowRConstraint, NeverWritesPastTheArray) {
-    model.Rdown = 1e6;
-    applyLowRConstraint();
-    EXPECT_EQ(model.nLow, 20000001);
-    EXPECT_NE(model.G[MAX_POINTS - 1], 9);
-    EXPECT_EQ(model.Gstart[0], 9);  // the field after G
+    calc.settings.Rdown = 1e6;
+    applyLowRConstraint(calc);
+    EXPECT_EQ(calc.walk.nLow, 20000001);
+    EXPECT_NE(calc.walk.G[MAX_POINTS - 1], 9);
+    EXPECT_EQ(calc.walk.Gstart[0], 9);  // the field after G
 }
 
 TEST(AccumulateAverage, AddsTheWeightedStateOverTheWholeGrid) {
-    resetModelState();
-    model.nG = 6;
-    model.Pcur = 0.5;
-    model.Wsum = 2;
-    for (int32_t i = 0; i <= model.nG + 1; ++i) {
-        model.G[i] = i + 1;
-        model.Gsum[i] = 1;
+    resetCalculation();
+    calc.grid.nG = 6;
+    calc.walk.Pcur = 0.5;
+    calc.walk.Wsum = 2;
+    for (int32_t i = 0; i <= calc.grid.nG + 1; ++i) {
+        calc.walk.G[i] = i + 1;
+        calc.walk.Gsum[i] = 1;
     }
-    accumulateAverage();
-    for (int32_t i = 0; i <= model.nG; ++i) {
-        EXPECT_EQ(model.Gsum[i], 0.5 * (i + 1) + 1);
+    accumulateAverage(calc);
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) {
+        EXPECT_EQ(calc.walk.Gsum[i], 0.5 * (i + 1) + 1);
     }
-    EXPECT_EQ(model.Gsum[model.nG + 1], 1);
-    EXPECT_EQ(model.Wsum, 2.5);
+    EXPECT_EQ(calc.walk.Gsum[calc.grid.nG + 1], 1);
+    EXPECT_EQ(calc.walk.Wsum, 2.5);
 }
 
 }  // namespace

@@ -7,47 +7,48 @@
 #include <set>
 
 #include "model/model_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
 namespace {
 
 void setUpG(int32_t nG, double (*g)(int32_t), double powS) {
-    resetModelState();
-    model.nG = nG;
-    model.powS = powS;
+    resetCalculation();
+    calc.grid.nG = nG;
+    calc.settings.powS = powS;
     for (int32_t i = 0; i <= nG; ++i) {
-        model.G[i] = g(i);
+        calc.walk.G[i] = g(i);
     }
 }
 
 TEST(WindowNoise, SquaredCurvatureOverTheTwoWeights) {
-    model.powS = 0;
-    EXPECT_EQ(windowNoise(0, 1, 4, 9, 16), 288);
-    EXPECT_EQ(windowNoise(-3, -1, 1, 3, 5), 0);
-    model.powS = 1;
-    EXPECT_EQ(windowNoise(0, 0, 1, 0, 0), 900 / (std::exp(1.0) + std::exp(1.0)));
-    EXPECT_EQ(windowNoise(0, 0, 1, 0, 3), 33 * 33 / (std::exp(2.0) + std::exp(1.0)));
+    calc.settings.powS = 0;
+    EXPECT_EQ(windowNoise(calc, 0, 1, 4, 9, 16), 288);
+    EXPECT_EQ(windowNoise(calc, -3, -1, 1, 3, 5), 0);
+    calc.settings.powS = 1;
+    EXPECT_EQ(windowNoise(calc, 0, 0, 1, 0, 0), 900 / (std::exp(1.0) + std::exp(1.0)));
+    EXPECT_EQ(windowNoise(calc, 0, 0, 1, 0, 3), 33 * 33 / (std::exp(2.0) + std::exp(1.0)));
     // A weight that overflows makes the term 0.
-    model.powS = 1e300;
+    calc.settings.powS = 1e300;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(windowNoise(0, 0, 1, 0, 0), 0);
+    EXPECT_EQ(windowNoise(calc, 0, 0, 1, 0, 0), 0);
     testing::internal::GetCapturedStderr();
 }
 
 TEST(TotalNoise, LinearGHasNoNoiseAndASquareHasTheSameInEveryWindow) {
     setUpG(
         40, [](int32_t i) { return 0.25 * i - 3; }, 0.5);
-    EXPECT_EQ(totalNoise(), 0);
+    EXPECT_EQ(totalNoise(calc), 0);
     setUpG(
         40, [](int32_t i) { return double(i) * i; }, 0);
-    EXPECT_EQ(totalNoise(), 288.0 * 37);
-    EXPECT_EQ(model.noiseTrial, 288.0 * 37);
+    EXPECT_EQ(totalNoise(calc), 288.0 * 37);
+    EXPECT_EQ(calc.walk.noiseTrial, 288.0 * 37);
     for (int32_t j = 2; j <= 38; ++j) {
-        EXPECT_EQ(model.noiseTerm[j], 288) << "j = " << j;
+        EXPECT_EQ(calc.walk.noiseTerm[j], 288) << "j = " << j;
     }
     for (int32_t j : {0, 1, 39, 40}) {
-        EXPECT_EQ(model.noiseTerm[j], 0) << "j = " << j;
+        EXPECT_EQ(calc.walk.noiseTerm[j], 0) << "j = " << j;
     }
 }
 
@@ -55,9 +56,9 @@ TEST(TotalNoise, GridsBelowFourPointsHaveNoWindow) {
     for (int32_t nG : {0, 1, 2, 3}) {
         setUpG(
             nG, [](int32_t i) { return double(i) * i * i; }, 0);
-        model.noiseTrial = 5;
-        EXPECT_EQ(totalNoise(), 0);
-        EXPECT_EQ(model.noiseTrial, 0);
+        calc.walk.noiseTrial = 5;
+        EXPECT_EQ(totalNoise(calc), 0);
+        EXPECT_EQ(calc.walk.noiseTrial, 0);
     }
 }
 
@@ -87,22 +88,22 @@ TEST(TrialWindows, ExactlyTheWindowsThatContainThePoint) {
     for (const Case& c : cases) {
         setUpG(
             c.nG, [](int32_t i) { return std::sin(0.9 * i) + 0.05 * i * i; }, 0.5);
-        model.kTrial = c.k;
-        model.Gtrial = model.G[c.k] + 0.4;
+        calc.walk.kTrial = c.k;
+        calc.walk.Gtrial = calc.walk.G[c.k] + 0.4;
         for (int32_t j = 0; j <= c.nG; ++j) {
-            model.noiseTerm[j] = UNTOUCHED;
+            calc.walk.noiseTerm[j] = UNTOUCHED;
         }
-        model.noiseCur = 0;
-        const double trial = trialNoise();
-        EXPECT_EQ(model.noiseTrial, trial);
+        calc.walk.noiseCur = 0;
+        const double trial = trialNoise(calc);
+        EXPECT_EQ(calc.walk.noiseTrial, trial);
 
-        commitNoise();
+        commitNoise(calc);
         std::set<int32_t> written;
         double expectedChange = 0;
         for (int32_t j = 0; j <= c.nG; ++j) {
-            if (model.noiseTerm[j] != UNTOUCHED) {
+            if (calc.walk.noiseTerm[j] != UNTOUCHED) {
                 written.insert(j);
-                expectedChange += model.noiseTerm[j] - UNTOUCHED;
+                expectedChange += calc.walk.noiseTerm[j] - UNTOUCHED;
             }
         }
         EXPECT_EQ(written, c.centres) << "nG = " << c.nG << ", k = " << c.k;

@@ -14,131 +14,133 @@
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/sample_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
 namespace {
 
 void setQGrid(double Qmin, double dQ, int32_t nQ, const std::initializer_list<double>& misfit) {
-    resetModelState();
-    model.Qmin = Qmin;
-    model.dQ = dQ;
-    model.nQ = nQ;
+    resetCalculation();
+    calc.data.Qmin = Qmin;
+    calc.data.dQ = dQ;
+    calc.data.nQ = nQ;
     int32_t i = 0;
     for (double d : misfit) {
-        model.Fexp[i] = d + 0.25;
-        model.Fcalc[i] = 0.25;
+        calc.data.Fexp[i] = d + 0.25;
+        calc.walk.Fcalc[i] = 0.25;
         ++i;
     }
 }
 
 TEST(Chi2, SumsTheSquaredMisfitOverQ) {
     setQGrid(0.5, 0.5, 2, {1, 2, 3});
-    EXPECT_EQ(chi2Q(), 12);
-    EXPECT_EQ(model.chi2, 0) << "the state's terms are returned, not stored";
+    EXPECT_EQ(chi2Q(calc), 12);
+    EXPECT_EQ(calc.walk.chi2, 0) << "the state's terms are returned, not stored";
 }
 
 TEST(Chi2, PointAtQZeroIsLeftOut) {
     setQGrid(0, 0.5, 2, {7, 1, 1});
-    EXPECT_EQ(chi2Q(), 5);
+    EXPECT_EQ(chi2Q(calc), 5);
     // Q reaches 0 by repeated addition in the middle of the grid.
     setQGrid(-1, 0.5, 4, {1, 1, 5, 1, 2});
-    EXPECT_EQ(chi2Q(), 13);
+    EXPECT_EQ(chi2Q(calc), 13);
 }
 
 TEST(SumRuleQ, TrapezoidWithTheStoredEndPoints) {
-    resetModelState();
-    model.nQ = 1;
-    model.Qmin = 1;
-    model.Qmax = 3;
-    model.dQ = 2;
-    model.Fcalc[0] = 2;
-    model.Fcalc[1] = 4;
-    EXPECT_EQ(sumRuleQ(), 0.5 * (3 * 4 + 1 * 2) * 2);
+    resetCalculation();
+    calc.data.nQ = 1;
+    calc.data.Qmin = 1;
+    calc.data.Qmax = 3;
+    calc.data.dQ = 2;
+    calc.walk.Fcalc[0] = 2;
+    calc.walk.Fcalc[1] = 4;
+    EXPECT_EQ(sumRuleQ(calc), 0.5 * (3 * 4 + 1 * 2) * 2);
 
-    model.nQ = 3;
-    model.Qmin = 1;
-    model.dQ = 1;
-    model.Qmax = 4.5;  // the end term uses Qmax, not Qmin + nQ*dQ
+    calc.data.nQ = 3;
+    calc.data.Qmin = 1;
+    calc.data.dQ = 1;
+    calc.data.Qmax = 4.5;  // the end term uses Qmax, not Qmin + nQ*dQ
     for (int32_t i = 0; i <= 3; ++i) {
-        model.Fcalc[i] = 1;
+        calc.walk.Fcalc[i] = 1;
     }
-    EXPECT_EQ(sumRuleQ(), 0.5 * (4.5 + 1) + 2 + 3);
-    EXPECT_EQ(model.sumQF, 0) << "the state's terms are returned, not stored";
+    EXPECT_EQ(sumRuleQ(calc), 0.5 * (4.5 + 1) + 2 + 3);
+    EXPECT_EQ(calc.walk.sumQF, 0) << "the state's terms are returned, not stored";
 }
 
 TEST(NormOfG, InteriorPointsWithoutHalfWeights) {
-    resetModelState();
-    model.dR = 0.5;
-    model.nG = 4;
+    resetCalculation();
+    calc.grid.dR = 0.5;
+    calc.grid.nG = 4;
     const double G[] = {9, 1, 2, 3, 9};
     for (int32_t i = 0; i <= 4; ++i) {
-        model.G[i] = G[i];
+        calc.walk.G[i] = G[i];
     }
-    EXPECT_EQ(normOfG(), (1 * 0.5 + 2 * 1.0 + 3 * 1.5) * 0.5);
-    EXPECT_EQ(model.normCur, 0) << "the state's terms are returned, not stored";
-    model.nG = 1;
-    EXPECT_EQ(normOfG(), 0);
+    EXPECT_EQ(normOfG(calc), (1 * 0.5 + 2 * 1.0 + 3 * 1.5) * 0.5);
+    EXPECT_EQ(calc.walk.normCur, 0) << "the state's terms are returned, not stored";
+    calc.grid.nG = 1;
+    EXPECT_EQ(normOfG(calc), 0);
 }
 
 TEST(TrialProbability, IsTheExponentialOfMinusTheTrialEnergy) {
     setUpSampleState();
     RandomGenerator random;
-    proposeMove(random);
-    applyTrialToFcalc();
-    const double P = trialProbability();
+    proposeMove(calc, random);
+    applyTrialToFcalc(calc);
+    const double P = trialProbability(calc);
 
-    const double chi2 = model.chi2;
-    const double sumQF = model.sumQF;
-    const double noise = model.noiseTrial;
-    const double norm = model.normTrial;
-    EXPECT_EQ(chi2Q(), chi2);
-    EXPECT_EQ(sumRuleQ(), sumQF);
-    model.G[model.kTrial] = model.Gtrial;
-    EXPECT_NEAR(totalNoise(), noise, 1e-12 * noise);
-    EXPECT_NEAR(normOfG(), norm, 1e-15);
-    const double E = model.lambda * chi2 + model.miu * noise + model.gamma * std::fabs(sumQF - model.sumQFtarget) +
-                     model.delta * std::fabs(norm + 1);
+    const double chi2 = calc.walk.chi2;
+    const double sumQF = calc.walk.sumQF;
+    const double noise = calc.walk.noiseTrial;
+    const double norm = calc.walk.normTrial;
+    EXPECT_EQ(chi2Q(calc), chi2);
+    EXPECT_EQ(sumRuleQ(calc), sumQF);
+    calc.walk.G[calc.walk.kTrial] = calc.walk.Gtrial;
+    EXPECT_NEAR(totalNoise(calc), noise, 1e-12 * noise);
+    EXPECT_NEAR(normOfG(calc), norm, 1e-15);
+    const double E = calc.weights.lambda * chi2 + calc.weights.miu * noise +
+                     calc.weights.gamma * std::fabs(sumQF - calc.weights.sumQFtarget) +
+                     calc.weights.delta * std::fabs(norm + 1);
     EXPECT_EQ(P, std::exp(-E));
 }
 
 TEST(TrialProbability, EnergyAtTheLimitGivesExactlyZero) {
     for (auto [E, P] : {std::pair{EXP_LIMIT, 0.0}, std::pair{800.0, 0.0}, std::pair{700.0, std::exp(-700.0)}}) {
         setUpSampleState();
-        model.lambda = model.miu = model.gamma = 0;
-        model.delta = E;
-        model.normCur = 0;
-        model.kTrial = 3;
-        model.Gtrial = model.G[3];
-        applyTrialToFcalc();
-        EXPECT_EQ(trialProbability(), P) << "E = " << E;
+        calc.weights.lambda = calc.weights.miu = calc.weights.gamma = 0;
+        calc.weights.delta = E;
+        calc.walk.normCur = 0;
+        calc.walk.kTrial = 3;
+        calc.walk.Gtrial = calc.walk.G[3];
+        applyTrialToFcalc(calc);
+        EXPECT_EQ(trialProbability(calc), P) << "E = " << E;
     }
 }
 
 TEST(NormaliseWeights, GivesTheStartStateTheFixedProbability) {
     EXPECT_EQ(-std::log(START_PROBABILITY), START_ENERGY);
     setUpSampleState();
-    EXPECT_FALSE(normaliseWeights().refused());
-    const double P = model.Pcur;
+    EXPECT_FALSE(normaliseWeights(calc).refused());
+    const double P = calc.walk.Pcur;
     EXPECT_NEAR(P / START_PROBABILITY, 1, 1e-13);
-    EXPECT_NEAR(startEnergy(), START_ENERGY, 1e-12 * START_ENERGY);
-    EXPECT_EQ(model.noiseTrial, model.noiseCur);
+    EXPECT_NEAR(startEnergy(calc), START_ENERGY, 1e-12 * START_ENERGY);
+    EXPECT_EQ(calc.walk.noiseTrial, calc.walk.noiseCur);
 }
 
 TEST(NormaliseWeights, OnlyTheRatiosOfTheWeightsMatter) {
     setUpSampleState();
-    normaliseWeights();
-    const double scaled[] = {model.lambda, model.miu, model.gamma, model.delta};
+    normaliseWeights(calc);
+    const double scaled[] = {calc.weights.lambda, calc.weights.miu, calc.weights.gamma, calc.weights.delta};
 
     for (double factor : {2.0, 3.0}) {
         setUpSampleState();
-        model.lambda *= factor;
-        model.miu *= factor;
-        model.gamma *= factor;
-        model.delta *= factor;
-        normaliseWeights();
-        const double P = model.Pcur;
-        const double again[] = {model.lambda, model.miu, model.gamma, model.delta};
+        calc.weights.lambda *= factor;
+        calc.weights.miu *= factor;
+        calc.weights.gamma *= factor;
+        calc.weights.delta *= factor;
+        normaliseWeights(calc);
+        const double P = calc.walk.Pcur;
+        const double again[] = {calc.weights.lambda, calc.weights.miu, calc.weights.gamma, calc.weights.delta};
         for (int w = 0; w < 4; ++w) {
             if (factor == 2) {
                 EXPECT_EQ(again[w], scaled[w]) << "weight " << w;
@@ -152,11 +154,11 @@ TEST(NormaliseWeights, OnlyTheRatiosOfTheWeightsMatter) {
 
 TEST(NormaliseWeights, NegativeStartEnergyIsStillScaled) {
     setUpSampleState();
-    model.lambda = -1e4;
-    ASSERT_LT(startEnergy(), 0);
-    EXPECT_FALSE(normaliseWeights().refused());
-    EXPECT_NEAR(model.Pcur / START_PROBABILITY, 1, 1e-13);
-    EXPECT_NEAR(startEnergy(), START_ENERGY, 1e-12 * START_ENERGY);
+    calc.weights.lambda = -1e4;
+    ASSERT_LT(startEnergy(calc), 0);
+    EXPECT_FALSE(normaliseWeights(calc).refused());
+    EXPECT_NEAR(calc.walk.Pcur / START_PROBABILITY, 1, 1e-13);
+    EXPECT_NEAR(startEnergy(calc), START_ENERGY, 1e-12 * START_ENERGY);
 }
 
 TEST(NormaliseWeights, StartEnergyThatCannotBeScaledIsRefused) {
@@ -175,16 +177,16 @@ TEST(NormaliseWeights, StartEnergyThatCannotBeScaledIsRefused) {
     };
     for (const Case& c : cases) {
         setUpSampleState();
-        model.lambda = c.lambda;
-        model.miu = c.miu;
-        model.gamma = c.gamma;
-        model.delta = c.delta;
-        const double before[] = {model.lambda, model.miu, model.gamma, model.delta};
-        const Report report = normaliseWeights();
+        calc.weights.lambda = c.lambda;
+        calc.weights.miu = c.miu;
+        calc.weights.gamma = c.gamma;
+        calc.weights.delta = c.delta;
+        const double before[] = {calc.weights.lambda, calc.weights.miu, calc.weights.gamma, calc.weights.delta};
+        const Report report = normaliseWeights(calc);
         ASSERT_EQ(report.refusal.size(), 2u) << c.message;
         EXPECT_TRUE(std::regex_search(report.refusal[0], std::regex(c.message))) << report.refusal[0];
         EXPECT_EQ(report.refusal[1], "");
-        const double after[] = {model.lambda, model.miu, model.gamma, model.delta};
+        const double after[] = {calc.weights.lambda, calc.weights.miu, calc.weights.gamma, calc.weights.delta};
         EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << "the weights stay as they were";
     }
 }

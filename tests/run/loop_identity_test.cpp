@@ -14,6 +14,7 @@
 #include "prob/probability.h"
 #include "run/loop_console.h"
 #include "run/monte_carlo.h"
+#include "test_calculation.h"
 #include "walk/sample_walk.h"
 #include "walk/trial_methods.h"
 
@@ -47,12 +48,12 @@ std::string screensFrom(int pass) {
 // chi2 of the drifting F(Q). With the misfit alone in the energy, a change
 // in its last bits reaches the probability's.
 void misfitOnly() {
-    model.miu = 0;
-    model.gamma = 0;
-    model.delta = 0;
-    model.Pcur = guardedExp(-(model.lambda * chi2Q()));
-    model.Wsum = model.Pcur;
-    for (int32_t i = 0; i <= model.nG; ++i) model.Gsum[i] = model.Pcur * model.G[i];
+    calc.weights.miu = 0;
+    calc.weights.gamma = 0;
+    calc.weights.delta = 0;
+    calc.walk.Pcur = guardedExp(calc, -(calc.weights.lambda * chi2Q(calc)));
+    calc.walk.Wsum = calc.walk.Pcur;
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.Gsum[i] = calc.walk.Pcur * calc.walk.G[i];
 }
 
 const LoopCase CASES[] = {
@@ -68,13 +69,13 @@ const LoopCase CASES[] = {
 // A new run of 2000 accepted moves whose thermalisation ends on its 19th.
 void setUpLoop() {
     setUpWalk({290, 400, true, 0});
-    model.NMCS = 2000;
-    model.nTherm = 20;
+    calc.settings.NMCS = 2000;
+    calc.walk.nTherm = 20;
 }
 
 int runLoop(const std::string& keys, PassCache& cache, std::string& errors) {
     LoopConsole console(keys);
-    const int lastKey = runMonteCarlo(cache).lastKey;
+    const int lastKey = runMonteCarlo(calc, cache).lastKey;
     errors = console.errorText();
     return lastKey;
 }
@@ -103,12 +104,12 @@ TEST(LoopIdentity, EveryMethodEndsTheLoopInTheLiteralTrialsState) {
 // hook starts them just below).
 TEST(Loop, CountsPassesPastTwoToTheThirtyFirst) {
     setUpLoop();
-    model.NMCS = 50;
+    calc.settings.NMCS = 50;
     auto cache = passCacheFor(TrialMethod::lanes);
     LoopConsole console;
     const int64_t start = int64_t{INT32_MAX} - 10;
-    const LoopEnd end = runMonteCarlo(*cache, start);
-    EXPECT_EQ(model.nAccepted, 50);
+    const LoopEnd end = runMonteCarlo(calc, *cache, start);
+    EXPECT_EQ(calc.walk.nAccepted, 50);
     EXPECT_GT(end.passes, int64_t{INT32_MAX} + 40);
 }
 

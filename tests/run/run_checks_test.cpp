@@ -1,11 +1,12 @@
 // The grid rule at its edges: fewer than 15 points that move shrink the step
 // to nothing, so such a grid is refused, with or without the constraint.
 
-#include "run/run_checks.h"
+#include "api/run_checks.h"
 
 #include <gtest/gtest.h>
 
 #include "model/model_state.h"
+#include "test_calculation.h"
 
 namespace vexo {
 
@@ -29,12 +30,12 @@ TEST(RunChecks, AGridNeedsFifteenPointsThatMove) {
         {16, 1, 0, false},       // fixes only 0, which never moves anyway
     };
     for (const GridCase& c : cases) {
-        resetModelState();
-        model.dR = 0.1;
-        model.nG = c.nG;
-        model.Key_to_use_constrain = c.constrain;
-        model.Rdown = c.Rdown;
-        EXPECT_EQ(checkGrid("the test").refused(), c.refused) << "nG " << c.nG << ", Rdown " << c.Rdown;
+        resetCalculation();
+        calc.grid.dR = 0.1;
+        calc.grid.nG = c.nG;
+        calc.settings.Key_to_use_constrain = c.constrain;
+        calc.settings.Rdown = c.Rdown;
+        EXPECT_EQ(checkGrid(calc, "the test").refused(), c.refused) << "nG " << c.nG << ", Rdown " << c.Rdown;
     }
 }
 

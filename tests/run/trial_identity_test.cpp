@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run/in_process_run.h"
+#include "test_calculation.h"
 #include "walk/trial_methods.h"
 
 namespace vexo {

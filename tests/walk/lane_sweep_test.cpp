@@ -17,6 +17,7 @@
 
 #include "model/trial_tables.h"
 #include "prob/probability.h"
+#include "test_calculation.h"
 #include "walk/sample_walk.h"
 
 namespace vexo {
@@ -33,11 +34,11 @@ std::vector<LaneInstructions> instructionSets() {
 
 // chi2Q and sumRuleQ of Fcalc + A*sines, with Fcalc put back.
 void literalSums(const double sines[], double A, double& chi2, double& sumQF) {
-    std::vector<double> current(model.Fcalc, model.Fcalc + model.nQ + 1);
-    for (int32_t i = 0; i <= model.nQ; ++i) model.Fcalc[i] = current[i] + A * sines[i];
-    chi2 = chi2Q();
-    sumQF = sumRuleQ();
-    for (int32_t i = 0; i <= model.nQ; ++i) model.Fcalc[i] = current[i];
+    std::vector<double> current(calc.walk.Fcalc, calc.walk.Fcalc + calc.data.nQ + 1);
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.Fcalc[i] = current[i] + A * sines[i];
+    chi2 = chi2Q(calc);
+    sumQF = sumRuleQ(calc);
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.Fcalc[i] = current[i];
 }
 
 TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
@@ -54,7 +55,7 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
     auto tables = std::make_unique<TrialTables>();
     for (const Grid& grid : grids) {
         setUpWalk({grid.nQ, 40, false, 0, grid.Qmin});
-        tabulateTrialTables(*tables, 1, model.nG - 1);
+        tabulateTrialTables(calc, *tables, 1, calc.grid.nG - 1);
         const int32_t points[] = {1, 17, 39, 17, 5, 23, 8, 30};
         const double amplitudes[] = {0.0013, -0.02, 0, 7.5e-4, inf, -inf, 1e-300, -3.25};
         for (const int count : {TRIAL_LANES, 1})
@@ -62,12 +63,12 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
                 LaneSweep lanes{};
                 lanes.count = count;
                 for (int l = 0; l < count; ++l) {
-                    lanes.sines[l] = trialSines(*tables, points[first + l]);
+                    lanes.sines[l] = trialSines(calc, *tables, points[first + l]);
                     lanes.A[l] = amplitudes[first + l];
                 }
                 for (LaneInstructions instructions : instructionSets()) {
                     LaneSweep swept = lanes;
-                    sweepLanes(swept, *tables, instructions);
+                    sweepLanes(calc, swept, *tables, instructions);
                     for (int l = 0; l < count; ++l) {
                         double chi2 = 0;
                         double sumQF = 0;
@@ -90,20 +91,21 @@ TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
     auto cache = passCacheFor(TrialMethod::lanes);
     for (const int32_t nQ : {1, 2, 5, 290}) {
         setUpWalk({nQ, 40, false, 0});
-        tabulateTrialTables(cache->tables, 1, model.nG - 1);
-        for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = 1e-3 * std::sin(1.7 * i);
+        tabulateTrialTables(calc, cache->tables, 1, calc.grid.nG - 1);
+        for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.dFacc[i] = 1e-3 * std::sin(1.7 * i);
         const auto start = saveWalk(*cache);
-        model.kTrial = 23;
-        model.Gtrial = model.G[23] + 0.0173;
-        applyTrialToFcalc();
-        for (int32_t i = 0; i <= model.nQ; ++i) model.dFacc[i] = (model.Fcalc[i] - model.Fsave[i]) + model.dFacc[i];
+        calc.walk.kTrial = 23;
+        calc.walk.Gtrial = calc.walk.G[23] + 0.0173;
+        applyTrialToFcalc(calc);
+        for (int32_t i = 0; i <= calc.data.nQ; ++i)
+            calc.walk.dFacc[i] = (calc.walk.Fcalc[i] - calc.walk.Fsave[i]) + calc.walk.dFacc[i];
         const auto literal = saveWalk(*cache);
         for (LaneInstructions instructions : instructionSets()) {
             restoreWalk(*start, *cache);
-            const double A = model.dR * (literal->model.Gtrial - model.G[23]);
-            installSweptFcalc(trialSines(cache->tables, 23), A, instructions);
-            EXPECT_EQ(std::memcmp(model.Fcalc, literal->model.Fcalc, sizeof model.Fcalc), 0) << "nQ " << nQ;
-            EXPECT_EQ(std::memcmp(model.dFacc, literal->model.dFacc, sizeof model.dFacc), 0) << "nQ " << nQ;
+            const double A = calc.grid.dR * (literal->calc.walk.Gtrial - calc.walk.G[23]);
+            installSweptFcalc(calc, trialSines(calc, cache->tables, 23), A, instructions);
+            EXPECT_EQ(std::memcmp(calc.walk.Fcalc, literal->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << "nQ " << nQ;
+            EXPECT_EQ(std::memcmp(calc.walk.dFacc, literal->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << "nQ " << nQ;
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "prob/noise.h"
 #include "prob/probability.h"
 #include "prob/random.h"
+#include "test_calculation.h"
 #include "walk/lane_sweep.h"
 #include "walk/sample_walk.h"
 #include "walk/trial_move.h"
@@ -64,47 +65,47 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
     int64_t rejected = 0;
     for (const AdversarialState& state : STATES) {
         setUpWalk({40, 30, false, 0});
-        for (int32_t i = 0; i <= model.nQ; ++i) {
-            model.Fexp[i] = state.scale * model.Fexp[i];
-            model.Fcalc[i] = model.Fexp[i] + state.scale * state.residual * unit(engine);
+        for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+            calc.data.Fexp[i] = state.scale * calc.data.Fexp[i];
+            calc.walk.Fcalc[i] = calc.data.Fexp[i] + state.scale * state.residual * unit(engine);
         }
-        model.kappa = state.kappa;
-        model.powS = state.powS;
+        calc.settings.kappa = state.kappa;
+        calc.settings.powS = state.powS;
         // Energies of a few hundred, where the ratios are neither 0 nor inf.
-        model.lambda = 300 / chi2Q();
-        model.gamma = 1 / (1 + std::fabs(sumRuleQ()));
+        calc.weights.lambda = 300 / chi2Q(calc);
+        calc.weights.gamma = 1 / (1 + std::fabs(sumRuleQ(calc)));
         auto cache = passCacheFor(TrialMethod::bounded);
-        prepareTrials(*cache);
+        prepareTrials(calc, *cache);
         ASSERT_TRUE(cache->bounds.tabulated) << state.name;
         int64_t provenHere = 0;
         int64_t noiseLines = 0;
         for (int n = 0; n < CANDIDATES; ++n) {
             // Now and then a real trial: accepted ones make C drift.
             if (n % 16 == 0) {
-                makeTrial(*cache);
-                settleTrial(*cache);
+                makeTrial(calc, *cache);
+                settleTrial(calc, *cache);
             }
-            const double PcurNow = model.Pcur;
+            const double PcurNow = calc.walk.Pcur;
             const int32_t k = cache->bounds.kFirst + static_cast<int32_t>(engine() % cache->bounds.rows);
             const double steps[] = {1e-300, 1e-12, 1e-6, 1e-3, 1, 1e3};
-            model.kTrial = k;
-            model.Gtrial = model.G[k] + steps[engine() % 6] * unit(engine);
-            const double A = model.dR * (model.Gtrial - model.G[k]);
-            const int64_t overflows = model.expOverflows;
-            trialNoiseOfPairWeights(cache->pairWeights);
-            model.normTrial = normOfTrial();
+            calc.walk.kTrial = k;
+            calc.walk.Gtrial = calc.walk.G[k] + steps[engine() % 6] * unit(engine);
+            const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
+            const int64_t overflows = calc.walk.expOverflows;
+            trialNoiseOfPairWeights(calc, cache->pairWeights);
+            calc.walk.normTrial = normOfTrial(calc);
             // The method leaves a trial whose noise owes a line to its sweep.
-            const bool noiseOwesLine = model.expOverflows != overflows;
+            const bool noiseOwesLine = calc.walk.expOverflows != overflows;
             noiseLines += noiseOwesLine ? 1 : 0;
             LaneSweep sweep;
             sweep.count = 1;
-            sweep.sines[0] = trialSines(cache->tables, k);
+            sweep.sines[0] = trialSines(calc, cache->tables, k);
             sweep.A[0] = A;
-            sweepLanes(sweep, cache->tables, cache->instructions);
-            model.chi2 = sweep.chi2[0];
-            model.sumQF = sweep.sumQF[0];
-            const double P = trialProbabilityOfFitAndNoise();
-            const bool owesLine = model.expOverflows != overflows;
+            sweepLanes(calc, sweep, cache->tables, cache->instructions);
+            calc.walk.chi2 = sweep.chi2[0];
+            calc.walk.sumQF = sweep.sumQF[0];
+            const double P = trialProbabilityOfFitAndNoise(calc);
+            const bool owesLine = calc.walk.expOverflows != overflows;
             // The third draw: 0, 1 or any, and Pcur as the walk has it, or
             // putting the ratio within 1e-12 of 1, of u^(1/kappa) or of
             // the ratio below which the power is spared.
@@ -112,20 +113,20 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             const RandomGenerator before = generatorDrawing(draws[engine() % 3], engine() % 2);
             RandomGenerator copy = before;
             const double u = uniform01(copy);
-            const double targets[] = {1, std::pow(u, 1 / model.kappa), 1 - 11 / model.kappa};
+            const double targets[] = {1, std::pow(u, 1 / calc.settings.kappa), 1 - 11 / calc.settings.kappa};
             const int target = static_cast<int>(engine() % 4);
             const double ratio = target < 3 ? targets[target] * (1 + 1e-12 * unit(engine)) : 0;
-            if (target < 3 && P > 1e-300 && ratio > 1e-300) model.Pcur = P / ratio;
+            if (target < 3 && P > 1e-300 && ratio > 1e-300) calc.walk.Pcur = P / ratio;
             RandomGenerator exact = before;
-            const bool accepted = acceptTrialSparingThePower(exact, P / model.Pcur);
+            const bool accepted = acceptTrialSparingThePower(calc, exact, P / calc.walk.Pcur);
             rejected += accepted ? 0 : 1;
-            if (!noiseOwesLine && rejectionProven(cache->bounds, k, A, u)) {
+            if (!noiseOwesLine && rejectionProven(calc, cache->bounds, k, A, u)) {
                 provenHere = provenHere + 1;
                 ASSERT_FALSE(accepted) << state.name << ", candidate " << n;
                 ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
             }
-            model.Pcur = PcurNow;
-            model.expOverflows = overflows;
+            calc.walk.Pcur = PcurNow;
+            calc.walk.expOverflows = overflows;
         }
         EXPECT_GT(provenHere, CANDIDATES / 10) << state.name;
         if (state.powS > 2) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/trial_tables.h"
+#include "test_calculation.h"
 #include "walk/sample_walk.h"
 #include "walk/trial_methods.h"
 #include "walk/trial_move.h"
@@ -26,7 +27,7 @@ struct WalkCase {
     WalkGrid grid;
     std::size_t sineBudget = DEFAULT_TRIAL_SINE_BUDGET;
     // Applied to the start state: the step, kappa, the weights.
-    void (*adjust)(ModelState&) = [](ModelState&) {};
+    void (*adjust)(Calculation&) = [](Calculation&) {};
 };
 
 const WalkCase CASES[] = {
@@ -49,27 +50,30 @@ const WalkCase CASES[] = {
     {"Q = 0 inside", {25, 40, false, 0, -0.5}},
     {"Q = 0 inside, later", {26, 40, false, 0, -1.0}},
     // About half of the moves accepted.
-    {"tiny step", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.dG = 0.0005; }},
+    {"tiny step", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](Calculation& m) { m.walk.dG = 0.0005; }},
     // About three moves in four accepted, where the bounded method changes
     // between sweeping every trial of a stretch and using the bounds.
     {"acceptance near three in four",
      {120, 30, false, 0},
      DEFAULT_TRIAL_SINE_BUDGET,
-     [](ModelState& m) { m.kappa = 3; }},
+     [](Calculation& m) { m.settings.kappa = 3; }},
     // ratio^0 = 1: every move is accepted unless its third draw is exactly 1.
-    {"kappa 0", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.kappa = 0; }},
+    {"kappa 0", {290, 400, true, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](Calculation& m) { m.settings.kappa = 0; }},
     // Huge steps: trial energies beyond the limit, a probability of 0.
-    {"huge step", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.dG = 5; }},
+    {"huge step", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](Calculation& m) { m.walk.dG = 5; }},
     // A steep noise weight: window exponentials overflow, each with its line.
-    {"steep noise weight", {120, 80, false, 0}, DEFAULT_TRIAL_SINE_BUDGET, [](ModelState& m) { m.powS = 400; }},
+    {"steep noise weight",
+     {120, 80, false, 0},
+     DEFAULT_TRIAL_SINE_BUDGET,
+     [](Calculation& m) { m.settings.powS = 400; }},
     // Falling energies: probabilities overflow to +inf, with the line, and
     // ratios above 1 or not a number accept with two draws.
     {"negative weights",
      {120, 80, false, 0},
      DEFAULT_TRIAL_SINE_BUDGET,
-     [](ModelState& m) {
-         m.lambda = -m.lambda;
-         m.dG = 0.2;
+     [](Calculation& m) {
+         m.weights.lambda = -m.weights.lambda;
+         m.walk.dG = 0.2;
      }},
 };
 
@@ -86,12 +90,12 @@ struct TrialRecord {
 };
 
 std::vector<TrialRecord> walk(PassCache& cache) {
-    prepareTrials(cache);
+    prepareTrials(calc, cache);
     std::vector<TrialRecord> records;
     for (int n = 0; n < TRIALS; ++n) {
-        const bool accepted = makeTrial(cache);
-        settleTrial(cache);
-        records.push_back({accepted, std::bit_cast<uint64_t>(model.Ptrial), cache.random, model.expOverflows});
+        const bool accepted = makeTrial(calc, cache);
+        settleTrial(calc, cache);
+        records.push_back({accepted, std::bit_cast<uint64_t>(calc.walk.Ptrial), cache.random, calc.walk.expOverflows});
     }
     return records;
 }
@@ -111,7 +115,7 @@ int zeroProbabilityCount(const std::vector<TrialRecord>& records) {
 TEST(TrialWalk, EveryMethodDecidesEveryTrialAsTheLiteralTrialDoes) {
     for (const WalkCase& c : CASES) {
         setUpWalk(c.grid);
-        c.adjust(model);
+        c.adjust(calc);
         auto literalCache = passCacheFor(TrialMethod::literal);
         const auto start = saveWalk(*literalCache);
         const std::vector<TrialRecord> literal = walk(*literalCache);
@@ -137,7 +141,7 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
         for (const WalkCase& c : CASES) {
             if (std::string(c.name) != name) continue;
             setUpWalk(c.grid);
-            c.adjust(model);
+            c.adjust(calc);
             return walk(*passCacheFor(TrialMethod::oneLane, bestLaneInstructions(), c.sineBudget));
         }
         return std::vector<TrialRecord>{};
@@ -148,11 +152,11 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
         if (std::string(c.name) != "M beyond the budget") continue;
         setUpWalk(c.grid);
         auto cache = passCacheFor(TrialMethod::bounded, bestLaneInstructions(), c.sineBudget);
-        prepareTrials(*cache);
+        prepareTrials(calc, *cache);
         EXPECT_TRUE(trialSinesTabulated(cache->tables));
         EXPECT_FALSE(cache->bounds.tabulated);
         cache->tables.budget = c.sineBudget + 79 * 79 * sizeof(double);
-        prepareTrials(*cache);
+        prepareTrials(calc, *cache);
         EXPECT_TRUE(cache->bounds.tabulated);
     }
     // The bounded method both sweeps whole stretches and lets the bounds
@@ -160,12 +164,12 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
     for (const WalkCase& c : CASES) {
         if (std::string(c.name) != "acceptance near three in four") continue;
         setUpWalk(c.grid);
-        c.adjust(model);
+        c.adjust(calc);
         auto cache = passCacheFor(TrialMethod::bounded);
-        prepareTrials(*cache);
+        prepareTrials(calc, *cache);
         int stretches[2] = {0, 0};
         for (int n = 0; n < TRIALS; ++n) {
-            const bool stretchEnds = makeTrial(*cache) && model.nAccepted % model.nG == 0;
+            const bool stretchEnds = makeTrial(calc, *cache) && calc.walk.nAccepted % calc.grid.nG == 0;
             if (stretchEnds) ++stretches[cache->bounds.deciding ? 1 : 0];
         }
         EXPECT_GT(stretches[0], 10);

@@ -1,0 +1,58 @@
+#include "api/result_writing.h"
+
+#include <cmath>
+
+#include "files/ini_file.h"
+#include "files/input_file.h"
+#include "files/result_files.h"
+#include "files/temp_gr_reader.h"
+
+namespace vexo {
+
+namespace {
+
+bool stateIsFinite(const WalkStart& state) {
+    if (!std::isfinite(state.dG)) return false;
+    for (double G : state.G)
+        if (!std::isfinite(G)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string resultPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || (!name.empty() && name.front() == '/')) return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+Report writeEndOfRunFiles(const Result& result, const std::string& directory) {
+    Report report = writeFinalGr(resultPath(directory, "final.gr").c_str(), result);
+    report.add(writeFinalIff(resultPath(directory, "final.iff").c_str(), result));
+    const std::string tempGr = resultPath(directory, result.settings.Name_of_temp_GR_file);
+    if (stateIsFinite(result.last))
+        report.add(writeTempGr(tempGr.c_str(), result));
+    else
+        report.details.push_back("the state holds a value that is not finite: " + tempGr + " is kept as it was");
+    return report;
+}
+
+Report writeResults(const Result& result, const std::string& directory) {
+    if (result.end == RunEnd::refused) return refusalOf({"A refused calculation has no result files !", ""});
+    Report report = writeStartGr(resultPath(directory, "start.gr").c_str(), result);
+    report.add(writeEndOfRunFiles(result, directory));
+    return report;
+}
+
+Settings sampleSettings() { return sampleIniSettings(); }
+
+Reading<Settings> readIniFile(const std::string& path) { return readIni(path.c_str()); }
+
+Reading<FqData> readFqFile(const std::string& path) { return readInputFile(path.c_str()); }
+
+Reading<FqData> fqFromColumns(const std::vector<double>& Q, const std::vector<double>& F, const std::string& source) {
+    return fqDataOfColumns(Q, F, source);
+}
+
+Reading<std::optional<WalkStart>> readTempGrFile(const std::string& path) { return readTempGr(path.c_str()); }
+
+}  // namespace vexo
