@@ -4,7 +4,7 @@
 # of BUILD into another; from each, vexo runs the bundled example and
 # vexo-scan answers --help, as a user's would after an install, and a project
 # of its own (tests/consumer) builds against the library with
-# find_package(vexo) and runs.
+# find_package(vexo) and writes from the example what vexo writes.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -49,9 +49,11 @@ check_library_files() {  # an installation's prefix
 }
 
 # Builds tests/consumer against the library of an installation, with the
-# warnings that a careful consumer turns on, and runs it.
+# warnings that a careful consumer turns on, and runs it: on the bundled
+# example with a short walk it must write the very files that the installed
+# vexo writes for the same settings.
 consumer_builds_against() {  # an installation's prefix
-    local prefix=$1 work=$scratch/consumer-$RANDOM
+    local prefix=$1 work=$scratch/consumer-$RANDOM steps=3000
     cmake -S "$source/tests/consumer" -B "$work" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$compiler" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >"$work.log" 2>&1 ||
         fail "the consumer does not configure against $prefix: $(cat "$work.log")"
@@ -63,6 +65,24 @@ consumer_builds_against() {  # an installation's prefix
     local said
     said=$("$work/vexo-consumer") || fail "the consumer built against $prefix ended with $?"
     [ "$said" = "vexo $version" ] || fail "the consumer built against $prefix says: $said"
+
+    local example=$prefix/share/doc/vexo/examples/model-liquid library_run=$work/library-run program_run=$work/program-run
+    mkdir -p "$library_run" "$program_run"
+    cp "$example/model.ini" "$example/model.iff" "$library_run/"
+    cp "$example/model.ini" "$example/model.iff" "$program_run/"
+    said=$(cd "$library_run" && "$work/vexo-consumer" model.ini model.iff "$steps" 2>"$library_run/errors") ||
+        fail "the consumer built against $prefix ended with $? on the example: $(cat "$library_run/errors")"
+    [ "$said" = "vexo $version"$'\n'"accepted $steps of $steps" ] ||
+        fail "the consumer built against $prefix says on the example: $said"
+    sed -i "s/^NMCS .*/NMCS      $steps/" "$program_run/model.ini"
+    grep -qx "NMCS *$steps" "$program_run/model.ini" || fail "no NMCS line in the example's model.ini"
+    local status=0 file
+    (cd "$program_run" && "$prefix/bin/vexo" model.ini </dev/null >/dev/null 2>"$program_run/errors") || status=$?
+    [ "$status" -eq 1 ] || fail "$prefix/bin/vexo ended with $status: $(cat "$program_run/errors")"
+    for file in start.gr final.gr final.iff model.gr; do
+        cmp -s "$library_run/$file" "$program_run/$file" ||
+            fail "the consumer built against $prefix and vexo write different $file"
+    done
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
@@ -72,7 +92,7 @@ done
 run_example_from "$scratch/prefix/bin" "$scratch/prefix/share/doc/vexo"
 check_library_files "$scratch/prefix"
 consumer_builds_against "$scratch/prefix"
-echo "installed into a prefix: the example runs, and a project builds against the library"
+echo "installed into a prefix: the example runs, and a project built against the library writes what vexo writes"
 
 package=$(ls "$build"/vexo_*.deb | head -n 1)
 dpkg-deb -x "$package" "$scratch/unpacked"
@@ -80,5 +100,5 @@ run_example_from "$scratch/unpacked/usr/bin" "$scratch/unpacked/usr/share/doc/ve
 check_library_files "$scratch/unpacked/usr"
 # Unpacked elsewhere than /usr, the package is found where it lies.
 consumer_builds_against "$scratch/unpacked/usr"
-echo "unpacked $(basename "$package"): the example runs, and a project builds against the library;" \
+echo "unpacked $(basename "$package"): the example runs, and a project built against the library writes what vexo writes;" \
     "it depends on: $(dpkg-deb -f "$package" Depends)"
