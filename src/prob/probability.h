@@ -39,7 +39,7 @@ struct EnergyTerms {
 };
 
 // Inline: the bounds of every trial form it.
-inline EnergyTerms energyTerms(Calculation& calc, double chi2, double noise, double sumQF, double norm) {
+inline EnergyTerms energyTerms(const Calculation& calc, double chi2, double noise, double sumQF, double norm) {
     return {calc.weights.lambda * chi2, calc.weights.miu * noise,
             calc.weights.gamma * std::fabs(sumQF - calc.weights.sumQFtarget), calc.weights.delta * std::fabs(norm + 1)};
 }
