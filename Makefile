@@ -10,6 +10,9 @@ endif
 MAKEFLAGS += --no-print-directory
 
 PROGRAMS = vexo vexo-import vexo-plot vexo-scan
+# The library that an install puts beside them (vexo::vexo); it builds the
+# rooms it links.
+LIBRARIES = vexo_api
 
 .PHONY: all deps configure programs build example check check-clang check-sanitize check-minimal \
         check-install install package clean
@@ -25,9 +28,9 @@ configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
 # Whatever of the programs the machine's libraries allow (see the notes of
-# the configure step).
+# the configure step), and the library: all that an install takes.
 programs: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target $(shell scripts/available-targets.sh $(BUILD) $(PROGRAMS) $(PROGRAMS:%=%-man))
+	@cmake --build $(BUILD) -j $(JOBS) --target $(shell scripts/available-targets.sh $(BUILD) $(PROGRAMS) $(PROGRAMS:%=%-man) $(LIBRARIES))
 
 # Everything: the programs, the tests and the benchmark.
 build: configure
@@ -68,7 +71,8 @@ install: programs
 package: programs
 	@cd $(BUILD) && cpack -G DEB
 
-# The installed programs and the unpacked package each run the example.
+# The installed programs and the unpacked package each run the example, and
+# a project of its own builds against each with find_package(vexo).
 check-install: package
 	@scripts/check-install.sh $(BUILD)
 

@@ -4,6 +4,35 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# The library for other projects: find_package(vexo CONFIG) and vexo::vexo.
+# It is static, so the rooms it links are installed and exported beside it;
+# a consumer sees only the public headers, which need the standard library
+# alone. The rooms were compiled with -ffp-contract=off -fno-fast-math (the
+# add_compile_options of the top level), which the results depend on; no
+# arithmetic of the calculation is inline in the public headers, so a
+# consumer's own flags cannot change a result and the export carries none.
+set(vexo_library_rooms vexo_api vexo_model vexo_prob vexo_walk vexo_files)
+set_target_properties(vexo_api PROPERTIES EXPORT_NAME vexo)
+install(TARGETS ${vexo_library_rooms}
+        EXPORT vexoTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY include/vexo DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+
+set(vexo_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vexo)
+install(EXPORT vexoTargets NAMESPACE vexo:: DESTINATION ${vexo_package_dir})
+include(CMakePackageConfigHelpers)
+configure_package_config_file(cmake/vexoConfig.cmake.in ${CMAKE_BINARY_DIR}/vexoConfig.cmake
+                              INSTALL_DESTINATION ${vexo_package_dir})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/vexoConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION}
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/vexoConfig.cmake ${CMAKE_BINARY_DIR}/vexoConfigVersion.cmake
+        DESTINATION ${vexo_package_dir})
+
+# One package, vexo, for the programs and the library alike: the library is
+# static and small, so its headers, archives and CMake files stay beside the
+# programs rather than in a -dev package of their own.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

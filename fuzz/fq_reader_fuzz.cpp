@@ -10,7 +10,7 @@ using namespace vexo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* file = writeFuzzInput(data, size);
     if (readerWentOn([file] { return readInputFile(file); })) {
-        if (model.nQ < 1 || model.nQ >= MAX_POINTS) propertyBroken("nQ = " + std::to_string(model.nQ));
+        if (calc.data.nQ < 1 || calc.data.nQ >= MAX_POINTS) propertyBroken("nQ = " + std::to_string(calc.data.nQ));
     }
     return 0;
 }

@@ -10,7 +10,8 @@ using namespace vexo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* file = writeFuzzInput(data, size);
     if (readerWentOn([file] { return readIni(file); })) {
-        if (model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG) + " passed the grid test");
+        if (calc.grid.nG >= MAX_POINTS)
+            propertyBroken("nG = " + std::to_string(calc.grid.nG) + " passed the grid test");
     }
     return 0;
 }

@@ -21,9 +21,9 @@ bool sameInTheFile(double a, double b) { return std::strcmp(formatGeneral(a).tex
 
 void checkRoundTrip() {
     static const std::string copy = scratchFileName("copy.gr");
-    const int32_t nG = model.nG;
-    const double dG = model.dG;
-    const std::vector<double> G(model.G, model.G + nG + 1);
+    const int32_t nG = calc.grid.nG;
+    const double dG = calc.walk.dG;
+    const std::vector<double> G(calc.walk.G, calc.walk.G + nG + 1);
     if (!writeTempGr(copy.c_str()).details.empty()) propertyBroken("the temp G(R) file cannot be written");
     bool opened = false;
     const auto readCopy = [&opened] {
@@ -32,11 +32,12 @@ void checkRoundTrip() {
         return reading.report;
     };
     if (!readerWentOn(readCopy) || !opened) propertyBroken("a written temp G(R) file does not read back");
-    if (model.nG != nG) propertyBroken("nG " + std::to_string(nG) + " read back as " + std::to_string(model.nG));
-    if (!sameInTheFile(model.dG, dG)) propertyBroken("dG changed");
+    if (calc.grid.nG != nG)
+        propertyBroken("nG " + std::to_string(nG) + " read back as " + std::to_string(calc.grid.nG));
+    if (!sameInTheFile(calc.walk.dG, dG)) propertyBroken("dG changed");
     // The header row of a written file holds G[0] = 0.
     for (int32_t i = 1; i <= nG; ++i)
-        if (!sameInTheFile(model.G[i], G[i])) propertyBroken("G[" + std::to_string(i) + "] changed");
+        if (!sameInTheFile(calc.walk.G[i], G[i])) propertyBroken("G[" + std::to_string(i) + "] changed");
 }
 
 }  // namespace
@@ -51,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     if (readerWentOn(read)) {
         if (!opened) propertyBroken("an existing file did not open");
-        if (model.nG < 1 || model.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(model.nG));
-        if (!(model.dG <= MAX_TEMP_GR_VALUE)) propertyBroken("dG beyond the bound");
-        for (int32_t i = 0; i <= model.nG; ++i)
-            if (!(std::fabs(model.G[i]) <= MAX_TEMP_GR_VALUE))
+        if (calc.grid.nG < 1 || calc.grid.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(calc.grid.nG));
+        if (!(calc.walk.dG <= MAX_TEMP_GR_VALUE)) propertyBroken("dG beyond the bound");
+        for (int32_t i = 0; i <= calc.grid.nG; ++i)
+            if (!(std::fabs(calc.walk.G[i]) <= MAX_TEMP_GR_VALUE))
                 propertyBroken("G[" + std::to_string(i) + "] beyond the bound");
         checkRoundTrip();
     }

@@ -2,12 +2,21 @@
 # scripts/check-install.sh BUILD
 # Installs the programs into a scratch prefix and unpacks the Debian package
 # of BUILD into another; from each, vexo runs the bundled example and
-# vexo-scan answers --help, as a user's would after an install.
+# vexo-scan answers --help, as a user's would after an install, and a project
+# of its own (tests/consumer) builds against the library with
+# find_package(vexo) and writes from the example what vexo writes.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cache_value CMAKE_PROJECT_VERSION)
+source=$(cache_value vexo_SOURCE_DIR)
+compiler=$(cache_value CMAKE_CXX_COMPILER)
+libdir=$(cache_value CMAKE_INSTALL_LIBDIR)
+includedir=$(cache_value CMAKE_INSTALL_INCLUDEDIR)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 run_example_from() {  # the bin folder and the doc folder of an installation
     local bin=$1 doc=$2 run=$scratch/run-$RANDOM
@@ -15,23 +24,81 @@ run_example_from() {  # the bin folder and the doc folder of an installation
     cp "$doc/examples/model-liquid/model.ini" "$doc/examples/model-liquid/model.iff" "$run/"
     local status=0
     (cd "$run" && "$bin/vexo" model.ini </dev/null >/dev/null 2>"$run/errors") || status=$?
-    [ "$status" -eq 1 ] || { echo "FAIL: $bin/vexo ended with $status: $(cat "$run/errors")" >&2; exit 1; }
-    [ -s "$run/final.gr" ] || { echo "FAIL: $bin/vexo wrote no final.gr" >&2; exit 1; }
-    "$bin/vexo-scan" --help >/dev/null || { echo "FAIL: $bin/vexo-scan --help" >&2; exit 1; }
+    [ "$status" -eq 1 ] || fail "$bin/vexo ended with $status: $(cat "$run/errors")"
+    [ -s "$run/final.gr" ] || fail "$bin/vexo wrote no final.gr"
+    "$bin/vexo-scan" --help >/dev/null || fail "$bin/vexo-scan --help"
     for program in vexo vexo-import vexo-plot vexo-scan; do
         [ "$("$bin/$program" --version)" = "$program $version" ] ||
-            { echo "FAIL: $bin/$program --version: $("$bin/$program" --version)" >&2; exit 1; }
+            fail "$bin/$program --version: $("$bin/$program" --version)"
+    done
+}
+
+# The headers, the archives and the CMake package that a consumer needs.
+check_library_files() {  # an installation's prefix
+    local prefix=$1 header file
+    for header in "$source"/include/vexo/*.h; do
+        [ -s "$prefix/$includedir/vexo/$(basename "$header")" ] || fail "$prefix holds no $includedir/vexo/$(basename "$header")"
+    done
+    for file in cmake/vexo/vexoConfig.cmake cmake/vexo/vexoConfigVersion.cmake cmake/vexo/vexoTargets.cmake libvexo_api.a; do
+        [ -s "$prefix/$libdir/$file" ] || fail "$prefix holds no $libdir/$file"
+    done
+    # The package must not lead back to the tree it was built in.
+    if grep -rlF -e "$source" -e "$build" "$prefix/$libdir/cmake/vexo" >&2; then
+        fail "the CMake package in $prefix names the source or build tree"
+    fi
+}
+
+# Builds tests/consumer against the library of an installation, with the
+# warnings that a careful consumer turns on, and runs it: on the bundled
+# example with a short walk it must write the very files that the installed
+# vexo writes for the same settings.
+consumer_builds_against() {  # an installation's prefix
+    local prefix=$1 work=$scratch/consumer-$RANDOM steps=3000
+    cmake -S "$source/tests/consumer" -B "$work" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$compiler" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >"$work.log" 2>&1 ||
+        fail "the consumer does not configure against $prefix: $(cat "$work.log")"
+    # The package of this prefix, not one installed elsewhere on the machine.
+    local found
+    found=$(sed -n 's/^vexo_DIR:PATH=//p' "$work/CMakeCache.txt")
+    [ "$found" = "$prefix/$libdir/cmake/vexo" ] || fail "the consumer found vexo in $found, not in $prefix"
+    cmake --build "$work" >>"$work.log" 2>&1 || fail "the consumer does not build against $prefix: $(cat "$work.log")"
+    local said
+    said=$("$work/vexo-consumer") || fail "the consumer built against $prefix ended with $?"
+    [ "$said" = "vexo $version" ] || fail "the consumer built against $prefix says: $said"
+
+    local example=$prefix/share/doc/vexo/examples/model-liquid library_run=$work/library-run program_run=$work/program-run
+    mkdir -p "$library_run" "$program_run"
+    cp "$example/model.ini" "$example/model.iff" "$library_run/"
+    cp "$example/model.ini" "$example/model.iff" "$program_run/"
+    said=$(cd "$library_run" && "$work/vexo-consumer" model.ini model.iff "$steps" 2>"$library_run/errors") ||
+        fail "the consumer built against $prefix ended with $? on the example: $(cat "$library_run/errors")"
+    [ "$said" = "vexo $version"$'\n'"accepted $steps of $steps" ] ||
+        fail "the consumer built against $prefix says on the example: $said"
+    sed -i "s/^NMCS .*/NMCS      $steps/" "$program_run/model.ini"
+    grep -qx "NMCS *$steps" "$program_run/model.ini" || fail "no NMCS line in the example's model.ini"
+    local status=0 file
+    (cd "$program_run" && "$prefix/bin/vexo" model.ini </dev/null >/dev/null 2>"$program_run/errors") || status=$?
+    [ "$status" -eq 1 ] || fail "$prefix/bin/vexo ended with $status: $(cat "$program_run/errors")"
+    for file in start.gr final.gr final.iff model.gr; do
+        cmp -s "$library_run/$file" "$program_run/$file" ||
+            fail "the consumer built against $prefix and vexo write different $file"
     done
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for page in vexo vexo-import vexo-plot vexo-scan; do
-    [ -s "$scratch/prefix/share/man/man1/$page.1" ] || { echo "FAIL: no man page $page.1" >&2; exit 1; }
+    [ -s "$scratch/prefix/share/man/man1/$page.1" ] || fail "no man page $page.1"
 done
 run_example_from "$scratch/prefix/bin" "$scratch/prefix/share/doc/vexo"
-echo "installed into a prefix: the example runs"
+check_library_files "$scratch/prefix"
+consumer_builds_against "$scratch/prefix"
+echo "installed into a prefix: the example runs, and a project built against the library writes what vexo writes"
 
 package=$(ls "$build"/vexo_*.deb | head -n 1)
 dpkg-deb -x "$package" "$scratch/unpacked"
 run_example_from "$scratch/unpacked/usr/bin" "$scratch/unpacked/usr/share/doc/vexo"
-echo "unpacked $(basename "$package"): the example runs; it depends on: $(dpkg-deb -f "$package" Depends)"
+check_library_files "$scratch/unpacked/usr"
+# Unpacked elsewhere than /usr, the package is found where it lies.
+consumer_builds_against "$scratch/unpacked/usr"
+echo "unpacked $(basename "$package"): the example runs, and a project built against the library writes what vexo writes;" \
+    "it depends on: $(dpkg-deb -f "$package" Depends)"

@@ -4,6 +4,7 @@
 // prints it and decides.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexo {

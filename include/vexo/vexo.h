@@ -64,6 +64,9 @@ struct Reading {
 // The sample INI file's values.
 Settings sampleSettings();
 Reading<Settings> readIniFile(const std::string& path);
+// Settings as an INI file that vexo and its tools read back to the same
+// values, in the sample's layout (for vexo-scan, or to run vexo on them).
+Report writeIniFile(const Settings& settings, const std::string& path);
 Reading<FqData> readFqFile(const std::string& path);
 // Data from columns, refused as the file's would be (fewer than two points,
 // more than 15000, Q not increasing or not equally spaced); `source` names

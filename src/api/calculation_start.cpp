@@ -15,7 +15,9 @@ namespace {
 
 constexpr double RESOLUTION_TOLERANCE = 0.01;
 
-Report dataRefusal(const std::string& reason) { return refusalOf({"The F(Q) data cannot be used: " + reason + " !", ""}); }
+Report dataRefusal(const std::string& reason) {
+    return refusalOf({"The F(Q) data cannot be used: " + reason + " !", ""});
+}
 
 }  // namespace
 

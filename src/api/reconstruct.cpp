@@ -5,10 +5,10 @@
 
 #include "api/calculation_start.h"
 #include "api/run_checks.h"
-#include "walk/pass_cache.h"
 #include "prob/probability.h"
-#include "walk/walk_loop.h"
 #include "vexo/vexo.h"
+#include "walk/pass_cache.h"
+#include "walk/walk_loop.h"
 
 namespace vexo {
 
@@ -25,7 +25,10 @@ constexpr int64_t PASSES_BETWEEN_CLOCK_READINGS = 256;
 class ObservingWatcher : public WalkWatcher {
 public:
     ObservingWatcher(Calculation& calc, const ReconstructOptions& options)
-        : calc_(calc), options_(options), interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.observerInterval))) {}
+        : calc_(calc),
+          options_(options),
+          interval_(
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.observerInterval))) {}
 
     bool stopRequested() const { return stopped_; }
     const Report& notes() const { return notes_; }

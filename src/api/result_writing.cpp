@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "files/ini_file.h"
-#include "files/input_file.h"
 #include "files/result_files.h"
-#include "files/temp_gr_reader.h"
 
 namespace vexo {
 
@@ -42,17 +39,5 @@ Report writeResults(const Result& result, const std::string& directory) {
     report.add(writeEndOfRunFiles(result, directory));
     return report;
 }
-
-Settings sampleSettings() { return sampleIniSettings(); }
-
-Reading<Settings> readIniFile(const std::string& path) { return readIni(path.c_str()); }
-
-Reading<FqData> readFqFile(const std::string& path) { return readInputFile(path.c_str()); }
-
-Reading<FqData> fqFromColumns(const std::vector<double>& Q, const std::vector<double>& F, const std::string& source) {
-    return fqDataOfColumns(Q, F, source);
-}
-
-Reading<std::optional<WalkStart>> readTempGrFile(const std::string& path) { return readTempGr(path.c_str()); }
 
 }  // namespace vexo

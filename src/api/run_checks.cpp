@@ -47,12 +47,12 @@ Report checkSettings(const Settings& settings) {
         return refusal("The R step dR = " + generalText(settings.dR) + " cannot be used: it must be positive !");
     for (const Setting& setting : POSITIVE_SETTINGS)
         if (!positive(settings.*setting.field))
-            return refusal(std::string(setting.what) + " " + setting.name + " = " + generalText(settings.*setting.field) +
-                           " cannot be used: it must be positive !");
+            return refusal(std::string(setting.what) + " " + setting.name + " = " +
+                           generalText(settings.*setting.field) + " cannot be used: it must be positive !");
     for (const Setting& setting : WEIGHTS)
         if (!zeroOrPositive(settings.*setting.field))
-            return refusal(std::string(setting.what) + " " + setting.name + " = " + generalText(settings.*setting.field) +
-                           " cannot be used: it must be zero or positive !");
+            return refusal(std::string(setting.what) + " " + setting.name + " = " +
+                           generalText(settings.*setting.field) + " cannot be used: it must be zero or positive !");
     if (settings.NMCS < 0)
         return refusal("The number of steps NMCS = " + std::to_string(settings.NMCS) +
                        " cannot be used: it must be zero or positive !");
@@ -60,8 +60,8 @@ Report checkSettings(const Settings& settings) {
 }
 
 Report checkGrid(const Calculation& calc, const std::string& gridSource) {
-    const std::string grid =
-        "the R grid of " + gridSource + " (dR = " + generalText(calc.grid.dR) + ", nG = " + std::to_string(calc.grid.nG) + ")";
+    const std::string grid = "the R grid of " + gridSource + " (dR = " + generalText(calc.grid.dR) +
+                             ", nG = " + std::to_string(calc.grid.nG) + ")";
     if (!positive(calc.grid.dR)) return refusal("The step of " + grid + " must be positive !");
     if (calc.settings.Key_to_use_constrain == 0) {
         // Moves take points 1 .. nG-1.

@@ -2,8 +2,8 @@
 // Refusals of values that the calculation cannot run with, each one message
 // naming the value and the reason, before any result file is written.
 
-#include "vexo/report.h"
 #include "model/model_state.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

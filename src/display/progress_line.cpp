@@ -85,7 +85,7 @@ private:
 
 }  // namespace
 
-void writeProgressLine(Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
+void writeProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
     LineBuilder builder;
     builder.integer(nTrials, 8);
     builder.fixed(100 * acceptFraction, 0, 10);

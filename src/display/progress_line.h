@@ -2,6 +2,7 @@
 // The progress line of the status screen.
 
 #include <cstdint>
+
 #include "model/model_state.h"
 
 namespace vexo {
@@ -10,6 +11,6 @@ namespace vexo {
 // (row 12): nTrials, 100*acceptFraction, chi2, noiseCur, Pcur, the density,
 // normCur and 100*adv. Formatted into a fixed buffer, never past its end;
 // every field is followed by a blank, and the line ends before column 80.
-void writeProgressLine(Calculation& calc, int64_t nTrials, double acceptFraction, double adv);
+void writeProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv);
 
 }  // namespace vexo

@@ -8,18 +8,19 @@
 
 namespace vexo {
 
-void showStatusScreen(Calculation& calc) {
+void showStatusScreen(const Calculation& calc) {
     if (calc.walk.thermalising != 0) {
         moveTextCursor(15, 1);
         con << "Thermalising ... " << calc.walk.nTherm << " accepted steps.";
     }
     moveTextCursor(5, 1);
-    con << "Rmax = " << calc.grid.Rmax << "    dR = " << calc.grid.dR << "    nG = " << calc.grid.nG << endOfLine << endOfLine;
+    con << "Rmax = " << calc.grid.Rmax << "    dR = " << calc.grid.dR << "    nG = " << calc.grid.nG << endOfLine
+        << endOfLine;
     moveTextCursor(5, 50);
     con << "dG = " << calc.walk.dG;
     moveTextCursor(7, 1);
-    con << "Qmax = " << calc.data.Qmax << "    dQ = " << calc.data.dQ << "    nQ = " << calc.data.nQ << endOfLine << endOfLine
-        << endOfLine;
+    con << "Qmax = " << calc.data.Qmax << "    dQ = " << calc.data.dQ << "    nQ = " << calc.data.nQ << endOfLine
+        << endOfLine << endOfLine;
 
     // The header shares its column widths with the progress line.
     char header[96];
@@ -42,7 +43,7 @@ void enterTextMode() {
     showTextCursor(0);
 }
 
-void refreshStepSize(Calculation& calc) {
+void refreshStepSize(const Calculation& calc) {
     moveTextCursor(5, 55);
     // The blanks wipe what is left of a longer previous value.
     con << calc.walk.dG << "          ";

@@ -7,13 +7,13 @@
 
 namespace vexo {
 
-void showStatusScreen(Calculation& calc);
+void showStatusScreen(const Calculation& calc);
 void enterGraphicsMode();
 void enterTextMode();
 
 // Shows the new dG at row 5, column 55, and puts the text position back at
 // row 12, column 1.
-void refreshStepSize(Calculation& calc);
+void refreshStepSize(const Calculation& calc);
 
 // Blanks the thermalisation notice on row 15.
 void eraseThermalisationNotice();

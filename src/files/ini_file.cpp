@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -173,6 +176,48 @@ Settings sampleIniSettings() {
         std::visit([&value, &settings](auto member) { value.readWhole(settings.*member); }, INI_FIELDS[field]);
     }
     return settings;
+}
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string roundTripText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// A name is one token of the file: one that is empty or holds white space
+// would be read back as another.
+bool readableName(const std::string& name) {
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+}  // namespace
+
+Report writeIni(const char* fileName, const Settings& settings) {
+    for (const std::string* name : {&settings.Name_of_input_file, &settings.Name_of_temp_GR_file})
+        if (!readableName(*name))
+            return refusalOf({std::string("The INI file ") + fileName + " cannot be written: the file name \"" + *name +
+                                  "\" is empty or holds white space, which an INI file cannot hold !",
+                              ""});
+    IniTexts values;
+    for (int field = 0; field < INI_PAIR_COUNT; ++field) {
+        std::visit(
+            [&values, &settings, field](auto member) {
+                const auto& value = settings.*member;
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::string>)
+                    values[field] = value;
+                else if constexpr (std::is_same_v<Value, double>)
+                    values[field] = roundTripText(value);
+                else
+                    values[field] = std::to_string(value);
+            },
+            INI_FIELDS[field]);
+    }
+    const std::string text = iniInSampleLayout(values);
+    return writeFileReplacing(fileName, [&text](FILE* out) { std::fputs(text.c_str(), out); });
 }
 
 Report writeSampleIni(const char* fileName) {

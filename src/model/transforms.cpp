@@ -52,7 +52,7 @@ void transformToGstart(Calculation& calc, const double X[]) {
 
 // F[0..nQ] = trapezoid integral of Y(R) sin(Q_i R) dR; Y[0] and Y[nG] do
 // not enter.
-void transformToF(Calculation& calc, const double Y[], double F[]) {
+void transformToF(const Calculation& calc, const double Y[], double F[]) {
     const int32_t nG = calc.grid.nG;
     const double dt = calc.data.dQ * calc.grid.dR;
     double t = calc.data.Qmin * calc.grid.dR;
@@ -81,13 +81,13 @@ void transformFcalcToG(Calculation& calc) {
 
 void computeFcalc(Calculation& calc) { transformToF(calc, calc.walk.G, calc.walk.Fcalc); }
 
-std::vector<double> computeFcalcOfGavg(Calculation& calc) {
+std::vector<double> computeFcalcOfGavg(const Calculation& calc) {
     std::vector<double> F(static_cast<std::size_t>(calc.data.nQ) + 1);
     transformToF(calc, calc.walk.Gavg, F.data());
     return F;
 }
 
-void trialSineRow(Calculation& calc, int32_t k, double row[]) {
+void trialSineRow(const Calculation& calc, int32_t k, double row[]) {
     forEachTrialSine(calc, k, [row](int32_t i, double sine) { row[i] = sine; });
 }
 

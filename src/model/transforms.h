@@ -1,5 +1,5 @@
 #pragma once
-// Sine transforms between G(R) and F(Q) on the grids of `model`. Every sine
+// Sine transforms between G(R) and F(Q) on the grids of the calculation. Every sine
 // argument is a running sum; the orders of the sums are part of the results.
 
 #include <cmath>
@@ -18,13 +18,13 @@ void transformFcalcToG(Calculation& calc);
 void computeFcalc(Calculation& calc);
 // The F(Q) of Gavg[1..nG-1], points 0..nQ, by computeFcalc's sums; for a
 // screen, which draws it and leaves the walk's Fcalc alone.
-std::vector<double> computeFcalcOfGavg(Calculation& calc);
+std::vector<double> computeFcalcOfGavg(const Calculation& calc);
 // Calls visit(i, sine) for i = 0..nQ with the sines that a change of G[k]
 // adds to F(Q): phi_0 = Qmin*(k*dR), phi_i = phi_{i-1} + (k*dR)*dQ. R_k =
 // k*dR is formed first in both products; the grouping is part of the
 // results, and every user of these sines takes them from here.
 template <class Visit>
-inline void forEachTrialSine(Calculation& calc, int32_t k, Visit visit) {
+inline void forEachTrialSine(const Calculation& calc, int32_t k, Visit visit) {
     const double Rk = k * calc.grid.dR;
     const double sigma = Rk * calc.data.dQ;
     double phi = calc.data.Qmin * Rk;
@@ -34,7 +34,7 @@ inline void forEachTrialSine(Calculation& calc, int32_t k, Visit visit) {
     }
 }
 // Row k of those sines, elements 0..nQ.
-void trialSineRow(Calculation& calc, int32_t k, double row[]);
+void trialSineRow(const Calculation& calc, int32_t k, double row[]);
 // Saves Fcalc into Fsave and adds the change of G[kTrial] to Gtrial.
 void applyTrialToFcalc(Calculation& calc);
 // Copies Fsave back into Fcalc.

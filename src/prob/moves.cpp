@@ -38,7 +38,7 @@ void proposeMoveWithStepFactors(Calculation& calc, RandomGenerator& random, cons
     drawValue(calc, random, stepFactor[calc.walk.kTrial]);
 }
 
-int32_t firstMovingPoint(Calculation& calc) { return std::max(calc.walk.nLow, 1); }
+int32_t firstMovingPoint(const Calculation& calc) { return std::max(calc.walk.nLow, 1); }
 
 int32_t lowRPointCount(const Calculation& calc) {
     // An Rdown on a grid point is fixed even when the quotient rounds just

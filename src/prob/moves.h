@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "prob/random.h"
 #include "model/model_state.h"
+#include "prob/random.h"
 
 namespace vexo {
 
@@ -15,7 +15,7 @@ void proposeMove(Calculation& calc, RandomGenerator& random);
 void proposeMoveWithStepFactors(Calculation& calc, RandomGenerator& random, const double stepFactor[]);
 // The first point that a move may take: nLow, or 1 without the constraint;
 // the last is nG - 1.
-int32_t firstMovingPoint(Calculation& calc);
+int32_t firstMovingPoint(const Calculation& calc);
 // The number of low-R points that the constraint fixes,
 // floor(Rdown/dR + 1e-9) + 1; INT32_MIN when the quotient is not a number or
 // lies outside int32.

@@ -1,8 +1,8 @@
 #pragma once
 // The energy terms of a state, its probability exp(-E), and the one-time
-// scaling of the four weights. The terms of the state in `model` (chi2Q,
+// scaling of the four weights. The terms of the state in the calculation (chi2Q,
 // sumRuleQ, normOfG, normOfTrial) are returned and change nothing; the
-// probabilities store the trial's terms in `model`, which accepting it
+// probabilities store the trial's terms in the calculation, which accepting it
 // installs.
 
 #include <cmath>
@@ -39,9 +39,9 @@ struct EnergyTerms {
 };
 
 // Inline: the bounds of every trial form it.
-inline EnergyTerms energyTerms(Calculation& calc, double chi2, double noise, double sumQF, double norm) {
-    return {calc.weights.lambda * chi2, calc.weights.miu * noise, calc.weights.gamma * std::fabs(sumQF - calc.weights.sumQFtarget),
-            calc.weights.delta * std::fabs(norm + 1)};
+inline EnergyTerms energyTerms(const Calculation& calc, double chi2, double noise, double sumQF, double norm) {
+    return {calc.weights.lambda * chi2, calc.weights.miu * noise,
+            calc.weights.gamma * std::fabs(sumQF - calc.weights.sumQFtarget), calc.weights.delta * std::fabs(norm + 1)};
 }
 
 double chi2Q(const Calculation& calc);
@@ -51,10 +51,10 @@ double normOfG(const Calculation& calc);
 double normOfTrial(const Calculation& calc);
 // Stores chi2, sumQF, noiseTrial and normTrial of the trial.
 double trialProbability(Calculation& calc);
-// trialProbability for a trial whose chi2 and sumQF are already in `model`
+// trialProbability for a trial whose chi2 and sumQF are already in the calculation
 // (a pass that forms them in its own sweep over the Q points).
 double trialProbabilityOfFit(Calculation& calc);
-// trialProbabilityOfFit for a trial whose noise is in `model` as well
+// trialProbabilityOfFit for a trial whose noise is in the calculation as well
 // (noiseTrial, from trialNoiseOfPairWeights).
 double trialProbabilityOfFitAndNoise(Calculation& calc);
 // The start state's energy with the weights as they stand (stores chi2,

@@ -14,7 +14,7 @@ namespace vexo {
 namespace {
 
 // The exact sweep of the trial at kTrial alone: its chi2 and sumQF into
-// the model.
+// the calculation.
 void sweepTrial(Calculation& calc, PassCache& cache, const double sines[], double A) {
     LaneSweep sweep;
     sweep.count = 1;

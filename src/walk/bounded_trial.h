@@ -9,11 +9,11 @@
 //
 // A trial rejected from its bounds owes its chi2, sumQF and Ptrial, which
 // only its exact sums give: nothing reads them before the next trial writes
-// them again, except whatever looks at the model between trials, which
+// them again, except whatever looks at the calculation between trials, which
 // calls settleBoundedTrial first (the end of the loop, a graph screen).
 
-#include "walk/pass_cache.h"
 #include "model/model_state.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 
@@ -26,7 +26,7 @@ void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache);
 // Returns whether the move was accepted (and installed).
 bool makeBoundedTrial(Calculation& calc, PassCache& cache);
 
-// Puts the exact chi2, sumQF and Ptrial of the last trial in the model if
+// Puts the exact chi2, sumQF and Ptrial of the last trial in the calculation if
 // it was rejected from its bounds.
 void settleBoundedTrial(Calculation& calc, PassCache& cache);
 

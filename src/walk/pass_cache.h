@@ -1,5 +1,5 @@
 #pragma once
-// What the pass methods keep between passes, beside ModelState: with it, the
+// What the pass methods keep between passes, beside the calculation: with it, the
 // walk's whole state. One per calculation, made before the loop.
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 // the noise from the pair weights of the current G, which the accepted moves
 // keep up to date.
 
-#include "walk/pass_cache.h"
 #include "model/model_state.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 
@@ -27,7 +27,7 @@ void dropSweptTrialsAhead(PassCache& cache);
 bool makeSweptTrial(Calculation& calc, PassCache& cache);
 
 // The rest of a swept pass, once the trial's chi2, sumQF and noise are in
-// the model and the generator stands right after its two draws: the
+// the calculation and the generator stands right after its two draws: the
 // probability, the decision and the install of an accepted move at
 // kTrial, with amplitude A.
 bool decideSweptTrial(Calculation& calc, PassCache& cache, double A);

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/trial_tables.h"
 #include "model/model_state.h"
+#include "model/trial_tables.h"
 
 namespace vexo {
 
@@ -64,7 +64,7 @@ struct TrialBounds {
     double chi2Error = 0;
     double FcalcSumRuleMagnitude = 0;
     // The last trial was rejected from its bounds: its chi2, sumQF and
-    // Ptrial are not yet in the model (settleBoundedTrial puts them there).
+    // Ptrial are not yet in the calculation (settleBoundedTrial puts them there).
     bool trialSumsOwed = false;
     // The exponent below which a trial is rejected without the power's
     // test, for the Pcur and kappa beside it.
@@ -85,11 +85,11 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
 void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables);
 
 // After an accepted move at k of amplitude A, with its exact chi2 and sumQF
-// in the model and its F(Q) in Fcalc: O(nG).
+// in the calculation and its F(Q) in Fcalc: O(nG).
 void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A);
 
 // Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
-// in the model, is proven rejected when its third draw is u: its ratio is
+// in the calculation, is proven rejected when its third draw is u: its ratio is
 // at most 1 (so u is drawn) and u is at least ratio^kappa as
 // acceptTrialSparingThePower forms them from the exact sums, and its
 // exponential owes no overflow line. Keeps a threshold for the current

@@ -2,8 +2,8 @@
 // One trial move of the Monte Carlo loop, by the method of the pass cache:
 // propose, evaluate, decide, and install an accepted move.
 
-#include "walk/pass_cache.h"
 #include "model/model_state.h"
+#include "walk/pass_cache.h"
 
 namespace vexo {
 
@@ -19,7 +19,7 @@ void dropTrialsAhead(Calculation& calc, PassCache& cache);
 // noise terms. Returns whether it was accepted.
 bool makeTrial(Calculation& calc, PassCache& cache);
 
-// Before anything looks at the model between trials: the last trial's
+// Before anything looks at the calculation between trials: the last trial's
 // chi2, sumQF and Ptrial are in it as the literal trial leaves them (a
 // method may leave them owed after a rejection, which nothing else reads).
 void settleTrial(Calculation& calc, PassCache& cache);

@@ -392,6 +392,34 @@ TEST_F(IniFileTest, ReadsByPlaceWhenAKeyIsNotAKnownOne) {
     EXPECT_EQ(consoleOf(early), "The INI file place.ini cannot be used: it ends after pair 3 of 16 !\n\n");
 }
 
+// What a script writes, vexo reads back to the same values, names of any
+// length and numbers whatever their digits included.
+TEST_F(IniFileTest, WrittenSettingsReadBackToTheSameValues) {
+    Settings written = sampleIniSettings();
+    written.Name_of_input_file = std::string(300, 'd') + ".iff";
+    written.lambda = 0.1 + 0.2;
+    written.ro0 = 1e-300;
+    written.Rdown = -0.05;
+    written.NMCS = 7;
+    written.Key_to_use_constrain = 1;
+    ASSERT_TRUE(writeIni("written.ini", written).details.empty());
+    const Reading<Settings> read = readIni("written.ini");
+    ASSERT_FALSE(read.report.refused());
+    EXPECT_TRUE(read.report.details.empty());
+    EXPECT_EQ(read.value.Name_of_input_file, written.Name_of_input_file);
+    EXPECT_EQ(read.value.lambda, written.lambda);
+    EXPECT_EQ(read.value.ro0, written.ro0);
+    EXPECT_EQ(read.value.Rdown, written.Rdown);
+    EXPECT_EQ(read.value.NMCS, 7);
+    EXPECT_EQ(readFile("written.ini").rfind("Name_of_input_file    ", 0), 0u);
+    for (const char* name : {"", "two words.iff", "tab\t.iff"}) {
+        Settings unreadable = written;
+        unreadable.Name_of_temp_GR_file = name;
+        EXPECT_TRUE(writeIni("unreadable.ini", unreadable).refused()) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists("unreadable.ini"));
+}
+
 }  // namespace
 
 }  // namespace vexo

@@ -130,8 +130,12 @@ inline bool sameBits(const Calculation& x, const Calculation& y) {
 // aside: it is the literal trial's scratch copy, which the other methods do
 // not need.
 inline bool sameWalk(const SavedWalk& a, const SavedWalk& b) {
-    auto x = std::make_unique<Calculation>(a.calc);
-    auto y = std::make_unique<Calculation>(b.calc);
+    // Made zero, then assigned: a copy made on fresh memory leaves its
+    // padding as the memory was.
+    auto x = std::make_unique<Calculation>();
+    auto y = std::make_unique<Calculation>();
+    *x = a.calc;
+    *y = b.calc;
     std::fill(std::begin(x->walk.Fsave), std::end(x->walk.Fsave), 0.0);
     std::fill(std::begin(y->walk.Fsave), std::end(y->walk.Fsave), 0.0);
     return sameBits(*x, *y) && a.cache.random == b.cache.random;
