@@ -415,6 +415,16 @@ G on the grid R_i = i*Rmax/(len(G)-1), and the step dG.)")
         },
         py::arg("path"));
     m.def(
+        "_write_ini",
+        [](const Settings& settings, const std::string& path) {
+            const Report report = vexo::writeIniFile(settings, path);
+            // A refusal without a detail is a value that an INI file cannot
+            // hold; anything else is the file that could not be written.
+            if (report.refused() && report.details.empty()) throw py::value_error(reportText(report));
+            return reportText(report);
+        },
+        py::arg("settings"), py::arg("path"));
+    m.def(
         "_read_fq",
         [](const std::string& path) {
             auto reading = vexo::readFqFile(path);

@@ -35,6 +35,7 @@ __all__ = [
     "read_temp_gr",
     "reconstruct",
     "sample_settings",
+    "write_ini",
     "write_results",
 ]
 
@@ -54,6 +55,18 @@ def read_ini(path):
     settings, details = _vexo._read_ini(os.fspath(path))
     _warn(details)
     return settings
+
+
+def write_ini(settings, path):
+    """Writes settings as an INI file in the sample's layout, which vexo and
+    its tools (vexo-scan) read back to the same values. A value that an INI
+    file cannot hold (a file name with white space) is a ValueError, a file
+    that cannot be written an OSError."""
+    if not isinstance(settings, Settings):
+        raise TypeError(f"settings must be vexo.Settings, not {type(settings).__name__}")
+    failure = _vexo._write_ini(settings, os.fspath(path))
+    if failure:
+        raise OSError(failure)
 
 
 def read_fq(path):

@@ -45,6 +45,16 @@ def test_sample_settings_are_the_programs(program, tmp_path):
         vexo.Settings(Rmin=1)
 
 
+def test_settings_written_read_back_the_same(tmp_path):
+    settings = vexo.Settings(lam=1 / 3, NMCS=77, ro0=0.1 + 0.2, Name_of_temp_GR_file="state.gr")
+    vexo.write_ini(settings, tmp_path / "run.ini")
+    assert vexo.read_ini(tmp_path / "run.ini") == settings
+    with pytest.raises(ValueError, match="white space"):
+        vexo.write_ini(vexo.Settings(Name_of_input_file="my data.iff"), tmp_path / "other.ini")
+    with pytest.raises(OSError, match="missing"):
+        vexo.write_ini(settings, tmp_path / "missing" / "run.ini")
+
+
 def test_keys_out_of_order_are_read_by_name_with_a_warning(tmp_path):
     lines = ini_text(NMCS=1234).split("\n\n")
     lines[2], lines[3] = lines[3], lines[2]
