@@ -121,19 +121,23 @@ def _columns(q, f):
 
 
 class _Bar:
-    """progress=True: a tqdm bar of the accepted steps, or without tqdm a
-    line on standard error (rewritten in a terminal, every tenth elsewhere)."""
+    """progress=True: a tqdm bar of the accepted steps in a terminal or a
+    notebook; elsewhere (a pipe, a batch job's log), or without tqdm, a line
+    on standard error, rewritten in a terminal and written at every tenth
+    elsewhere."""
 
     def __init__(self, total):
         self.total = total
         self.bar = None
         self.shown = -1
-        try:
-            from tqdm.auto import tqdm
-        except ImportError:
-            self.terminal = sys.stderr.isatty()
-        else:
-            self.bar = tqdm(total=total, unit="step", unit_scale=True, desc="vexo", leave=True)
+        self.terminal = sys.stderr.isatty()
+        if self.terminal or "ipykernel" in sys.modules:
+            try:
+                from tqdm.auto import tqdm
+            except ImportError:
+                pass
+            else:
+                self.bar = tqdm(total=total, unit="step", unit_scale=True, desc="vexo", leave=True)
 
     def __call__(self, p):
         if self.bar is not None:

@@ -163,8 +163,15 @@ def test_a_callback_stops_the_walk(small):
     assert stopped.end == "stopped" and 0 < stopped.accepted < 2_000_000_000
 
 
-def test_progress_true_draws_a_bar(small, capsys):
+def test_progress_true_writes_lines_in_a_log(small, capsys):
+    vexo.reconstruct(*small, NMCS=500, progress=True)
+    lines = capsys.readouterr().err.splitlines()
+    assert lines and lines[-1].startswith("vexo: 500 of 500 accepted")
+
+
+def test_progress_true_draws_a_tqdm_bar_in_a_terminal(small, monkeypatch, capsys):
     pytest.importorskip("tqdm")
+    monkeypatch.setattr("sys.stderr.isatty", lambda: True)
     vexo.reconstruct(*small, NMCS=500, progress=True)
     assert "500/500" in capsys.readouterr().err
 
