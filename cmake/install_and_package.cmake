@@ -43,4 +43,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The run-time libraries, from what the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python module is built for the python3 of the build machine, and
+# needs numpy; the programs need neither, so they are recommended only.
+if(VEXO_HAVE_PYTHON)
+  math(EXPR vexo_python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(vexo_python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3 (>= ${vexo_python_version}), \
+python3 (<< ${Python3_VERSION_MAJOR}.${vexo_python_next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-tqdm, python3-matplotlib")
+endif()
 include(CPack)

@@ -8,14 +8,11 @@
 #include <pybind11/stl.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "vexo/vexo.h"
@@ -230,49 +227,14 @@ vexo::FqData fqFromColumns(const Column& q, const Column& f, const std::string& 
     return std::move(data.value);
 }
 
-// A state made in Python is checked as the temp G(R) reader checks a file's:
-// the walk takes a start as it is, and writes its G into the grid's arrays
-// (at most 15000 points, the largest grid).
+// A state made in Python; the library checks it as the temp G(R) reader
+// checks a file's when a walk starts from it.
 WalkStart walkStartOf(const Column& G, double Rmax, double dG) {
-    constexpr size_t MOST_POINTS = 15000;
-    auto refuse = [](const std::string& reason) {
-        throw py::value_error("The start state cannot be used: " + reason + " !");
-    };
     WalkStart start;
     start.G = vectorOf(G, "G");
     start.Rmax = Rmax;
     start.dG = dG;
-    if (start.G.size() < 2) refuse("it holds fewer than two G values");
-    if (start.G.size() > MOST_POINTS) refuse("it holds more than " + std::to_string(MOST_POINTS) + " G values");
-    if (!(Rmax > 0) || !std::isfinite(Rmax))
-        refuse("Rmax = " + py::repr(py::float_(Rmax)).cast<std::string>() + " is not positive and finite");
-    if (!(dG > 0) || !std::isfinite(dG))
-        refuse("its step size dG = " + py::repr(py::float_(dG)).cast<std::string>() + " is not positive and finite");
-    for (size_t i = 0; i < start.G.size(); ++i)
-        if (!std::isfinite(start.G[i])) refuse("G[" + std::to_string(i) + "] is not finite");
     return start;
-}
-
-// The state that the result's temp G(R) file holds, rounded as the file
-// prints it: what the program continues from, so that a chain of
-// reconstructions is the chain of the program's runs. The library gives the
-// file's text only as a file, hence the round trip through one.
-WalkStart asWritten(const Result& result) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexo-state-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), pattern);
-    const std::filesystem::path directory = pattern;
-    Result copy = result;
-    copy.settings.Name_of_temp_GR_file = "state.gr";
-    Report written = vexo::writeResults(copy, directory.string());
-    auto reading = vexo::readTempGrFile((directory / "state.gr").string());
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-    if (!reading.value) {
-        if (written.details.empty()) return result.last;
-        throw std::runtime_error(reportText(written));
-    }
-    raiseIfRefused(reading.report);
-    return *reading.value;
 }
 
 std::vector<double> gridR(const WalkStart& start) {
@@ -398,10 +360,7 @@ G on the grid R_i = i*Rmax/(len(G)-1), and the step dG.)")
                    py::repr(py::float_(r.chi2)).cast<std::string>() + ">";
         });
 
-    m.def("_as_written", [](const Result& result) {
-        py::gil_scoped_release release;
-        return asWritten(result);
-    });
+    m.def("_as_written", &vexo::tempGrState);
     m.def("sample_settings", &vexo::sampleSettings, "The sample INI file's values.");
 
     // The readers return the value and the details that did not stop them;

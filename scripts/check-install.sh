@@ -4,7 +4,8 @@
 # of BUILD into another; from each, vexo runs the bundled example and
 # vexo-scan answers --help, as a user's would after an install, and a project
 # of its own (tests/consumer) builds against the library with
-# find_package(vexo) and writes from the example what vexo writes.
+# find_package(vexo) and writes from the example what vexo writes; where the
+# Python module was built, the installed one imports and reconstructs.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -85,6 +86,22 @@ consumer_builds_against() {  # an installation's prefix
     done
 }
 
+# Where the Python module was built, the installed one imports from the
+# folder the install put it in and reconstructs the example.
+python=$(cache_value Python3_EXECUTABLE)
+module_runs_from() {  # the folder of an installation that holds the package vexo
+    local path=$1 run=$scratch/python-$RANDOM
+    ls "$build"/python/vexo/_vexo*.so >/dev/null 2>&1 || return 0
+    [ -d "$path/vexo" ] || fail "no Python module in $path"
+    mkdir -p "$run"
+    cp "$source/examples/model-liquid/model.ini" "$source/examples/model-liquid/model.iff" "$run/"
+    said=$(cd "$run" && PYTHONPATH="$path" "$python" -c "import vexo
+result = vexo.reconstruct(*vexo.read_fq('model.iff'), vexo.read_ini('model.ini'), NMCS=3000)
+print(vexo.__file__.startswith('$path'), result.accepted, vexo.__version__)" 2>&1) ||
+        fail "the Python module in $path: $said"
+    [ "$said" = "True 3000 $version" ] || fail "the Python module in $path says: $said"
+}
+
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for page in vexo vexo-import vexo-plot vexo-scan; do
     [ -s "$scratch/prefix/share/man/man1/$page.1" ] || fail "no man page $page.1"
@@ -92,6 +109,7 @@ done
 run_example_from "$scratch/prefix/bin" "$scratch/prefix/share/doc/vexo"
 check_library_files "$scratch/prefix"
 consumer_builds_against "$scratch/prefix"
+module_runs_from "$scratch/prefix/lib/python3/dist-packages"
 echo "installed into a prefix: the example runs, and a project built against the library writes what vexo writes"
 
 package=$(ls "$build"/vexo_*.deb | head -n 1)
@@ -100,5 +118,6 @@ run_example_from "$scratch/unpacked/usr/bin" "$scratch/unpacked/usr/share/doc/ve
 check_library_files "$scratch/unpacked/usr"
 # Unpacked elsewhere than /usr, the package is found where it lies.
 consumer_builds_against "$scratch/unpacked/usr"
+module_runs_from "$scratch/unpacked/usr/lib/python3/dist-packages"
 echo "unpacked $(basename "$package"): the example runs, and a project built against the library writes what vexo writes;" \
     "it depends on: $(dpkg-deb -f "$package" Depends)"

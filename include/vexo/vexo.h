@@ -135,6 +135,11 @@ Result reconstruct(const Settings& settings, const FqData& data, const Reconstru
 // not at all. Each file that cannot be written is a detail.
 Report writeResults(const Result& result, const std::string& directory);
 
+// The state that the result's temp G(R) file holds, six digits to a number:
+// continuing from it is continuing as the program does from that file.
+// (`last` is the state unrounded.)
+WalkStart tempGrState(const Result& result);
+
 // The library's version, the program's.
 const char* version();
 

@@ -1,8 +1,11 @@
 #include "api/calculation_start.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "api/run_checks.h"
+#include "files/number_format.h"
+#include "files/temp_gr_reader.h"
 #include "model/r_grid.h"
 #include "model/transforms.h"
 #include "prob/moves.h"
@@ -47,6 +50,30 @@ void startFromDirectTransform(Calculation& calc) {
 
 namespace {
 
+// A state that a walk can continue from: 2 to 15000 values of G, a positive
+// Rmax and dG, and G and dG no larger than a temp G(R) file may hold.
+Report checkWalkStart(const WalkStart& start, const std::string& source) {
+    const auto refusal = [&source](const std::string& reason) {
+        std::string name = source;
+        name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
+        return refusalOf({name + " cannot be used: " + reason + " !", ""});
+    };
+    if (start.G.size() < 2) return refusal("it holds fewer than two G values");
+    if (start.G.size() > MAX_POINTS) return refusal("it holds more than " + std::to_string(MAX_POINTS) + " G values");
+    if (!(start.Rmax > 0) || !std::isfinite(start.Rmax))
+        return refusal("its Rmax = " + generalText(start.Rmax) + " is not positive and finite");
+    const std::string bound = ", beyond what a run reaches (at most " + generalText(MAX_TEMP_GR_VALUE) + ")";
+    if (!(start.dG > 0) || !std::isfinite(start.dG))
+        return refusal("its step size dG = " + generalText(start.dG) + " is not positive and finite");
+    if (start.dG > MAX_TEMP_GR_VALUE) return refusal("its step size dG = " + generalText(start.dG) + bound);
+    for (std::size_t i = 0; i < start.G.size(); ++i) {
+        const std::string value = "its G[" + std::to_string(i) + "] = " + generalText(start.G[i]);
+        if (!std::isfinite(start.G[i])) return refusal(value + " is not finite");
+        if (std::fabs(start.G[i]) > MAX_TEMP_GR_VALUE) return refusal(value + bound);
+    }
+    return {};
+}
+
 RGrid gridOf(const WalkStart& start) {
     const auto nG = static_cast<int32_t>(start.G.size()) - 1;
     return {start.Rmax / nG, start.Rmax, nG};
@@ -61,6 +88,9 @@ bool resolutionChanges(const Calculation& calc, const WalkStart& start) {
 }
 
 Report continueFrom(Calculation& calc, const WalkStart& start, const std::string& source) {
+    // A file's state is checked as it is read; one handed over by a caller
+    // is checked here, before it reaches the arrays.
+    if (Report checked = checkWalkStart(start, source); checked.refused()) return checked;
     calc.walk.nTherm = 0;
     calc.walk.thermalising = 0;
     calc.walk.dG = start.dG;

@@ -2,6 +2,7 @@
 
 #include "files/ini_file.h"
 #include "files/input_file.h"
+#include "files/result_files.h"
 #include "files/temp_gr_reader.h"
 #include "vexo/vexo.h"
 
@@ -20,5 +21,7 @@ Reading<FqData> fqFromColumns(const std::vector<double>& Q, const std::vector<do
 }
 
 Reading<std::optional<WalkStart>> readTempGrFile(const std::string& path) { return readTempGr(path.c_str()); }
+
+WalkStart tempGrState(const Result& result) { return tempGrStateOf(result); }
 
 }  // namespace vexo

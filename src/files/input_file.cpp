@@ -16,6 +16,7 @@ namespace {
 struct DataSource {
     std::string name;   // "the input file NAME", "the F(Q) columns"
     std::string place;  // "line", "point"
+    std::string holds;  // "holds", "hold"
 };
 
 Report gridRefusal(const DataSource& source, const std::string& reason) {
@@ -46,7 +47,7 @@ Report tooManyPoints(const DataSource& source, std::string detail = {}) {
 }
 
 Report tooFewPoints(const DataSource& source) {
-    return refusalOf({"The " + source.name.substr(4) + " holds fewer than two (Q, F) pairs !", ""});
+    return refusalOf({"The " + source.name.substr(4) + " " + source.holds + " fewer than two (Q, F) pairs !", ""});
 }
 
 // Qmin, Qmax and dQ of points read in full, then the grid's check.
@@ -66,7 +67,7 @@ Reading<FqData> readInputFile(const char* fileName) {
         return {{},
                 refusalOf({std::string("Could not find input file: ") + fileName},
                           std::string("input file ") + fileName + " cannot be opened: " + in.openFailureText())};
-    const DataSource source{std::string("the input file ") + fileName, "line"};
+    const DataSource source{std::string("the input file ") + fileName, "line", "holds"};
     Reading<FqData> reading;
     FqData& data = reading.value;
     std::vector<GridPoint> points;
@@ -86,7 +87,7 @@ Reading<FqData> readInputFile(const char* fileName) {
             const std::string detail = in.status() == ReadStatus::failed
                                            ? std::string("input file ") + fileName + ": " + in.failureText()
                                            : std::string();
-            reading.report = tooManyPoints({std::string("the file: ") + fileName, "line"}, detail);
+            reading.report = tooManyPoints({std::string("the file: ") + fileName, "line", "holds"}, detail);
             return reading;
         }
         lastFMissing = in.readWhole(F) == ReadStatus::endOfFile;
@@ -111,7 +112,7 @@ Reading<FqData> readInputFile(const char* fileName) {
 
 Reading<FqData> fqDataOfColumns(const std::vector<double>& Q, const std::vector<double>& F,
                                 const std::string& sourceName) {
-    const DataSource source{sourceName, "point"};
+    const DataSource source{sourceName, "point", "hold"};
     Reading<FqData> reading;
     if (Q.size() != F.size()) {
         reading.report = refusalOf({"The Q and F columns of " + sourceName + " differ in length: " +

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "files/number_format.h"
 #include "files/replacing_file.h"
@@ -48,8 +49,8 @@ Report writeFinalGr(const char* fileName, const Result& result) {
 Report writeFinalIff(const char* fileName, const Result& result) {
     return writeFileReplacing(fileName, [&result](FILE* out) {
         for (std::size_t j = 0; j < result.Q.size(); ++j) {
-            std::fprintf(out, "%s     %s     %s\n", formatGeneral(result.Q[j]).text,
-                         formatGeneral(result.Ffit[j]).text, formatGeneral(result.Ffit[j] - result.F[j]).text);
+            std::fprintf(out, "%s     %s     %s\n", formatGeneral(result.Q[j]).text, formatGeneral(result.Ffit[j]).text,
+                         formatGeneral(result.Ffit[j] - result.F[j]).text);
         }
     });
 }
@@ -61,6 +62,17 @@ Report writeTempGr(const char* fileName, const Result& result) {
             std::fprintf(out, "%s     %s\n", formatGeneral(result.R[i]).text, formatGeneral(result.last.G[i]).text);
         }
     });
+}
+
+WalkStart tempGrStateOf(const Result& result) {
+    const auto printed = [](double value) { return std::strtod(formatGeneral(value).text, nullptr); };
+    WalkStart state;
+    state.dG = printed(result.last.dG);
+    state.Rmax = printed(result.R.back());
+    // The first row is 0 0 whatever G(0) holds.
+    state.G.push_back(0);
+    for (int32_t i = 1; i <= lastRIndex(result); ++i) state.G.push_back(printed(result.last.G[i]));
+    return state;
 }
 
 }  // namespace vexo

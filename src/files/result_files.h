@@ -14,4 +14,8 @@ Report writeFinalGr(const char* fileName, const Result& result);
 Report writeFinalIff(const char* fileName, const Result& result);
 Report writeTempGr(const char* fileName, const Result& result);
 
+// The state that writeTempGr's file holds, as it is read back: every number
+// as printed, to six digits.
+WalkStart tempGrStateOf(const Result& result);
+
 }  // namespace vexo

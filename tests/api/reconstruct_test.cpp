@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,11 +99,44 @@ TEST_F(ReconstructTest, WritesTheProgramsFilesAndContinuesAsItDoes) {
     EXPECT_TRUE(writeResults(second, (dir_ / "library").string()).details.empty());
     expectTheProgramsFiles();
 
+    // The state the file holds, without the file.
+    const WalkStart state = tempGrState(first);
+    EXPECT_EQ(state.G, file.value->G);
+    EXPECT_EQ(state.Rmax, file.value->Rmax);
+    EXPECT_EQ(state.dG, file.value->dG);
+
     ReconstructOptions fromResult;
     fromResult.start = first.last;
     const Result exact = reconstruct(settings(), data(), fromResult);
     EXPECT_EQ(exact.end, RunEnd::finished);
     EXPECT_EQ(exact.G.size(), first.G.size());
+}
+
+// A state handed over by a caller is checked as a temp G(R) file's is.
+TEST_F(ReconstructTest, RefusesAStartStateThatNoWalkCanContinue) {
+    const Result first = reconstruct(settings(), data());
+    struct Case {
+        const char* reason;
+        void (*spoil)(WalkStart&);
+    };
+    const Case cases[] = {
+        {"it holds fewer than two G values", [](WalkStart& s) { s.G.resize(1); }},
+        {"it holds more than 15000 G values", [](WalkStart& s) { s.G.resize(15001); }},
+        {"its Rmax = 0 is not positive and finite", [](WalkStart& s) { s.Rmax = 0; }},
+        {"its step size dG = nan is not positive and finite", [](WalkStart& s) { s.dG = std::nan(""); }},
+        {"its G[3] = inf is not finite", [](WalkStart& s) { s.G[3] = HUGE_VAL; }},
+        {"its G[4] = 1e+101, beyond what a run reaches (at most 1e+100)", [](WalkStart& s) { s.G[4] = 1e101; }},
+    };
+    for (const Case& c : cases) {
+        ReconstructOptions options;
+        options.start = first.last;
+        c.spoil(*options.start);
+        const Result result = reconstruct(settings(), data(), options);
+        ASSERT_TRUE(result.report.refused()) << c.reason;
+        EXPECT_EQ(result.report.refusal.front().rfind(std::string("The start state cannot be used: ") + c.reason, 0),
+                  0u)
+            << result.report.refusal.front();
+    }
 }
 
 TEST_F(ReconstructTest, ThreadsGiveTheResultsOfOneAfterTheOther) {
@@ -172,7 +206,7 @@ TEST_F(ReconstructTest, RefusesAsTheProgramDoes) {
         EXPECT_EQ(checkCalculation(changed, data()).refusal, result.report.refusal) << c.name;
         EXPECT_TRUE(writeResults(result, (dir_ / "library").string()).refused()) << c.name;
     }
-    EXPECT_EQ(fqFromColumns({0.5}, {1}).report.refusal.front(), "The F(Q) columns holds fewer than two (Q, F) pairs !");
+    EXPECT_EQ(fqFromColumns({0.5}, {1}).report.refusal.front(), "The F(Q) columns hold fewer than two (Q, F) pairs !");
     EXPECT_EQ(fqFromColumns({0.5, 0.6, 0.9}, {1, 2, 3}).report.refusal.front(),
               "The Q values of the F(Q) columns are not equally spaced: point 2 holds Q = 0.6 where the grid from 0.5 "
               "in steps of 0.2 has 0.7 !");
