@@ -9,7 +9,6 @@ import requirements  # noqa: F401, before numpy
 
 import argparse
 import os
-import shutil
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -32,14 +31,9 @@ def seed_range(text: str) -> list[int]:
     return list(range(int(first), int(last or first) + 1))
 
 
-def grid_run(programs: Path, case: Path, weight: int) -> np.ndarray:
+def grid_run(Q: np.ndarray, F: np.ndarray, settings, weight: int) -> np.ndarray:
     """G(R) of vexo on all the data with this lambda, continued LENGTHS times."""
-    directory = fresh(case / f"lambda-{weight}")
-    shutil.copy(case / "data.iff", directory)
-    (directory / "run.ini").write_text(vexo_runs.with_values((case / "run.ini").read_text(), {"lambda": weight}))
-    for _ in range(LENGTHS):
-        run = vexo_runs.single(programs, directory, "run.ini")
-    return run.G
+    return vexo_runs.single(Q, F, vexo_runs.with_values(settings, {"lambda": str(weight)}), LENGTHS).G
 
 
 def ini_value(text: str) -> tuple[str, str]:
@@ -55,11 +49,11 @@ def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, folds
     truth = liquid.true_G(R)
     r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), liquid.rho, Qmax)
     vexo_runs.write_data(case / "data.iff", Q, F)
-    vexo_runs.write_ini(case / "run.ini", "data.iff", liquid.rho, r_min, STEPS)
-    (case / "run.ini").write_text(vexo_runs.with_values((case / "run.ini").read_text(), values))
-    scanned = vexo_runs.scan(programs, case, case / "run.ini", jobs, folds)
+    settings = vexo_runs.with_values(vexo_runs.settings_for("data.iff", liquid.rho, r_min, STEPS), values)
+    scanned = vexo_runs.scan(programs, case, settings, jobs, folds)
+    # The walks release the GIL: the grid's runs share the cores as the scan's processes do.
     with ThreadPoolExecutor(jobs) as pool:
-        results = list(pool.map(lambda w: grid_run(programs, case, w), GRID))
+        results = list(pool.map(lambda w: grid_run(Q, F, settings, w), GRID))
     grid = {w: report.rms(G, truth) for w, G in zip(GRID, results)}
     best = min(grid, key=grid.get)
     return {"direct": report.rms(transforms.direct(Q, F, R, Qmax), truth),

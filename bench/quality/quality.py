@@ -12,6 +12,7 @@ import time
 from pathlib import Path
 
 import numpy as np
+import vexo
 
 import least_squares
 import report
@@ -47,10 +48,10 @@ def run_methods(Q, F, Qmax, rho, r_min, build, directory, jobs) -> tuple[dict, s
     G = {"direct": transforms.direct(Q, F, R, Qmax), "Lorch": transforms.lorch(Q, F, R, Qmax),
          "least squares": least_squares.regularised_least_squares(Q, F, R, rho, r_min)[0]}
     vexo_runs.write_data(directory / "data.iff", Q, F)
-    vexo_runs.write_ini(directory / "run.ini", "data.iff", rho, r_min, STEPS)
+    settings = vexo_runs.settings_for("data.iff", rho, r_min, STEPS)
     chosen = []
     for folds in FOLDINGS:
-        scanned = vexo_runs.scan(build, directory, directory / "run.ini", jobs, folds)
+        scanned = vexo_runs.scan(build, directory, settings, jobs, folds)
         G[f"vexo-scan {folds}"] = scanned.G
         chosen.append(scanned.chosen_lambda)
     return G, " / ".join(chosen)
@@ -92,13 +93,12 @@ def benchmark_example(build: Path, out: Path, jobs: int) -> list[tuple[str, floa
     truth = vexo_runs.read_gr(source / "true.gr")
     rho, Qmax = 0.0213, Q[-1]
     r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), rho, Qmax)
-    runs = {}
-    for name in ["single"] + FOLDINGS:
-        directory = fresh(out / "model-liquid" / name)
-        for file in ("model.ini", "model.iff"):
-            shutil.copy(source / file, directory)
-        runs[name] = (vexo_runs.single(build, directory, "model.ini") if name == "single"
-                      else vexo_runs.scan(build, directory, directory / "model.ini", jobs, name))
+    settings = vexo.read_ini(source / "model.ini")
+    runs = {"single": vexo_runs.single(Q, F, settings)}
+    for folds in FOLDINGS:
+        directory = fresh(out / "model-liquid" / folds)
+        shutil.copy(source / "model.iff", directory)
+        runs[folds] = vexo_runs.scan(build, directory, settings, jobs, folds)
     figures = [("direct sine transform", transforms.direct(Q, F, R, Qmax)),
                ("Lorch transform", transforms.lorch(Q, F, R, Qmax)),
                ("regularised least squares", least_squares.regularised_least_squares(Q, F, R, rho, r_min)[0]),

@@ -1,10 +1,10 @@
-"""vexo and vexo-scan on a data set, each in a scratch directory of its own."""
-import re
+"""vexo through its Python module, and vexo-scan on a data set in a scratch directory of its own."""
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
 import numpy as np
+import vexo
 
 R_STEP, R_MAX = 0.05, 20.0
 
@@ -16,7 +16,7 @@ class VexoRun:
 
 
 def programs_directory(build: Path) -> Path:
-    """Where vexo and vexo-scan are: the build puts them in bin/."""
+    """Where vexo-scan and vexo are: the build puts them in bin/."""
     if not (build / "vexo").exists() and (build / "bin" / "vexo").exists():
         return build / "bin"
     return build
@@ -26,22 +26,23 @@ def write_data(path: Path, Q: np.ndarray, F: np.ndarray) -> None:
     path.write_text("".join(f"{q:.10g} {f:.10g}\n" for q, f in zip(Q, F)))
 
 
-def write_ini(path: Path, data_name: str, rho: float, r_down: float, steps: int) -> None:
-    """The sample weights (lambda 10, miu 1, gamma 1, delta 1) and the low-R constraint below r_down."""
-    pairs = [("Name_of_input_file", data_name), ("Name_of_temp_GR_file", "run.gr"),
-             ("dR", R_STEP), ("Rmax", R_MAX), ("lambda", 10), ("miu", 1), ("gamma", 1), ("delta", 1),
-             ("kappa", 1000), ("NMCS", steps), ("dG_start", 0.05), ("powR", 0), ("powS", 2),
-             ("Key_to_use_constrain", 1), ("Rdown", f"{r_down:.4f}"), ("ro0", f"{rho:.6g}")]
-    path.write_text("".join(f"{key}    {value}\n\n" for key, value in pairs))
+def settings_for(data_name: str, rho: float, r_down: float, steps: int) -> vexo.Settings:
+    """The sample weights (lambda 10, miu 1, gamma 1, delta 1) and the low-R constraint below r_down, with the
+    values as the benchmark's INI files have always held them."""
+    return vexo.Settings(Name_of_input_file=data_name, Name_of_temp_GR_file="run.gr", dR=R_STEP, Rmax=R_MAX,
+                         lam=10, miu=1, gamma=1, delta=1, kappa=1000, NMCS=steps, dG_start=0.05, powR=0, powS=2,
+                         Key_to_use_constrain=1, Rdown=float(f"{r_down:.4f}"), ro0=float(f"{rho:.6g}"))
 
 
-def with_values(ini_text: str, values: dict[str, str]) -> str:
-    """The INI text with these keys' values replaced."""
+def with_values(settings: vexo.Settings, values: dict[str, str]) -> vexo.Settings:
+    """The settings with these keys' values, given as an INI file writes them."""
+    changed = settings.copy()
     for key, value in values.items():
-        ini_text, found = re.subn(rf"^{re.escape(key)}\s+\S+", f"{key}    {value}", ini_text, flags=re.M)
-        if not found:
+        name = "lam" if key == "lambda" else key
+        if name not in vexo.Settings.fields:
             raise ValueError(f"no key {key} in the INI file")
-    return ini_text
+        setattr(changed, name, type(getattr(changed, name))(value))
+    return changed
 
 
 def read_gr(path: Path) -> np.ndarray:
@@ -58,8 +59,11 @@ def _chosen(scan_table: Path) -> str:
     return "?"
 
 
-def scan(build: Path, directory: Path, ini: Path, jobs: int, folds: str) -> VexoRun:
-    """vexo-scan INI --final --folds FOLDS; its final run holds G(R) with the weight chosen by cross-validation."""
+def scan(build: Path, directory: Path, settings: vexo.Settings, jobs: int, folds: str) -> VexoRun:
+    """vexo-scan run.ini --final --folds FOLDS on these settings (their data file in directory); its final
+    run holds G(R) with the weight chosen by cross-validation."""
+    ini = directory / f"scan-{folds}.ini"
+    vexo.write_ini(settings, ini)
     scan_dir = directory / f"scan-{folds}"
     with open(directory / f"scan-{folds}.log", "w") as log:
         subprocess.run([str(build / "vexo-scan"), str(ini), "--final", "--folds", folds, "-d", str(scan_dir),
@@ -68,11 +72,12 @@ def scan(build: Path, directory: Path, ini: Path, jobs: int, folds: str) -> Vexo
     return VexoRun(read_gr(scan_dir / "final" / "final.gr"), _chosen(scan_dir / "scan-table.txt"))
 
 
-def single(build: Path, directory: Path, ini_name: str) -> VexoRun:
-    """One run of vexo with the INI file's own weights; its exit status 1 means NMCS steps were done."""
-    with open(directory / "vexo.log", "w") as log:
-        status = subprocess.run([str(build / "vexo"), ini_name], cwd=directory, stdin=subprocess.DEVNULL,
-                                stdout=log, stderr=subprocess.STDOUT).returncode
-    if status != 1:
-        raise RuntimeError(f"vexo in {directory} ended with status {status}")
-    return VexoRun(read_gr(directory / "final.gr"), "-")
+def single(Q: np.ndarray, F: np.ndarray, settings: vexo.Settings, lengths: int = 1) -> VexoRun:
+    """vexo with the settings' own weights, continued lengths - 1 times as from its temp G(R) file; G as
+    final.gr holds it (six digits), as the program's runs gave it."""
+    result = vexo.reconstruct(Q, F, settings)
+    for _ in range(lengths - 1):
+        result = vexo.reconstruct(Q, F, settings, start=result)
+    if result.end != "finished":
+        raise RuntimeError(f"vexo ended {result.end}")
+    return VexoRun(np.array([float(f"{g:.6g}") for g in result.g[1:]]), "-")
