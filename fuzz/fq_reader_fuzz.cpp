@@ -8,9 +8,9 @@
 using namespace vexo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* file = writeFuzzInput(data, size);
-    if (readerWentOn([file] { return readInputFile(file); })) {
-        if (calc.data.nQ < 1 || calc.data.nQ >= MAX_POINTS) propertyBroken("nQ = " + std::to_string(calc.data.nQ));
-    }
+    const Reading<FqData> reading = readInputFile(writeFuzzInput(data, size));
+    const std::size_t points = reading.value.F.size();
+    if (readerWentOn(reading.report) && (points < 2 || points > MAX_POINTS))
+        propertyBroken(std::to_string(points) + " points");
     return 0;
 }

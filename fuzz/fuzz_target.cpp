@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "model/model_state.h"
-
 namespace vexo {
 
 namespace {
@@ -51,9 +49,7 @@ const char* writeFuzzInput(const uint8_t* data, size_t size) {
     return name.c_str();
 }
 
-bool readerWentOn(const std::function<Report()>& read) {
-    resetModelState();
-    const Report report = read();
+bool readerWentOn(const Report& report) {
     // A detail is one line of standard error: a line end inside it would
     // break the "vexo: " convention.
     for (const std::string& detail : report.details)

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "vexo/report.h"
@@ -19,9 +18,9 @@ const char* writeFuzzInput(const uint8_t* data, size_t size);
 // Another file name in the scratch directory.
 std::string scratchFileName(const char* name);
 
-// Runs a reader on a fresh model. True when it goes on; false when it
-// refused, which must come with a message. Every detail must be one line.
-bool readerWentOn(const std::function<Report()>& read);
+// What a reader reported: true when it goes on; false when it refused,
+// which must come with a message. Every detail must be one line.
+bool readerWentOn(const Report& report);
 
 // Reports a broken property and aborts, which libFuzzer records as a crash.
 [[noreturn]] void propertyBroken(const std::string& what);

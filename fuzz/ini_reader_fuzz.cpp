@@ -1,17 +1,17 @@
-// The INI reader on any bytes: it returns with an R grid that fits the
+// The INI reader on any bytes: it returns settings whose R grid fits the
 // arrays, or refuses with a message.
 
 #include "files/ini_file.h"
 #include "fuzz_target.h"
-#include "model/model_state.h"
+#include "model/r_grid.h"
 
 using namespace vexo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* file = writeFuzzInput(data, size);
-    if (readerWentOn([file] { return readIni(file); })) {
-        if (calc.grid.nG >= MAX_POINTS)
-            propertyBroken("nG = " + std::to_string(calc.grid.nG) + " passed the grid test");
+    const Reading<Settings> reading = readIni(writeFuzzInput(data, size));
+    if (readerWentOn(reading.report)) {
+        const std::optional<RGrid> grid = rGridOfSettings(reading.value);
+        if (!grid || grid->nG >= MAX_POINTS) propertyBroken("an R grid beyond the arrays passed the grid test");
     }
     return 0;
 }

@@ -19,45 +19,43 @@ namespace {
 
 bool sameInTheFile(double a, double b) { return std::strcmp(formatGeneral(a).text, formatGeneral(b).text) == 0; }
 
-void checkRoundTrip() {
+// The state as a run's result holds it, on the file's grid.
+Result resultOf(const WalkStart& state) {
+    Result result;
+    const auto nG = static_cast<int32_t>(state.G.size()) - 1;
+    result.dR = state.Rmax / nG;
+    for (int32_t i = 0; i <= nG; ++i) result.R.push_back(i * result.dR);
+    result.last = state;
+    return result;
+}
+
+void checkRoundTrip(const WalkStart& state) {
     static const std::string copy = scratchFileName("copy.gr");
-    const int32_t nG = calc.grid.nG;
-    const double dG = calc.walk.dG;
-    const std::vector<double> G(calc.walk.G, calc.walk.G + nG + 1);
-    if (!writeTempGr(copy.c_str()).details.empty()) propertyBroken("the temp G(R) file cannot be written");
-    bool opened = false;
-    const auto readCopy = [&opened] {
-        const TempGrReading reading = readTempGr(copy.c_str());
-        opened = reading.found;
-        return reading.report;
-    };
-    if (!readerWentOn(readCopy) || !opened) propertyBroken("a written temp G(R) file does not read back");
-    if (calc.grid.nG != nG)
-        propertyBroken("nG " + std::to_string(nG) + " read back as " + std::to_string(calc.grid.nG));
-    if (!sameInTheFile(calc.walk.dG, dG)) propertyBroken("dG changed");
+    if (!writeTempGr(copy.c_str(), resultOf(state)).details.empty())
+        propertyBroken("the temp G(R) file cannot be written");
+    const Reading<std::optional<WalkStart>> reading = readTempGr(copy.c_str());
+    if (!readerWentOn(reading.report) || !reading.value) propertyBroken("a written temp G(R) file does not read back");
+    const WalkStart& back = *reading.value;
+    if (back.G.size() != state.G.size())
+        propertyBroken(std::to_string(state.G.size()) + " points read back as " + std::to_string(back.G.size()));
+    if (!sameInTheFile(back.dG, state.dG)) propertyBroken("dG changed");
     // The header row of a written file holds G[0] = 0.
-    for (int32_t i = 1; i <= nG; ++i)
-        if (!sameInTheFile(calc.walk.G[i], G[i])) propertyBroken("G[" + std::to_string(i) + "] changed");
+    for (std::size_t i = 1; i < state.G.size(); ++i)
+        if (!sameInTheFile(back.G[i], state.G[i])) propertyBroken("G[" + std::to_string(i) + "] changed");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* file = writeFuzzInput(data, size);
-    bool opened = false;
-    const auto read = [file, &opened] {
-        const TempGrReading reading = readTempGr(file);
-        opened = reading.found;
-        return reading.report;
-    };
-    if (readerWentOn(read)) {
-        if (!opened) propertyBroken("an existing file did not open");
-        if (calc.grid.nG < 1 || calc.grid.nG >= MAX_POINTS) propertyBroken("nG = " + std::to_string(calc.grid.nG));
-        if (!(calc.walk.dG <= MAX_TEMP_GR_VALUE)) propertyBroken("dG beyond the bound");
-        for (int32_t i = 0; i <= calc.grid.nG; ++i)
-            if (!(std::fabs(calc.walk.G[i]) <= MAX_TEMP_GR_VALUE))
-                propertyBroken("G[" + std::to_string(i) + "] beyond the bound");
-        checkRoundTrip();
-    }
+    const Reading<std::optional<WalkStart>> reading = readTempGr(writeFuzzInput(data, size));
+    if (!readerWentOn(reading.report)) return 0;
+    if (!reading.value) propertyBroken("an existing file did not open");
+    const WalkStart& state = *reading.value;
+    if (state.G.size() < 2 || state.G.size() > MAX_POINTS) propertyBroken(std::to_string(state.G.size()) + " points");
+    if (!(state.dG <= MAX_TEMP_GR_VALUE)) propertyBroken("dG beyond the bound");
+    for (std::size_t i = 0; i < state.G.size(); ++i)
+        if (!(std::fabs(state.G[i]) <= MAX_TEMP_GR_VALUE))
+            propertyBroken("G[" + std::to_string(i) + "] beyond the bound");
+    checkRoundTrip(state);
     return 0;
 }
