@@ -10,6 +10,7 @@ constexpr Colour RUN{0.0, 0.32, 0.70};
 constexpr Colour DIRECT{0.45, 0.45, 0.45};
 constexpr Colour REFERENCE{0.88, 0.42, 0.0};
 constexpr Colour DIFFERENCE{0.70, 0.10, 0.15};
+constexpr Colour DATA{0.05, 0.05, 0.05};
 
 // Room, in points, for the tick labels and the axis label left of and below a frame.
 constexpr double LEFT_MARGIN = 48;
@@ -96,13 +97,15 @@ void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* refere
     Range rRange = finiteRange({run.startR, run.finalR});
     Range qRange = finiteRange({run.Q});
 
-    std::vector<Curve> gr{{run.startR, run.Gstart, DIRECT, true, "direct transform (start.gr)"}};
-    if (reference) gr.push_back({reference->R, reference->G, REFERENCE, true, "reference (" + reference->name + ")"});
-    gr.push_back({run.finalR, run.G, RUN, false, "run (final.gr)"});
+    // The run beneath the dashed curves, whose gaps show it where they coincide.
+    std::vector<Curve> gr{{run.finalR, run.G, RUN, Stroke::solid, "run (final.gr)"},
+                          {run.startR, run.Gstart, DIRECT, Stroke::dashed, "direct transform (start.gr)"}};
+    if (reference)
+        gr.push_back({reference->R, reference->G, REFERENCE, Stroke::dashed, "reference (" + reference->name + ")"});
     Panel grPanel = stack.next(MAIN_UNITS, rRange, "", "G(R)" + PER_SQUARE_ANGSTROM, "(a)", 0, gr);
     Panel differencePanel =
         stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
-                   {{run.finalR, run.GminusGstart, DIFFERENCE, false, "run" + MINUS + "direct transform"}});
+                   {{run.finalR, run.GminusGstart, DIFFERENCE, Stroke::solid, "run" + MINUS + "direct transform"}});
     if (!run.sigma.empty()) {
         grPanel.bands.push_back(sigmaBand(run, true, "run \u00b1 \u03c3 over replicas (final-sigma.gr)"));
         differencePanel.bands.push_back(sigmaBand(run, false, "\u00b1 \u03c3"));
@@ -111,11 +114,14 @@ void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* refere
     draw(cr, differencePanel);
 
     draw(cr, stack.next(MAIN_UNITS, rRange, R_LABEL, "g(R)", "(b)", 1,
-                        {{withoutHeaderRow(run.startR), withoutHeaderRow(run.gStart), DIRECT, true, "direct transform"},
-                         {withoutHeaderRow(run.finalR), withoutHeaderRow(run.g), RUN, false, "run"}}));
+                        {{withoutHeaderRow(run.finalR), withoutHeaderRow(run.g), RUN, Stroke::solid, "run"},
+                         {withoutHeaderRow(run.startR), withoutHeaderRow(run.gStart), DIRECT, Stroke::dashed,
+                          "direct transform"}}));
 
     draw(cr, stack.next(MAIN_UNITS, qRange, "", "F(Q)" + PER_ANGSTROM, "(c)", 0,
-                        {{run.Q, run.Fexp, DIRECT, false, "data"}, {run.Q, run.Fcalc, RUN, false, "run (final.iff)"}}));
+                        // The data thin over the run's wide line: a fit that follows them would hide them otherwise.
+                        {{run.Q, run.Fcalc, RUN, Stroke::wide, "run (final.iff)"},
+                         {run.Q, run.Fexp, DATA, Stroke::solid, "data"}}));
     draw(cr, stack.next(STRIP_UNITS, qRange, Q_LABEL, "\u0394F" + PER_ANGSTROM, "", 0,
-                        {{run.Q, run.Fresidual, DIFFERENCE, false, "run" + MINUS + "data"}}));
+                        {{run.Q, run.Fresidual, DIFFERENCE, Stroke::solid, "run" + MINUS + "data"}}));
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
 #include <utility>
+
+#include "legend_place.h"
 
 namespace {
 
@@ -15,7 +18,9 @@ constexpr double TICK_LENGTH = 3.5;
 constexpr double EDGE_CLEARANCE = 2.5;
 constexpr double FRAME_WIDTH = 0.6;
 constexpr double CURVE_WIDTH = 0.9;
-constexpr double BAND_OPACITY = 0.25;  // light enough for the curves to show through
+constexpr double WIDE_CURVE_WIDTH = 2.4;
+constexpr double WIDE_CURVE_OPACITY = 0.5;  // a wide curve is the pale ground of the thin one over it
+constexpr double BAND_OPACITY = 0.25;       // light enough for the curves to show through
 
 void setFont(cairo_t* cr, double size, bool bold = false) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
@@ -50,10 +55,11 @@ struct Mapping {
 };
 
 void setStyle(cairo_t* cr, const Curve& curve) {
-    cairo_set_source_rgb(cr, curve.colour.red, curve.colour.green, curve.colour.blue);
-    cairo_set_line_width(cr, CURVE_WIDTH);
+    cairo_set_source_rgba(cr, curve.colour.red, curve.colour.green, curve.colour.blue,
+                          curve.stroke == Stroke::wide ? WIDE_CURVE_OPACITY : 1);
+    cairo_set_line_width(cr, curve.stroke == Stroke::wide ? WIDE_CURVE_WIDTH : CURVE_WIDTH);
     const double dash[] = {3.0, 2.0};
-    cairo_set_dash(cr, dash, curve.dashed ? 2 : 0, 0);
+    cairo_set_dash(cr, dash, curve.stroke == Stroke::dashed ? 2 : 0, 0);
 }
 
 // A point that is not finite breaks the line instead of ending it.
@@ -140,7 +146,11 @@ void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
         if (!panel.xLabel.empty()) drawText(cr, x, bottom + 3, tickLabel(tick, xStep), 0.5, 0);
     }
 
-    std::vector<double> yTicks = niceTicks(panel.y, std::max(3, static_cast<int>(panel.height / 28)));
+    // Only the ticks clear of the frame's top and bottom edges are labelled, so only those are asked for: a
+    // label there would run into the frame stacked next to it.
+    double clearance = EDGE_CLEARANCE / panel.height * (panel.y.high - panel.y.low);
+    std::vector<double> yTicks = niceTicks({panel.y.low + clearance, panel.y.high - clearance},
+                                           std::max(3, static_cast<int>(panel.height / 28)));
     double yStep = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : 1;
     for (double tick : yTicks) {
         double y = map.y(tick);
@@ -149,10 +159,7 @@ void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
         cairo_move_to(cr, right, y);
         cairo_rel_line_to(cr, -TICK_LENGTH, 0);
         cairo_stroke(cr);
-        // A label on the frame's top or bottom edge would run into the frame stacked next to it.
-        if (y > panel.top + EDGE_CLEARANCE && y < bottom - EDGE_CLEARANCE) {
-            drawText(cr, panel.left - 3, y, tickLabel(tick, yStep), 1, 0.5);
-        }
+        drawText(cr, panel.left - 3, y, tickLabel(tick, yStep), 1, 0.5);
     }
 
     setFont(cr, LABEL_FONT);
@@ -164,74 +171,82 @@ void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
     cairo_restore(cr);
 }
 
-int pointsInside(const Panel& panel, const Mapping& map, double left, double top, double width, double height) {
-    int count = 0;
-    for (const Curve& curve : panel.curves) {
-        std::size_t size = std::min(curve.x.size(), curve.y.size());
-        for (std::size_t i = 0; i < size; ++i) {
-            double x = map.x(curve.x[i]);
-            double y = map.y(curve.y[i]);
-            if (x >= left && x <= left + width && y >= top && y <= top + height) ++count;
-        }
-    }
-    return count;
+constexpr double LEGEND_PAD = 3;
+constexpr double LEGEND_SAMPLE = 14;
+constexpr double LEGEND_ROW = 9.5;
+constexpr double LEGEND_GAP = 8;  // between the entries of a legend laid out in a row
+
+struct LegendEntry {
+    const Curve* curve;  // or a band
+    const Band* band;
+    double textWidth;
+};
+
+// Listed from the top curve down, as the eye reads the frame; the bands lie beneath every curve, so they come
+// last.
+std::vector<LegendEntry> legendEntries(cairo_t* cr, const Panel& panel) {
+    setFont(cr, LEGEND_FONT);
+    std::vector<LegendEntry> entries;
+    for (auto curve = panel.curves.rbegin(); curve != panel.curves.rend(); ++curve)
+        entries.push_back({&*curve, nullptr, textWidth(cr, curve->label)});
+    for (const Band& band : panel.bands) entries.push_back({nullptr, &band, textWidth(cr, band.label)});
+    return entries;
 }
 
-// In the corner where it hides the fewest points, top right when that is as good as any; on white, so that a
-// curve under it does not hide the labels.
-void drawLegend(cairo_t* cr, const Panel& panel, const Mapping& map) {
-    constexpr double pad = 3;
-    constexpr double sample = 14;
-    constexpr double rowHeight = 9.5;
-    constexpr double inset = 4;
-    setFont(cr, LEGEND_FONT);
-    double textColumn = 0;
-    for (const Curve& curve : panel.curves) textColumn = std::max(textColumn, textWidth(cr, curve.label));
-    for (const Band& band : panel.bands) textColumn = std::max(textColumn, textWidth(cr, band.label));
-    double width = pad + sample + pad + textColumn + pad;
-    double height = pad + rowHeight * static_cast<double>(panel.curves.size() + panel.bands.size()) + pad;
-    double leftmost = panel.left + inset;
-    double rightmost = panel.left + panel.width - inset - width;
-    double highest = panel.top + inset;
-    double lowest = panel.top + panel.height - inset - height;
-    double left = rightmost;
-    double top = highest;
-    int fewest = pointsInside(panel, map, left, top, width, height);
-    for (auto [x, y] : {std::pair{rightmost, lowest}, std::pair{leftmost, highest}, std::pair{leftmost, lowest}}) {
-        int count = pointsInside(panel, map, x, y, width, height);
-        if (count < fewest) {
-            fewest = count;
-            left = x;
-            top = y;
-        }
-    }
+double entryWidth(const LegendEntry& entry) { return LEGEND_SAMPLE + LEGEND_PAD + entry.textWidth; }
 
-    cairo_rectangle(cr, left, top, width, height);
+LegendSize legendSize(const std::vector<LegendEntry>& entries) {
+    double column = 0, row = 0;
+    for (const LegendEntry& entry : entries) {
+        column = std::max(column, entryWidth(entry));
+        row += entryWidth(entry);
+    }
+    row += LEGEND_GAP * static_cast<double>(entries.size() - 1);
+    double rows = static_cast<double>(entries.size());
+    return {2 * LEGEND_PAD + column, 2 * LEGEND_PAD + LEGEND_ROW * rows, 2 * LEGEND_PAD + row,
+            2 * LEGEND_PAD + LEGEND_ROW};
+}
+
+// The curves and the edges of the bands, which a legend would hide.
+std::vector<Polyline> panelLines(const Panel& panel) {
+    std::vector<Polyline> lines;
+    for (const Curve& curve : panel.curves) lines.push_back({curve.x, curve.y});
+    for (const Band& band : panel.bands) lines.insert(lines.end(), {{band.x, band.low}, {band.x, band.high}});
+    return lines;
+}
+
+// On white, so that a curve under it (where no place is free of them) does not hide the labels.
+void drawLegend(cairo_t* cr, const std::vector<LegendEntry>& entries, const LegendPlace& place) {
+    const Box& box = place.box;
+    cairo_rectangle(cr, box.left, box.top, box.width, box.height);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
     cairo_set_line_width(cr, 0.4);
     cairo_set_dash(cr, nullptr, 0, 0);
     cairo_stroke(cr);
-    // Listed from the top curve down, as the eye reads the frame.
-    double y = top + pad + rowHeight / 2;
-    for (auto curve = panel.curves.rbegin(); curve != panel.curves.rend(); ++curve) {
-        cairo_move_to(cr, left + pad, y);
-        cairo_rel_line_to(cr, sample, 0);
-        setStyle(cr, *curve);
-        cairo_stroke(cr);
+    setFont(cr, LEGEND_FONT);
+    bool inRow = place.spot == LegendSpot::belowFrame;
+    double x = box.left + LEGEND_PAD;
+    double y = box.top + LEGEND_PAD + LEGEND_ROW / 2;
+    for (const LegendEntry& entry : entries) {
+        if (entry.curve) {
+            cairo_move_to(cr, x, y);
+            cairo_rel_line_to(cr, LEGEND_SAMPLE, 0);
+            setStyle(cr, *entry.curve);
+            cairo_stroke(cr);
+        } else {
+            const Colour& colour = entry.band->colour;
+            cairo_rectangle(cr, x, y - LEGEND_ROW / 2 + 1.5, LEGEND_SAMPLE, LEGEND_ROW - 3);
+            cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, BAND_OPACITY);
+            cairo_fill(cr);
+        }
         cairo_set_source_rgb(cr, 0, 0, 0);
-        drawText(cr, left + pad + sample + pad, y, curve->label, 0, 0.5);
-        y += rowHeight;
-    }
-    // The bands lie beneath every curve, so they come last.
-    for (const Band& band : panel.bands) {
-        cairo_rectangle(cr, left + pad, y - rowHeight / 2 + 1.5, sample, rowHeight - 3);
-        cairo_set_source_rgba(cr, band.colour.red, band.colour.green, band.colour.blue, BAND_OPACITY);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        drawText(cr, left + pad + sample + pad, y, band.label, 0, 0.5);
-        y += rowHeight;
+        drawText(cr, x + LEGEND_SAMPLE + LEGEND_PAD, y, entry.curve ? entry.curve->label : entry.band->label, 0, 0.5);
+        if (inRow)
+            x += entryWidth(entry) + LEGEND_GAP;
+        else
+            y += LEGEND_ROW;
     }
 }
 
@@ -244,10 +259,18 @@ void drawTag(cairo_t* cr, const Panel& panel) {
 
 }  // namespace
 
-void drawPanel(cairo_t* cr, const Panel& panel) {
+void drawPanel(cairo_t* cr, const Panel& given) {
+    Panel panel = given;
+    std::vector<LegendEntry> entries = legendEntries(cr, panel);
+    std::optional<LegendPlace> legend;
+    if (!entries.empty()) {
+        legend = placeLegend({panel.left, panel.top, panel.width, panel.height}, panel.x, panel.y, panelLines(panel),
+                             legendSize(entries), !panel.xLabel.empty());
+        panel.y = legend->y;
+    }
     Mapping map{panel};
     drawCurves(cr, panel, map);
     drawAxes(cr, panel, map);
     if (!panel.tag.empty()) drawTag(cr, panel);
-    if (!panel.curves.empty()) drawLegend(cr, panel, map);
+    if (legend) drawLegend(cr, entries, *legend);
 }

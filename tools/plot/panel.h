@@ -13,10 +13,13 @@ struct Colour {
     double red, green, blue;
 };
 
+// A dashed or thin curve drawn over a wide one leaves both in sight where they coincide.
+enum class Stroke { solid, dashed, wide };
+
 struct Curve {
     std::span<const double> x, y;
     Colour colour;
-    bool dashed;
+    Stroke stroke;
     std::string label;  // in the legend
 };
 

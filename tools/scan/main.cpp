@@ -124,16 +124,21 @@ void removeChoice(const ScanPlan& plan) {
     }
 }
 
+// A line of the summary, wrapped to the terminal's width at its blanks; the
+// paths in it stay whole, for a user to copy.
+void say(const std::string& text) { std::printf("%s\n", wrapped(text, 0, 2, false).c_str()); }
+
 // Prints and writes the table; returns the chosen weight, empty when none or
 // when choose is false.
 std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
     std::string key = weightKey(plan.weight);
     Choice choice = choiceFor(plan, rows);
     if (!choose) choice.chosen = -1;  // the lowest and the differences to it are still shown
-    std::fputs(formatTable(rows, key, choice, true, plan.folding).c_str(), stdout);
-    writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, false, plan.folding));
+    std::fputs(formatSummary(rows, key, choice, plan.folding).c_str(), stdout);
+    writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, plan.folding));
     writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
-    std::printf("\ntable: %s\n", (plan.dir / "scan-table.txt").c_str());
+    std::printf("\n");
+    say("table: " + (plan.dir / "scan-table.txt").string());
     if (!choose) {
         removeChoice(plan);
         return {};
@@ -147,29 +152,24 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
     if (lowestEnd != GridEnd::none)
         // On weak data near Qmax the scores can keep falling past the best
         // weight: on model liquids most such ends lay well above it.
-        std::printf(
-            "the lowest score lies at the %s end of the final grid: the scores do not settle the weight; "
-            "the best may lie beyond it, or well inside it where the data near Qmax are weak\n",
-            gridEndName(lowestEnd));
+        say(std::string("the lowest score lies at the ") + gridEndName(lowestEnd) +
+            " end of the final grid: the scores do not settle the weight; the best may lie beyond it, or well "
+            "inside it where the data near Qmax are weak");
     const std::string& chosen = rows[choice.chosen].weightText;
     std::filesystem::path chosenIni = plan.dir / chosenIniFile;
     writeIni(chosenIni, iniWithWeight(plan, chosen, "", ""));
-    std::printf("lowest score: %s %s\n", key.c_str(), rows[choice.lowest].weightText.c_str());
+    say("lowest score: " + key + " " + rows[choice.lowest].weightText);
     GridEnd chosenEnd = gridEndOf(rows, choice.chosen);
     const std::string endNote =
         chosenEnd == GridEnd::none ? "" : std::string(" (at the ") + gridEndName(chosenEnd) + " end of the grid)";
-    if (plan.folding == Folding::topBands)
-        std::printf("chosen, the lowest score: %s %s%s, in %s\n", key.c_str(), chosen.c_str(), endNote.c_str(),
-                    chosenIni.c_str());
-    else
-        std::printf(
-            "chosen, the %s whose difference to it is within one standard error of that difference: %s %s%s, "
-            "in %s\n",
-            plan.weight == iniLambda ? "smallest" : "largest", key.c_str(), chosen.c_str(), endNote.c_str(),
-            chosenIni.c_str());
+    const std::string rule = plan.folding == Folding::topBands
+                                 ? std::string("the lowest score")
+                                 : std::string("the ") + (plan.weight == iniLambda ? "smallest" : "largest") +
+                                       " whose difference to it is within one standard error of that difference";
+    say("chosen, " + rule + ": " + key + " " + chosen + endNote + ", in " + chosenIni.string());
     std::filesystem::path svg = plan.dir / figureSvgFile, png = plan.dir / figurePngFile;
     if (drawScoreFigure(rows, choice, key, plan.folding == Folding::evenOdd, svg, png))
-        std::printf("figure: %s, %s\n", svg.c_str(), png.c_str());
+        say("figure: " + svg.string() + ", " + png.string());
     return chosen;
 }
 
@@ -186,13 +186,15 @@ bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptio
     one.again = [lengths, done = std::size_t{1}](const std::filesystem::path&) mutable { return done++ < lengths; };
     bool finished = runAll({dir}, one);
     RunScore score = scoreRun(dir, runGrid(plan), {}, plan.data.size());
-    if (score.scored)
-        std::printf("final run with %s %s: %lld accepted steps, chi2 %.4e, noise %.4e, results in %s\n",
-                    weightKey(plan.weight), chosen.c_str(), stepsPerLength(plan) * static_cast<long long>(lengths),
-                    score.chi2, score.noise, dir.c_str());
-    else
-        std::printf("final run with %s %s: %s (in %s)\n", weightKey(plan.weight), chosen.c_str(), score.reason.c_str(),
-                    dir.c_str());
+    std::string run = std::string("final run with ") + weightKey(plan.weight) + " " + chosen + ": ";
+    if (score.scored) {
+        char numbers[128];
+        std::snprintf(numbers, sizeof numbers, "%lld accepted steps, chi2 %.4e, noise %.4e",
+                      stepsPerLength(plan) * static_cast<long long>(lengths), score.chi2, score.noise);
+        say(run + numbers + ", results in " + dir.string());
+    } else {
+        say(run + score.reason + " (in " + dir.string() + ")");
+    }
     return finished;
 }
 

@@ -1,5 +1,6 @@
 #include "scan_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace scan {
@@ -27,6 +28,19 @@ std::string choiceNote(const std::vector<WeightRow>& rows, const Choice& choice,
     return note;
 }
 
+// The choice's words, then each run that was not scored or did not settle.
+std::string rowNote(const std::vector<WeightRow>& rows, const Choice& choice, int i, Folding folding) {
+    const WeightRow& row = rows[i];
+    std::string note = choiceNote(rows, choice, i);
+    for (int fold = 0; fold < static_cast<int>(row.runs.size()); ++fold) {
+        const RunScore& run = row.runs[static_cast<std::size_t>(fold)];
+        if (!run.scored || run.unsettled)
+            note += (note.empty() ? "" : "; ") + foldName(folding, fold) + ": " +
+                    (run.scored ? std::string("not settled") : run.reason);
+    }
+    return note;
+}
+
 std::string seconds(double value) {
     if (value < 0) return "-";
     char buffer[32];
@@ -42,7 +56,7 @@ void cell(std::string& line, const std::string& text, std::size_t width) {
 }  // namespace
 
 std::string formatTable(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
-                        bool withTimes, Folding folding) {
+                        Folding folding) {
     constexpr std::size_t wide = 12;
     const int folds = foldCount(folding);
     std::string text = "#";
@@ -51,8 +65,6 @@ std::string formatTable(const std::vector<WeightRow>& rows, const std::string& w
     for (int fold = 0; fold < folds; ++fold)
         for (const char* title : {"chi2.", "noise."}) cell(text, title + foldName(folding, fold), wide);
     for (int fold = 0; fold < folds; ++fold) cell(text, "steps." + foldName(folding, fold), wide);
-    if (withTimes)
-        for (int fold = 0; fold < folds; ++fold) cell(text, "s." + foldName(folding, fold), 8);
     text += "  note\n";
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const WeightRow& row = rows[i];
@@ -67,19 +79,77 @@ std::string formatTable(const std::vector<WeightRow>& rows, const std::string& w
             cell(line, number(run.noise, run.scored), wide);
         }
         for (const RunScore& run : row.runs) cell(line, steps(run), wide);
-        if (withTimes)
-            for (const RunScore& run : row.runs) cell(line, seconds(run.seconds), 8);
-        std::string note = choiceNote(rows, choice, i);
-        for (int fold = 0; fold < static_cast<int>(row.runs.size()); ++fold) {
-            const RunScore& run = row.runs[static_cast<std::size_t>(fold)];
-            if (!run.scored || run.unsettled)
-                note += (note.empty() ? "" : "; ") + foldName(folding, fold) + ": " +
-                        (run.scored ? std::string("not settled") : run.reason);
-        }
+        std::string note = rowNote(rows, choice, i, folding);
         if (!note.empty()) line += "  " + note;
         text += line + "\n";
     }
     return text;
+}
+
+std::string formatSummary(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
+                          Folding folding) {
+    constexpr std::size_t wide = 12, stepsWide = 10, secondsWide = 9;
+    std::string text = "#";
+    cell(text, weightKey, wide - 1);
+    for (const char* title : {"score", "std.error", "diff", "diff.error"}) cell(text, title, wide);
+    cell(text, "steps", stepsWide);
+    cell(text, "seconds", secondsWide);
+    text += "  note\n";
+    const std::size_t noteColumn = text.size() - 5;  // where the title "note" begins
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const WeightRow& row = rows[i];
+        std::string line;
+        cell(line, row.weightText, wide);
+        cell(line, number(row.score, row.scored), wide);
+        cell(line, number(row.standardError, row.scored), wide);
+        cell(line, number(row.difference, row.scored), wide);
+        cell(line, number(row.differenceError, row.scored), wide);
+        long long most = -1;
+        double total = -1;
+        for (const RunScore& run : row.runs) {
+            if (run.scored) most = std::max(most, run.steps);
+            if (run.seconds >= 0) total = std::max(total, 0.0) + run.seconds;
+        }
+        cell(line, most < 0 ? "-" : std::to_string(most), stepsWide);
+        cell(line, seconds(total), secondsWide);
+        std::string note = rowNote(rows, choice, i, folding);
+        // A note that does not fit beside the numbers goes on below them, indented under the score, whose row
+        // it belongs to.
+        if (!note.empty()) {
+            if (noteColumn + note.size() <= terminalColumns)
+                line += "  " + note;
+            else
+                line += "\n" + std::string(wide + 2, ' ') + wrapped(note, wide + 2, wide + 2, true);
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string wrapped(const std::string& text, std::size_t firstColumn, std::size_t indent, bool splitWords) {
+    const std::size_t width = terminalColumns;
+    std::string result, line;
+    std::size_t column = firstColumn;  // where line begins
+    auto endLine = [&] {
+        result += line + "\n" + std::string(indent, ' ');
+        line.clear();
+        column = indent;
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(text.find(' ', start), text.size());
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && column + line.size() + 1 + word.size() > width) endLine();
+        while (splitWords && line.empty() && column + word.size() > width && column < width) {
+            line = word.substr(0, width - column);
+            word.erase(0, width - column);
+            endLine();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return result + line;
 }
 
 }  // namespace scan

@@ -8,12 +8,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "axis_ticks.h"
+
 namespace scan {
 
 namespace {
 
-constexpr double width = 640, height = 420;
-constexpr double left = 90, right = 20, top = 40, bottom = 60;
+// In points: 6 x 4 inches, the PNG at 300 dots per inch (1800 x 1200), a size a paper's column takes as it is.
+constexpr double width = 432, height = 288;
+constexpr double left = 62, right = 12, top = 26, bottom = 40;
+constexpr double dotsPerInch = 300;
+constexpr double pngScale = dotsPerInch / 72;
+constexpr double tickFont = 8, labelFont = 9, noteFont = 7;
 
 // Both axes are logarithmic: the weights are log-spaced and the scores span
 // decades between the best weight and the extremes.
@@ -51,11 +57,33 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double alignX, 
     cairo_show_text(cr, s.c_str());
 }
 
-std::string label(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
-    return buffer;
+double textWidth(cairo_t* cr, const std::string& s) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    return e.x_advance;
 }
+
+// Every tick labelled where the labels have room; where they would run into each other, those at the powers
+// of ten only, the others left as marks. position maps a tick to the axis in points, size its label's extent.
+template <typename Position, typename Size>
+std::vector<bool> labelled(const std::vector<double>& ticks, Position position, Size size) {
+    constexpr double gap = 4;
+    bool crowded = false;
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        crowded = crowded || std::abs(position(ticks[i]) - position(ticks[i - 1])) <
+                                 (size(ticks[i]) + size(ticks[i - 1])) / 2 + gap;
+    std::vector<bool> marks;
+    int powers = 0;
+    for (double tick : ticks) {
+        double mantissa = tick / std::pow(10.0, std::floor(std::log10(tick) + 1e-9));
+        marks.push_back(std::abs(mantissa - 1) < 1e-6);
+        powers += marks.back();
+    }
+    if (!crowded || powers < 3) marks.assign(ticks.size(), true);
+    return marks;
+}
+
+std::string label(double tick) { return tables::tickLabel(tick, tick); }
 
 // Said of the chosen and the lowest weight when the grid stops at them.
 std::string endNote(const std::vector<WeightRow>& rows, int row) {
@@ -79,32 +107,39 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 12);
-    cairo_set_line_width(cr, 1);
+    cairo_set_font_size(cr, tickFont);
+    cairo_set_line_width(cr, 0.6);
 
-    // Axes with a tick at every weight of the grid and five score ticks.
+    // Ticks at 1, 2 and 5 of each decade on both axes, pointing inwards; the points mark the grid's weights.
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_rectangle(cr, left, top, width - left - right, height - top - bottom);
     cairo_stroke(cr);
-    for (const WeightRow& row : rows) {
-        if (!(row.weight > 0)) continue;
-        double x = f.x(row.weight);
+    constexpr double tickLength = 3.5;
+    std::vector<double> xTicks = tables::logTicks({std::pow(10.0, f.xMin), std::pow(10.0, f.xMax)});
+    std::vector<bool> xLabelled = labelled(
+        xTicks, [&](double tick) { return f.x(tick); }, [&](double tick) { return textWidth(cr, label(tick)); });
+    for (std::size_t i = 0; i < xTicks.size(); ++i) {
+        double x = f.x(xTicks[i]);
         cairo_move_to(cr, x, height - bottom);
-        cairo_line_to(cr, x, height - bottom + 5);
+        cairo_rel_line_to(cr, 0, -(xLabelled[i] ? tickLength : tickLength / 2));
         cairo_stroke(cr);
-        text(cr, x, height - bottom + 8, row.weightText, 0.5, 0);
+        if (xLabelled[i]) text(cr, x, height - bottom + 4, label(xTicks[i]), 0.5, 0);
     }
-    for (int i = 0; i <= 4; ++i) {
-        double score = std::pow(10.0, f.yMin + (f.yMax - f.yMin) * i / 4);
-        cairo_move_to(cr, left - 5, f.y(score));
-        cairo_line_to(cr, left, f.y(score));
+    std::vector<double> yTicks = tables::logTicks({std::pow(10.0, f.yMin), std::pow(10.0, f.yMax)});
+    std::vector<bool> yLabelled = labelled(
+        yTicks, [&](double tick) { return f.y(tick); }, [](double) { return tickFont; });
+    for (std::size_t i = 0; i < yTicks.size(); ++i) {
+        double y = f.y(yTicks[i]);
+        cairo_move_to(cr, left, y);
+        cairo_rel_line_to(cr, yLabelled[i] ? tickLength : tickLength / 2, 0);
         cairo_stroke(cr);
-        text(cr, left - 8, f.y(score), label(score), 1, 0.5);
+        if (yLabelled[i]) text(cr, left - 4, y, label(yTicks[i]), 1, 0.5);
     }
-    text(cr, left + (width - left - right) / 2, height - 18, key + " (log scale)", 0.5, 1);
-    text(cr, left + (width - left - right) / 2, 14, "held-out score against " + key, 0.5, 0);
+    cairo_set_font_size(cr, labelFont);
+    text(cr, left + (width - left - right) / 2, height - 8, key + " (log scale)", 0.5, 1);
+    text(cr, left + (width - left - right) / 2, 9, "held-out score against " + key, 0.5, 0);
     cairo_save(cr);
-    cairo_translate(cr, 18, top + (height - top - bottom) / 2);
+    cairo_translate(cr, 12, top + (height - top - bottom) / 2);
     cairo_rotate(cr, -M_PI / 2);
     text(cr, 0, 0, "mean ((F predicted - F) / Q)^2 (log scale)", 0.5, 0.5);
     cairo_restore(cr);
@@ -114,7 +149,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     // cannot be told apart from the lowest.
     if (ruleBound && choice.lowest >= 0) {
         double lowestScore = rows[choice.lowest].score;
-        double dash = 4;
+        double dash = 3;
         cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
         cairo_set_dash(cr, &dash, 1, 0);
         bool firstBound = true;
@@ -129,13 +164,14 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
         }
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
-        cairo_set_font_size(cr, 10);
-        text(cr, width - right - 6, top + 6, "dashed: the lowest score + the standard error of the difference to it", 1,
+        cairo_set_font_size(cr, noteFont);
+        text(cr, width - right - 4, top + 4, "dashed: the lowest score + the standard error of the difference to it", 1,
              0);
-        cairo_set_font_size(cr, 12);
+        cairo_set_font_size(cr, labelFont);
     }
 
     // Error bars, the line through the scores, and the points.
+    cairo_set_line_width(cr, 0.9);
     cairo_set_source_rgb(cr, 0.1, 0.2, 0.6);
     bool first = true;
     for (const WeightRow& row : rows) {
@@ -157,7 +193,7 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const WeightRow& row = rows[i];
         if (!drawable(row)) continue;
-        cairo_arc(cr, f.x(row.weight), f.y(row.score), i == choice.chosen ? 6 : 3.5, 0, 2 * M_PI);
+        cairo_arc(cr, f.x(row.weight), f.y(row.score), i == choice.chosen ? 3.5 : 2, 0, 2 * M_PI);
         if (i == choice.chosen) cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0.1, 0.2, 0.6);
@@ -165,13 +201,13 @@ void draw(cairo_t* cr, const std::vector<WeightRow>& rows, const Choice& choice,
     if (choice.chosen >= 0) {
         const WeightRow& chosen = rows[choice.chosen];
         cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
-        text(cr, f.x(chosen.weight), f.y(chosen.score) - 12,
+        text(cr, f.x(chosen.weight), f.y(chosen.score) - 7,
              "chosen " + chosen.weightText + endNote(rows, choice.chosen), alignAtEnd(rows, choice.chosen), 1);
     }
     if (choice.lowest >= 0 && choice.lowest != choice.chosen) {
         const WeightRow& lowest = rows[choice.lowest];
         cairo_set_source_rgb(cr, 0.1, 0.2, 0.6);
-        text(cr, f.x(lowest.weight), f.y(lowest.score) + 12, "lowest" + endNote(rows, choice.lowest),
+        text(cr, f.x(lowest.weight), f.y(lowest.score) + 7, "lowest" + endNote(rows, choice.lowest),
              alignAtEnd(rows, choice.lowest), 0);
     }
 }
@@ -189,9 +225,10 @@ bool drawScoreFigure(const std::vector<WeightRow>& rows, const Choice& choice, c
     bool written = cairo_surface_status(svgSurface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(svgSurface);
 
-    cairo_surface_t* image =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width * pngScale),
+                                                        static_cast<int>(height * pngScale));
     cr = cairo_create(image);
+    cairo_scale(cr, pngScale, pngScale);
     draw(cr, rows, choice, weightKey, ruleBound);
     cairo_destroy(cr);
     written = cairo_surface_write_to_png(image, png.c_str()) == CAIRO_STATUS_SUCCESS && written;

@@ -161,6 +161,14 @@ TEST_F(ScanCase, TopBandsFitAllButTheTopPointsAndChooseTheLowestScore) {
               lines(readTextFile(dir / "bands/runs/lambda-10-band1/data.iff")).size());
     EXPECT_NE(table("bands").find("chi2.band3"), std::string::npos) << table("bands");
     EXPECT_NE(readTextFile(log()).find("chosen, the lowest score: lambda"), std::string::npos) << readTextFile(log());
+    // The terminal gets the summary, which fits 100 columns (but for the test directory's long paths, kept
+    // whole); the file keeps every column.
+    for (const std::string& line : lines(readTextFile(log())))
+        if (line.find(dir.string()) == std::string::npos) {
+            EXPECT_LE(line.size(), 100u) << line;
+        }
+    EXPECT_NE(readTextFile(log()).find("seconds  note"), std::string::npos) << readTextFile(log());
+    EXPECT_EQ(readTextFile(log()).find("chi2.band1"), std::string::npos) << readTextFile(log());
     // The lowest score is the choice, on one row.
     EXPECT_NE(table("bands").find("lowest, chosen"), std::string::npos) << table("bands");
     // The plan keeps its folds: collecting it scores the same runs.

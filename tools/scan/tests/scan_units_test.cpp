@@ -5,12 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "folds.h"
 #include "run_lengths.h"
 #include "run_score.h"
 #include "scan_ini.h"
 #include "scan_plan.h"
+#include "scan_table.h"
 #include "text_files.h"
 #include "weight_choice.h"
 #include "weight_row.h"
@@ -213,6 +216,82 @@ TEST(GridExtension, GoesOneStepBeyondTheEndWhereTheLowestScoreLiesUpToTheLimit) 
         EXPECT_EQ(extension.end, c.end) << c.name;
         EXPECT_DOUBLE_EQ(extension.weight, c.weight) << c.name;
     }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// The terminal's summary of three folds with the widest notes a scan writes: a choice at an end of the grid,
+// runs that did not settle, and a refusal that holds a long path.
+TEST(Summary, FitsAHundredColumnsAndKeepsEveryWordOfTheNotes) {
+    auto run = [](bool scored, const std::string& reason, bool unsettled) {
+        RunScore r;
+        r.scored = scored;
+        r.reason = reason;
+        r.unsettled = unsettled;
+        r.steps = scored ? 1200000 : 0;
+        r.seconds = 12.25;
+        return r;
+    };
+    const std::string refusal =
+        "exit status 127: cannot run /a/very/long/path/to/a/build/directory/of/vexo/that/goes/on/and/on/bin/vexo";
+    std::vector<WeightRow> rows(3);
+    const char* weights[] = {"0.000123457", "1", "81000"};
+    for (int i = 0; i < 3; ++i) {
+        rows[i].weightText = weights[i];
+        rows[i].weight = std::stod(weights[i]);
+        rows[i].scored = i > 0;
+        rows[i].score = 1.5e-5 * (i + 1);
+        rows[i].runs = {run(i > 0, refusal, false), run(true, "", true), run(true, "", i == 2)};
+    }
+    Choice choice;
+    choice.lowest = 2;
+    choice.chosen = 2;
+    const std::string summary = formatSummary(rows, "lambda", choice, Folding::topBands);
+    std::vector<std::string> lines = linesOf(summary);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), terminalColumns) << line;
+    EXPECT_EQ(lines[0].find("#     lambda       score   std.error        diff  diff.error"), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("steps"), std::string::npos);
+    EXPECT_NE(lines[0].find("seconds"), std::string::npos);
+
+    // The rows: each weight, its most steps and the seconds of its three runs; "-" for what has none.
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    EXPECT_NE(text.find("0.000123457           -           -"), std::string::npos) << summary;
+    EXPECT_NE(text.find("   1200000     36.8"), std::string::npos) << summary;
+    // Every word of every note, in order, wrapped at blanks or, for the path, split where it must be.
+    std::string words;
+    for (const std::string& line : lines)
+        if (line.rfind("              ", 0) == 0) words += line.substr(14);
+    for (const std::string& note :
+         {"band1: " + refusal + "; band2: not settled", std::string("lowest, chosen (at the high end of the grid); "
+                                                                    "band2: not settled; band3: not settled")}) {
+        std::string squeezed = note;
+        std::erase(squeezed, ' ');
+        std::string got = words;
+        std::erase(got, ' ');
+        EXPECT_NE(got.find(squeezed), std::string::npos) << summary;
+    }
+    // The short note of the middle row stays on its row.
+    for (const std::string& line : lines)
+        if (line.rfind("           1 ", 0) == 0) {
+            EXPECT_NE(line.find("  band2: not settled"), std::string::npos) << line;
+        }
+}
+
+TEST(Summary, WrapsProseAtBlanksAndKeepsAPathWhole) {
+    const std::string path = "/" + std::string(120, 'p') + "/chosen.ini";
+    const std::string text = "chosen, the lowest score: lambda 27000, in " + path + " and so on to the end";
+    std::vector<std::string> lines = linesOf(wrapped(text, 0, 2, false));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "chosen, the lowest score: lambda 27000, in");
+    EXPECT_EQ(lines[1], "  " + path);
+    EXPECT_EQ(lines[2], "  and so on to the end");
+    EXPECT_EQ(wrapped("a short line", 0, 2, false), "a short line");
 }
 
 TEST(Settling, ContinuesARunUntilItsScoreChangesByAtMostTheToleranceOrTheLimit) {
