@@ -4,8 +4,8 @@
 # started here for the purpose (munged with a throwaway key, slurmctld and
 # slurmd on this machine, their configuration and state in a scratch
 # directory, all stopped at the end, whatever happens), the example's
-# jobs.slurm submitted as it stands and a series of two data sets as one job
-# array, as docs/cluster.md describes. `vexo-scan --collect` must then give
+# jobs.slurm submitted as it stands and a series of two data sets in one
+# list of jobs, as docs/cluster.md describes. `vexo-scan --collect` must then give
 # each the table and the choice that the same scan makes here.
 #
 # Without Slurm and munge it installs Debian's slurm-wlm and munge when it
@@ -179,18 +179,24 @@ submit() {  # the job script, then sbatch's options; sets the job's id
 }
 # The example's job array exactly as --emit wrote it.
 submit "$emitted/example/jobs.slurm"
-# The series: every data set's runs in one array, as docs/cluster.md shows.
-for set in "${series[@]}"; do cat "$emitted/$set/jobs.txt"; done >"$scratch/series-jobs.txt"
-series_runs=$(wc -l <"$scratch/series-jobs.txt")
-cat >"$scratch/series.slurm" <<EOF
+# The series: every data set's runs in one list, run by the script of
+# docs/cluster.md from the directory above it, in two pieces as a list longer
+# than the cluster's largest array goes.
+mkdir -p "$scratch/series"
+for set in "${series[@]}"; do cat "$emitted/$set/jobs.txt"; done >"$scratch/series/jobs.txt"
+series_runs=$(wc -l <"$scratch/series/jobs.txt")
+cat >"$scratch/series/jobs.slurm" <<'EOF'
 #!/bin/sh
 #SBATCH --job-name=vexo-series
 #SBATCH --ntasks=1
-eval "\$(sed -n "\${SLURM_ARRAY_TASK_ID}p" '$scratch/series-jobs.txt')"
+eval "$(sed -n "$((${OFFSET:-0} + SLURM_ARRAY_TASK_ID))p" "$SLURM_SUBMIT_DIR/series/jobs.txt")"
 EOF
-submit "$scratch/series.slurm" --array="1-$series_runs"
+first_piece=$((series_runs / 2))
+cd "$scratch"
+submit series/jobs.slurm --array="1-$first_piece"
+submit series/jobs.slurm --array="1-$((series_runs - first_piece))" --export="ALL,OFFSET=$first_piece"
 example_runs=$(wc -l <"$emitted/example/jobs.txt")
-note "submitted job arrays ${jobs[*]}: $example_runs runs of the example, $series_runs of a series of ${#series[@]} data sets"
+note "submitted job arrays ${jobs[*]}: $example_runs runs of the example, $series_runs of a series of ${#series[@]} data sets in two pieces"
 
 deadline=$((SECONDS + time_limit))
 while [ -n "$(squeue -h -o %i -j "$(IFS=,; echo "${jobs[*]}")" 2>/dev/null)" ]; do
@@ -204,7 +210,7 @@ if find "$scratch/job-output" -name '*.out' -size +0 | grep -q .; then
     note "the jobs wrote to their output:"
     find "$scratch/job-output" -name '*.out' -size +0 -exec cat {} + | head -n 20
 fi
-note "every task of both arrays ran on Slurm"
+note "every task of the arrays ran on Slurm"
 
 # Each scan run here on the same input, as an emitted scan runs: one length
 # per run and the grid as given.
