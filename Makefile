@@ -14,8 +14,8 @@ PROGRAMS = vexo vexo-import vexo-plot vexo-scan
 # rooms it links.
 LIBRARIES = vexo_api
 
-.PHONY: all deps configure programs build example check check-clang check-sanitize check-minimal \
-        check-install install package clean
+.PHONY: all deps configure programs build example check check-fast check-slurm check-clang check-sanitize \
+        check-minimal check-install install package clean
 
 # The programs, and where they are.
 all: programs
@@ -42,8 +42,26 @@ example: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(shell scripts/available-targets.sh $(BUILD) vexo vexo-compare-gr)
 	@scripts/run-example.sh $(BUILD)
 
+# ctest that shows only the failures, with their output, and the summary: in
+# a terminal on one line that it rewrites, elsewhere without the lines of the
+# tests that passed.
+CTEST_SUMMARY = if [ -t 1 ]; then ctest --output-on-failure --no-label-summary --progress -j $(JOBS) $(1); \
+	else ctest --output-on-failure --no-label-summary -j $(JOBS) $(1) | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +\#[0-9]+: .* Passed +[0-9.]+ sec$$'; fi
+check check-fast: SHELL = /bin/bash
+check check-fast: .SHELLFLAGS = -o pipefail -c
+
 check: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && $(call CTEST_SUMMARY)
+
+# The edit-compile-test loop: all but the tests labelled slow (the terminal,
+# end-to-end and identity tests).
+check-fast: build
+	@cd $(BUILD) && $(call CTEST_SUMMARY,-LE slow)
+
+# The job arrays of vexo-scan --emit on a one-node Slurm started for the
+# check (it installs slurm-wlm and munge as root, else skips).
+check-slurm: programs
+	@scripts/check-slurm.sh $(BUILD)
 
 # The same tree built with clang++ must write the very files that the stored
 # reference runs hold, which the g++ build writes.
