@@ -13,7 +13,15 @@ fail() { echo "FAIL: $*" >&2; echo "--- screen ---" >&2; screen >&2 || true; exi
 
 # Starts a shell script in an 80 x 25 pane; the script runs in $WORK.
 start_pane() {
-    tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s t "cd '$WORK' && bash ./pane.sh; sleep 600"
+    # A server that kill-server has just stopped may still hold the socket
+    # for a moment ("server exited unexpectedly"): then the start is tried
+    # again.
+    local tries=0
+    until tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s t "cd '$WORK' && bash ./pane.sh; sleep 600"; do
+        tries=$((tries + 1))
+        [ $tries -lt 10 ] || { echo "FAIL: no tmux server" >&2; exit 1; }
+        sleep 0.2
+    done
 }
 
 screen() { tmux -L "$SOCKET" capture-pane -p -t t; }
