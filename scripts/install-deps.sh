@@ -130,6 +130,8 @@ for part in "${parts[@]}"; do
     # shellcheck disable=SC2086 # a list of package names
     if apt install -y -qq --no-install-recommends ${missing[$part]}; then
         echo "vexo: installed ${title[$part]}: ${missing[$part]}"
+    elif [ "$part" = required ]; then
+        echo "vexo: could not install what ${title[$part]} need (${missing[$part]})"
     else
         echo "vexo: note: could not install ${title[$part]} (${missing[$part]}); the build leaves that part out"
     fi
@@ -139,7 +141,7 @@ still=""
 for p in $(packages_of required); do installed "$p" || still+="${still:+ }$p"; done
 if [ -n "$still" ]; then
     echo "vexo: the program and its tests need $still, which could not be installed (see $log):" \
-        "install them, and the build will find them" >&2
+        "install them by hand, or the build will stop where it needs them" >&2
     exit 1
 fi
 exit 0
