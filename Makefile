@@ -22,7 +22,7 @@ all: programs
 	@echo "The programs are in $(BUILD)/bin: $$(cd $(BUILD)/bin && ls $(PROGRAMS) 2>/dev/null | tr '\n' ' ')"
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh || echo "vexo: going on; the configure step says what is missing" >&2
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

@@ -5,7 +5,10 @@
 # vexo-scan answers --help, as a user's would after an install, and a project
 # of its own (tests/consumer) builds against the library with
 # find_package(vexo) and writes from the example what vexo writes; where the
-# Python module was built, the installed one imports and reconstructs.
+# Python module was built, the installed one imports and reconstructs. The
+# package is checked to be one as Debian's own are: a machine-readable
+# copyright file, stripped binaries, compressed man pages, a description of
+# more than its summary line.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -112,12 +115,41 @@ consumer_builds_against "$scratch/prefix"
 module_runs_from "$scratch/prefix/lib/python3/dist-packages"
 echo "installed into a prefix: the example runs, and a project built against the library writes what vexo writes"
 
+# The Debian package's own files and fields.
+check_package_form() {  # the package, and where it was unpacked
+    local package=$1 root=$2/usr file page
+    local copyright=$root/share/doc/vexo/copyright
+    [ -s "$copyright" ] || fail "the package holds no share/doc/vexo/copyright"
+    head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+        fail "share/doc/vexo/copyright is not in Debian's machine-readable format"
+    grep -qx 'License: BSD-3-Clause' "$copyright" && grep -q '^ THIS SOFTWARE IS PROVIDED' "$copyright" ||
+        fail "share/doc/vexo/copyright names no BSD-3-Clause licence with its text"
+    # Every ELF file the package holds: the programs and the Python module.
+    while IFS= read -r -d '' file; do
+        [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] || continue
+        if readelf -SW "$file" | grep -qE ' \.(symtab|debug_[a-z]+) '; then
+            fail "${file#"$2"} in the package is not stripped"
+        fi
+    done < <(find "$root" -type f \( -path '*/bin/*' -o -name '*.so' \) -print0)
+    for page in vexo vexo-import vexo-plot vexo-scan; do
+        [ ! -e "$root/share/man/man1/$page.1" ] || fail "the package holds an uncompressed $page.1"
+        gzip -t "$root/share/man/man1/$page.1.gz" 2>/dev/null || fail "the package holds no gzipped $page.1.gz"
+    done
+    [ "$(dpkg-deb -f "$package" Section)" = science ] || fail "the package's Section is not science"
+    [ "$(dpkg-deb -f "$package" Description | wc -l)" -gt 1 ] || fail "the package's Description is its summary alone"
+}
+
+# The citation names the version that the build has.
+grep -qx "version: \"$version\"" "$source/CITATION.cff" || fail "CITATION.cff does not give version $version"
+
 package=$(ls "$build"/vexo_*.deb | head -n 1)
 dpkg-deb -x "$package" "$scratch/unpacked"
+check_package_form "$package" "$scratch/unpacked"
 run_example_from "$scratch/unpacked/usr/bin" "$scratch/unpacked/usr/share/doc/vexo"
 check_library_files "$scratch/unpacked/usr"
 # Unpacked elsewhere than /usr, the package is found where it lies.
 consumer_builds_against "$scratch/unpacked/usr"
 module_runs_from "$scratch/unpacked/usr/lib/python3/dist-packages"
-echo "unpacked $(basename "$package"): the example runs, and a project built against the library writes what vexo writes;" \
+echo "unpacked $(basename "$package"): copyright, stripped binaries, gzipped man pages and a description;" \
+    "the example runs, and a project built against the library writes what vexo writes;" \
     "it depends on: $(dpkg-deb -f "$package" Depends)"
