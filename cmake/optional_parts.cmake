@@ -58,12 +58,21 @@ if(NOT VEXO_HAVE_BENCHMARK AND VEXO_BENCHMARKS)
 endif()
 
 # A program that users run: built into bin/ of the build tree with its man
-# page (made from its --help text), both installed.
+# page, both installed. The page is the one written in docs/man where there
+# is one (vexo's, which says far more than its --help), else it is made from
+# the program's --help text.
 function(vexo_program target summary)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_compile_definitions(${target} PRIVATE VEXO_VERSION="${PROJECT_VERSION}")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  set(written_page ${PROJECT_SOURCE_DIR}/docs/man/${target}.1)
+  if(EXISTS ${written_page})
+    configure_file(${written_page} ${page} @ONLY)
+    add_custom_target(${target}-man ALL DEPENDS ${page})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    return()
+  endif()
   add_custom_command(
     OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "api/calculation_start.h"
+#include "api/result_writing.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/messages.h"
@@ -17,8 +20,6 @@
 #include "files/result_files.h"
 #include "files/result_targets.h"
 #include "files/run_locks.h"
-#include "api/calculation_start.h"
-#include "api/result_writing.h"
 #include "run/monte_carlo.h"
 #include "run/run_summary.h"
 #include "run/start_run.h"
@@ -64,13 +65,31 @@ int writeSampleIniAndUsage() {
     return STATUS_QUIT;
 }
 
-// --help and --version answer without the title page; any other argument
-// is the INI file.
+// A first argument that starts with '-' is taken for an option, never for an
+// INI file: a mistyped option must not be reported as a missing file. An INI
+// file whose name starts with '-' is reached as ./-name. A lone "-" would
+// mean standard input, which vexo does not read its INI file from.
+bool isUnknownOption(const char* argument) {
+    return argument[0] == '-' && std::strcmp(argument, "--help") != 0 && std::strcmp(argument, "-h") != 0 &&
+           std::strcmp(argument, "--version") != 0;
+}
+
+// Written before the console opens, so that no screen is drawn over it and
+// it reaches standard error whatever standard output is.
+int refuseUnknownOption(const char* argument) {
+    std::fprintf(stderr, "vexo: unknown option '%s'\n%s\n%s\n", argument, USAGE, "       vexo -h | --help | --version");
+    return STATUS_REFUSED;
+}
+
+// --help (-h) and --version answer without the title page; any other
+// argument is the INI file.
 bool answerOption(const char* argument, int& status) {
-    if (std::strcmp(argument, "--help") == 0) {
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
         writeConsoleLines({USAGE, "", "Reconstructs G(R) from the F(Q) data named in the INI file; without an argument",
                            "writes a sample INI file vexo.ini. Exit status: 1 finished (or r), 0 q, 2 input",
-                           "refused, 3 a result file not written, 128 + N stopped by signal N."});
+                           "refused, 3 a result file not written, 128 + N stopped by signal N.", "",
+                           "  -h, --help  this text", "  --version   the version", "",
+                           "The INI keys, the files and the status screen: man vexo."});
         status = STATUS_QUIT;
         return true;
     }
@@ -112,6 +131,7 @@ Report prepareResultFiles(const Settings& settings, const char* iniFile, RunLock
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+    if (argc >= 2 && isUnknownOption(argv[1])) return refuseUnknownOption(argv[1]);
     openConsole();
     auto cache = std::make_unique<PassCache>();
     return runInvocation(argc, argv, *cache);
