@@ -32,7 +32,38 @@ void showStatusScreen(const Calculation& calc) {
     // thermalisation notice stay.
     for (int row = 12; row <= 17; ++row) con << endOfLine;
     con << "Keyboard commands:" << endOfLine << endOfLine << "<I> Display the Structure Factor." << endOfLine
-        << "<G> Display the Reduced RDF." << endOfLine << "<Q> Quit the program.";
+        << "<G> Display the Reduced RDF." << endOfLine << "<Q> Quit the program." << endOfLine
+        << "<R> End the run here and write the results.";
+    moveTextCursor(12, 1);
+}
+
+namespace {
+
+// h:mm:ss, the hours as many as they are.
+std::string clockText(double seconds) {
+    const auto whole = static_cast<long long>(seconds < 0 ? 0 : seconds);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    return text;
+}
+
+// Padded to the row, so that a shorter text leaves nothing of a longer one.
+void writeRow(int row, const std::string& text) {
+    moveTextCursor(row, 1);
+    writeTextAtCursor((text + std::string(text.size() < 79 ? 79 - text.size() : 0, ' ')).c_str());
+}
+
+}  // namespace
+
+void showRunProgress(int32_t accepted, int32_t NMCS, double elapsedSeconds) {
+    char steps[96];
+    const double share = NMCS > 0 ? 100.0 * accepted / NMCS : 100.0;
+    std::snprintf(steps, sizeof steps, "Accepted steps: %ld of %ld (%.1f %%)", static_cast<long>(accepted),
+                  static_cast<long>(NMCS), share);
+    writeRow(16, steps);
+    std::string time = "Elapsed " + clockText(elapsedSeconds) + "    left about ";
+    time += accepted > 0 && NMCS >= accepted ? clockText(elapsedSeconds * (NMCS - accepted) / accepted) : "-";
+    writeRow(17, time);
     moveTextCursor(12, 1);
 }
 

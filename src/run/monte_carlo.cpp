@@ -1,5 +1,6 @@
 #include "run/monte_carlo.h"
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/messages.h"
@@ -22,9 +23,18 @@ constexpr int KEY_F_SCREEN = 'i';
 constexpr int KEY_QUIT = 'q';
 constexpr int KEY_RETURN = 'r';
 
+// A command key in either case; the byte after a 0 is a key's PC scan code
+// (71 for Home is 'G'), never a command.
+int commandKey(int key) { return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key; }
+
 class ConsoleWatcher : public WalkWatcher {
 public:
-    explicit ConsoleWatcher(Calculation& calc) : calc_(calc) {}
+    explicit ConsoleWatcher(Calculation& calc) : calc_(calc), started_(monotonicMicroseconds()) {}
+
+    void showProgress() const {
+        const double elapsed = static_cast<double>(monotonicMicroseconds() - started_) * 1e-6;
+        showRunProgress(calc_.walk.nAccepted, calc_.settings.NMCS, elapsed);
+    }
 
     int lastKey() const { return key_; }
 
@@ -41,7 +51,10 @@ public:
         writeProgressLine(calc_, counters.nTrials, counters.acceptFraction, counters.adv);
     }
 
-    void stepAdapted() override { refreshStepSize(calc_); }
+    void stepAdapted() override {
+        refreshStepSize(calc_);
+        showProgress();
+    }
 
     void standstill(const std::string& note) override { writeErrorLine(note.c_str()); }
 
@@ -53,7 +66,9 @@ public:
 private:
     void serveKeyboard(PassCache& cache) {
         if (!keyWaiting()) return;
-        key_ = readKey();
+        const int code = readKey();
+        key_ = scanCodeNext_ ? code : commandKey(code);
+        scanCodeNext_ = !scanCodeNext_ && code == 0;
         // A graph screen consumes the key that closes it; the key stays g or
         // i. After the S(Q) screen Fcalc is rebuilt, so the trials swept
         // ahead against the old one must go.
@@ -68,18 +83,22 @@ private:
                 // done so, and the result files hold it.
                 computeFcalc(calc_);
             }
+            showProgress();
             dropTrialsAhead(calc_, cache);
         }
     }
 
     Calculation& calc_;
+    int64_t started_;
     int key_ = '1';
+    bool scanCodeNext_ = false;
 };
 
 }  // namespace
 
 LoopEnd runMonteCarlo(Calculation& calc, PassCache& cache, int64_t passesMade) {
     ConsoleWatcher watcher(calc);
+    watcher.showProgress();
     const int64_t passes = runWalk(calc, cache, watcher, passesMade);
     return {watcher.lastKey(), passes};
 }

@@ -48,9 +48,35 @@ TEST_F(StatusScreenTest, DrawsEveryLabelAtItsRowAndColumn) {
     EXPECT_EQ(rowText(20), "<I> Display the Structure Factor.");
     EXPECT_EQ(rowText(21), "<G> Display the Reduced RDF.");
     EXPECT_EQ(rowText(22), "<Q> Quit the program.");
-    for (int row : {1, 2, 3, 4, 6, 8, 9, 11, 12, 13, 14, 16, 17, 23, 24, 25}) EXPECT_EQ(rowText(row), "") << row;
+    EXPECT_EQ(rowText(23), "<R> End the run here and write the results.");
+    for (int row : {1, 2, 3, 4, 6, 8, 9, 11, 12, 13, 14, 16, 17, 24, 25}) EXPECT_EQ(rowText(row), "") << row;
     EXPECT_EQ(textRow(), 12);
     EXPECT_EQ(textColumn(), 1);
+}
+
+// The free rows 16 and 17: how far the walk is and how long it will take.
+TEST_F(StatusScreenTest, RunProgressShowsTheAcceptedStepsAndTheTimeLeft) {
+    struct Case {
+        int32_t accepted;
+        int32_t NMCS;
+        double elapsed;
+        const char* steps;
+        const char* time;
+    };
+    const Case cases[] = {
+        {0, 400000, 0, "Accepted steps: 0 of 400000 (0.0 %)", "Elapsed 0:00:00    left about -"},
+        {100000, 400000, 30.5, "Accepted steps: 100000 of 400000 (25.0 %)", "Elapsed 0:00:30    left about 0:01:31"},
+        {1, 2000000000, 4000, "Accepted steps: 1 of 2000000000 (0.0 %)",
+         "Elapsed 1:06:40    left about 2222222221:06:40"},
+        {0, 0, 1, "Accepted steps: 0 of 0 (100.0 %)", "Elapsed 0:00:01    left about -"},
+    };
+    for (const Case& c : cases) {
+        showRunProgress(c.accepted, c.NMCS, c.elapsed);
+        EXPECT_EQ(rowText(16), c.steps);
+        EXPECT_EQ(rowText(17), c.time);
+        EXPECT_EQ(textRow(), 12);
+        EXPECT_EQ(textColumn(), 1);
+    }
 }
 
 TEST_F(StatusScreenTest, KeepsWhatStandsOnTheProgressAndNoticeRows) {

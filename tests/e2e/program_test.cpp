@@ -178,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Scenario{"ReachingNMCS", {}, "", 1, "Starting new MC calculations on: data.iff\n", "NMCS reached"},
         Scenario{"QuitAfterBanner", {}, " q", 0, "Thermalising ... 20 accepted steps.", "q was pressed"},
-        Scenario{"UppercaseKeysDoNothing", {{"NMCS", "300"}}, " QRGI", 1, "Steps", "NMCS reached"},
+        Scenario{"UppercaseQuits", {}, " Q", 0, "Thermalising ... 20 accepted steps.", "q was pressed"},
+        Scenario{"UppercaseReturns", {{"NMCS", "100000"}}, " R", 1, "Steps", "r was pressed"},
+        // A key without a character code is 0 and its PC scan code: Home, PgUp, PgDn and Insert are
+        // G, I, Q and R, and no command.
+        Scenario{"ScanCodesDoNothing", {{"NMCS", "300"}}, std::string(" \0G\0I\0Q\0R", 9), 1, "Steps", "NMCS reached"},
         Scenario{"Return", {{"NMCS", "100000"}}, " r", 1, "Rmax = 10    dR = 0.1    nG = 100", "r was pressed"},
         Scenario{"NoPass", {{"NMCS", "0"}}, "", 1, "Thermalising ... 0 accepted steps.", "NMCS reached"},
         Scenario{"ThermalisingOneStep", {{"NMCS", "150"}}, "", 1, "Thermalising ... 1 accepted steps.", "NMCS reached"},

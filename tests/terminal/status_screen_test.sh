@@ -24,6 +24,9 @@ expect_row 18 '^Keyboard commands:$'
 expect_row 20 '^<I> Display the Structure Factor\.$'
 expect_row 21 '^<G> Display the Reduced RDF\.$'
 expect_row 22 '^<Q> Quit the program\.$'
+expect_row 23 '^<R> End the run here and write the results\.$'
+expect_row 16 '^Accepted steps: [0-9]+ of 2000000000 \([0-9.]+ %\)$'
+expect_row 17 '^Elapsed [0-9]+:[0-9]{2}:[0-9]{2}    left about (-|[0-9]+:[0-9]{2}:[0-9]{2})$'
 
 progress='^[0-9]+ +[0-9]+ +-?[0-9]+\.[0-9]{4} +-?[0-9]+\.[0-9]{2} +[0-9]\.[0-9]e[-+][0-9]{3} +-?[0-9]+\.[0-9]{4} +-?[0-9]+\.[0-9]{2} +-?[0-9]+\.[0-9]'
 wait_for "$progress" 30
@@ -36,9 +39,12 @@ step=$(screen_row 5 | cut -c55-)
 wait_gone "dG = ${step//./\\.} *$" 60
 [ "$(screen_row 5 | cut -c50-54)" = "dG = " ] || fail "dG label moved"
 
-send q
+# The accepted steps count up at every report; a key acts in either case.
+accepted=$(screen_row 16 | sed -E 's/^Accepted steps: ([0-9]+) of.*/\1/')
+wait_gone "^Accepted steps: $accepted of" 60
+send Q
 wait_file status 60
-[ "$(cat "$WORK/status")" = 0 ] || fail "q gave exit status $(cat "$WORK/status")"
+[ "$(cat "$WORK/status")" = 0 ] || fail "Q gave exit status $(cat "$WORK/status")"
 wait_for "addressed to:" 10
 [ -s "$WORK/final.gr" ] && [ -s "$WORK/run.gr" ] || fail "result files missing"
 expect_terminal_restored
