@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "console/clock.h"
@@ -24,9 +25,8 @@ struct LogState {
     int column = 1;
     bool holding = false;
     std::string heldText;
-    bool holdingRow = false;
-    int heldRow = 0;
-    std::string heldRowText;
+    // Rows rewritten in place since the last held lines went out, by row.
+    std::map<int, std::string> heldRows;
     bool heldWrittenOnce = false;
     int64_t heldWrittenAt = 0;
 };
@@ -62,12 +62,13 @@ void appendText(std::string& out, const char* text, size_t length) {
 }  // namespace
 
 void writeHeldLine() {
-    if (!logState.holding && !logState.holdingRow) return;
+    if (!logState.holding && logState.heldRows.empty()) return;
     std::string out;
     if (logState.lineOpen) out += '\n';
     logState.lineOpen = false;
-    if (logState.holdingRow && !logState.heldRowText.empty()) out += logState.heldRowText + '\n';
-    logState.holdingRow = false;
+    for (const auto& [row, text] : logState.heldRows)
+        if (!text.empty()) out += text + '\n';
+    logState.heldRows.clear();
     if (logState.holding) {
         appendText(out, logState.heldText.data(), logState.heldText.size());
         if (logState.lineOpen) out += '\n';
@@ -80,7 +81,7 @@ void writeHeldLine() {
 }
 
 void writeHeldLineWhenDue() {
-    if (!logState.holding && !logState.holdingRow) return;
+    if (!logState.holding && logState.heldRows.empty()) return;
     if (logState.heldWrittenOnce && monotonicMicroseconds() - logState.heldWrittenAt < HELD_LINE_MICROSECONDS) return;
     writeHeldLine();
 }
@@ -88,12 +89,11 @@ void writeHeldLineWhenDue() {
 bool continuesLog(int row, int column) { return row == logState.row && column >= logState.column; }
 
 void holdRowUpdate(int row, const std::string& text) {
-    if (logState.holdingRow && logState.heldRow != row) writeHeldLine();
-    logState.holdingRow = true;
-    logState.heldRow = row;
     // Goes out with the next progress line or other output, so that the
-    // pieces of one update make one line.
-    logState.heldRowText = text;
+    // pieces of one update make one line, and the rows that a report
+    // refreshes (the step size, the accepted steps, the time) go out
+    // together at most once a second.
+    logState.heldRows[row] = text;
 }
 
 void writeTextToLog(const char* text, int row, int column) {

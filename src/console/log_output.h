@@ -4,7 +4,8 @@
 // step) is held and written as a line at most about once a second; the
 // newest held one always goes out before any other output. A text written
 // over a row that already holds text (the step size refreshed in place) is
-// held the same way and goes out as the whole updated row.
+// held the same way and goes out as the whole updated row; several rows
+// rewritten so go out together, in the order of the rows.
 
 #include <string>
 
@@ -16,7 +17,7 @@ void writeTextToLog(const char* text, int row, int column);
 void startNewLogLine();
 // Whether a text written at (row, column) goes on where the log stands.
 bool continuesLog(int row, int column);
-// Holds the new text of a row rewritten in place.
+// Holds the new text of a row rewritten in place, beside those of other rows.
 void holdRowUpdate(int row, const std::string& text);
 // Writes the held lines if a second has passed since the last ones.
 void writeHeldLineWhenDue();

@@ -47,10 +47,11 @@ std::string clockText(double seconds) {
     return text;
 }
 
-// Padded to the row, so that a shorter text leaves nothing of a longer one.
+// The blanks wipe what is left of a longer previous text: the rows change
+// by a few characters at a time, as the step size does.
 void writeRow(int row, const std::string& text) {
     moveTextCursor(row, 1);
-    writeTextAtCursor((text + std::string(text.size() < 79 ? 79 - text.size() : 0, ' ')).c_str());
+    writeTextAtCursor((text + "          ").c_str());
 }
 
 }  // namespace

@@ -71,12 +71,17 @@ TEST_F(StatusScreenTest, RunProgressShowsTheAcceptedStepsAndTheTimeLeft) {
         {0, 0, 1, "Accepted steps: 0 of 0 (100.0 %)", "Elapsed 0:00:01    left about -"},
     };
     for (const Case& c : cases) {
+        eraseScreen();
         showRunProgress(c.accepted, c.NMCS, c.elapsed);
         EXPECT_EQ(rowText(16), c.steps);
         EXPECT_EQ(rowText(17), c.time);
         EXPECT_EQ(textRow(), 12);
         EXPECT_EQ(textColumn(), 1);
     }
+    // A shorter time left, as the hours fall to one digit, leaves nothing of the longer one.
+    showRunProgress(1000, 2000, 36000);
+    showRunProgress(1001, 2000, 35990);
+    EXPECT_EQ(rowText(17), "Elapsed 9:59:50    left about 9:58:38");
 }
 
 TEST_F(StatusScreenTest, KeepsWhatStandsOnTheProgressAndNoticeRows) {
