@@ -98,6 +98,29 @@ TEST_F(LogBackend, ARowRewrittenInPlaceIsHeldAndLoggedWhole) {
     EXPECT_EQ(out.drain(), "dR = 0.05          dG = 0.5\nend");
 }
 
+// A report rewrites three rows in place (the step size, the accepted steps,
+// the time): they are held together and go out at once, in row order.
+TEST_F(LogBackend, RowsRewrittenInPlaceAreHeldTogether) {
+    for (int row : {16, 5, 17}) {
+        moveTextCursor(row, 1);
+        writeTextAtCursor(("row " + std::to_string(row) + " first").c_str());
+    }
+    moveTextCursor(12, 1);
+    writeTextAtCursor("step 1 \r");
+    out.drain();
+    advanceMilliseconds(300);
+    for (int row : {5, 16, 17}) {
+        moveTextCursor(row, 1);
+        writeTextAtCursor(("row " + std::to_string(row) + " again").c_str());
+    }
+    moveTextCursor(12, 1);
+    writeTextAtCursor("step 2 \r");
+    EXPECT_EQ(out.drain(), "");
+    advanceMilliseconds(800);
+    writeTextAtCursor("step 3 \r");
+    EXPECT_EQ(out.drain(), "row 5 again\nrow 16 again\nrow 17 again\nstep 3 \n");
+}
+
 TEST_F(LogBackend, HeldLineGoesOutBeforeAKeyWaitAnErrorAndTheEnd) {
     writeTextAtCursor("first \r");
     out.drain();
