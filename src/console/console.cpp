@@ -43,7 +43,21 @@ void screenChanged() {
     if (onTerminal()) noteScreenChanged();
 }
 
+RewrittenLineWriter offeredLine = nullptr;
+
 }  // namespace
+
+void writeOfferedLine() {
+    if (offeredLine == nullptr) return;
+    const RewrittenLineWriter write = offeredLine;
+    offeredLine = nullptr;
+    write();
+}
+
+void offerRewrittenLine(RewrittenLineWriter write) {
+    offeredLine = write;
+    if (onTerminal() ? presentIsDue() : heldLineIsDue()) writeOfferedLine();
+}
 
 void openConsoleOn(int outFd, int inFd, int errFd, bool terminal) {
     if (setup.opened) closeConsole();
@@ -72,6 +86,8 @@ void openConsole() {
 }
 
 void closeConsole() {
+    writeOfferedLine();
+    offeredLine = nullptr;
     if (onTerminal())
         closeTerminalScreen();
     else
@@ -89,6 +105,7 @@ void endProgram(int status) {
 }
 
 void setScreenMode(int mode) {
+    writeOfferedLine();
     if (onTerminal()) presentScreenNow();
     resetScreen(mode == GRAPHICS_MODE);
     if (onTerminal()) {
@@ -100,6 +117,7 @@ void setScreenMode(int mode) {
 }
 
 void eraseScreen() {
+    writeOfferedLine();
     clearTextMemory(textScreen.rows);
     if (setup.graphicsMode) clearFrameBuffer();
     if (onTerminal())
@@ -109,6 +127,7 @@ void eraseScreen() {
 }
 
 void moveTextCursor(int row, int column) {
+    writeOfferedLine();
     const int oldRow = textScreen.row;
     setTextPosition(row, column);
     if (onTerminal())
@@ -131,6 +150,7 @@ bool rewritesRowInPlace(const char* text) {
 }  // namespace
 
 void writeTextAtCursor(const char* text) {
+    writeOfferedLine();
     if (onTerminal()) {
         writeTextToMemory(text);
         noteScreenChanged();
@@ -148,6 +168,7 @@ void writeTextAtCursor(const char* text) {
 void writeEndOfLine() { writeTextAtCursor("\n"); }
 
 void showTextCursor(int visible) {
+    writeOfferedLine();
     textScreen.cursorVisible = visible != 0;
     screenChanged();
 }
@@ -155,6 +176,7 @@ void showTextCursor(int visible) {
 bool promptCanBeAnswered() { return onTerminal() || !setup.keysFromPerson; }
 
 void drawLineTo(int16_t x, int16_t y) {
+    writeOfferedLine();
     drawClippedLine(frameBuffer.penX, frameBuffer.penY, x, y);
     movePen(x, y);
     screenChanged();

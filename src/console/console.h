@@ -42,6 +42,16 @@ void moveTextCursor(int row, int column);
 // the bottom), CR to column 1 of the same row, other characters advance and
 // wrap past column 80. The console stream is this same operation.
 void writeTextAtCursor(const char* text);
+// A line rewritten so often that only its newest form is ever seen (the
+// progress line): `write` writes it with writeTextAtCursor, and the console
+// calls it only when the line would be shown, at the terminal's next frame
+// or when the log's held line is due, and always before any other output.
+// Offering another replaces one not yet written.
+using RewrittenLineWriter = void (*)();
+void offerRewrittenLine(RewrittenLineWriter write);
+// Writes the offered line now, if one waits (before a wait for a key, an
+// error line or the end).
+void writeOfferedLine();
 // End-of-line of the console stream: LF, then flush.
 void writeEndOfLine();
 void showTextCursor(int visible);

@@ -197,6 +197,7 @@ int decodeKey(int byte) {
 void resetKeyboard() { keyboard = Keyboard{}; }
 
 int keyWaiting() {
+    if (onTerminal() ? presentIsDue() : heldLineIsDue()) writeOfferedLine();
     if (onTerminal())
         presentScreenWhenDue();
     else
@@ -216,6 +217,7 @@ int readKey() {
         keyboard.queued = NO_BYTE;
         return code;
     }
+    writeOfferedLine();
     if (onTerminal())
         presentScreenNow();
     else

@@ -80,10 +80,13 @@ void writeHeldLine() {
     logState.heldWrittenAt = monotonicMicroseconds();
 }
 
+bool heldLineIsDue() {
+    return !logState.heldWrittenOnce || monotonicMicroseconds() - logState.heldWrittenAt >= HELD_LINE_MICROSECONDS;
+}
+
 void writeHeldLineWhenDue() {
     if (!logState.holding && logState.heldRows.empty()) return;
-    if (logState.heldWrittenOnce && monotonicMicroseconds() - logState.heldWrittenAt < HELD_LINE_MICROSECONDS) return;
-    writeHeldLine();
+    if (heldLineIsDue()) writeHeldLine();
 }
 
 bool continuesLog(int row, int column) { return row == logState.row && column >= logState.column; }

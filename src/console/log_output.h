@@ -19,6 +19,8 @@ void startNewLogLine();
 bool continuesLog(int row, int column);
 // Holds the new text of a row rewritten in place, beside those of other rows.
 void holdRowUpdate(int row, const std::string& text);
+// Whether a second has passed since the last held lines went out.
+bool heldLineIsDue();
 // Writes the held lines if a second has passed since the last ones.
 void writeHeldLineWhenDue();
 // Writes the held line now: before a wait for a key or other output.

@@ -36,7 +36,8 @@ RepeatedLine lastErrorLine;
 
 void writeToStandardError(const std::string& text) {
     // When standard error goes where the log goes, the log's held line
-    // belongs before it.
+    // belongs before it; on a terminal the line stands on the screen first.
+    writeOfferedLine();
     if (!onTerminal()) writeHeldLine();
     size_t sent = 0;
     while (sent < text.size()) {

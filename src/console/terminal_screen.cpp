@@ -235,6 +235,10 @@ void presentScreenWhenDue() {
     sendPending(false);
 }
 
+bool presentIsDue() {
+    return !terminal.presentedOnce || monotonicMicroseconds() - terminal.lastPresent >= FRAME_MICROSECONDS;
+}
+
 void noteScreenChanged() {
     terminal.dirty = true;
     presentScreenWhenDue();

@@ -12,6 +12,8 @@ void noteScreenChanged();
 // The same when nothing changed but a frame may be due: the screen is never
 // left showing an old state while the program polls the keyboard.
 void presentScreenWhenDue();
+// Whether presentScreenWhenDue would present now (a frame's time has passed).
+bool presentIsDue();
 // Presents the newest state now and waits until the terminal has taken it:
 // before a wait for a key, a screen switch, and at exit.
 void presentScreenNow();

@@ -83,20 +83,51 @@ private:
     char* const limit_ = line_ + LONGEST_PROGRESS_LINE - 1;
 };
 
+// The eight values of a line, in its order.
+struct ProgressValues {
+    int64_t nTrials;
+    double acceptFraction;
+    double chi2;
+    double noise;
+    double probability;
+    double sumQF;
+    double norm;
+    double adv;
+};
+
+ProgressValues valuesOf(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
+    return {nTrials,        acceptFraction,  calc.walk.chi2,    calc.walk.noiseCur,
+            calc.walk.Pcur, calc.walk.sumQF, calc.walk.normCur, adv};
+}
+
+void writeLine(const ProgressValues& v) {
+    LineBuilder builder;
+    builder.integer(v.nTrials, 8);
+    builder.fixed(100 * v.acceptFraction, 0, 10);
+    builder.fixed(v.chi2, 4, 11);
+    builder.fixed(v.noise, 2, 11);
+    builder.exponent(v.probability, 12);
+    builder.fixed(v.sumQF / DENSITY_DIVISOR, 4, 10);
+    builder.fixed(v.norm, 2, 9);
+    builder.fixed(100 * v.adv, 1, 6);
+    builder.endWith(" \r");
+    writeTextAtCursor(builder.line());
+}
+
+// The newest offered line's values: the screen's, like the text memory.
+ProgressValues offered;
+
+void writeOffered() { writeLine(offered); }
+
 }  // namespace
 
 void writeProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
-    LineBuilder builder;
-    builder.integer(nTrials, 8);
-    builder.fixed(100 * acceptFraction, 0, 10);
-    builder.fixed(calc.walk.chi2, 4, 11);
-    builder.fixed(calc.walk.noiseCur, 2, 11);
-    builder.exponent(calc.walk.Pcur, 12);
-    builder.fixed(calc.walk.sumQF / DENSITY_DIVISOR, 4, 10);
-    builder.fixed(calc.walk.normCur, 2, 9);
-    builder.fixed(100 * adv, 1, 6);
-    builder.endWith(" \r");
-    writeTextAtCursor(builder.line());
+    writeLine(valuesOf(calc, nTrials, acceptFraction, adv));
+}
+
+void offerProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
+    offered = valuesOf(calc, nTrials, acceptFraction, adv);
+    offerRewrittenLine(writeOffered);
 }
 
 }  // namespace vexo

@@ -13,4 +13,9 @@ namespace vexo {
 // every field is followed by a blank, and the line ends before column 80.
 void writeProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv);
 
+// The same line, formed only when the console shows it (offerRewrittenLine):
+// a run accepts far more steps than anyone sees lines, and forming every one
+// cost a batch run a third of its time. The values are taken now.
+void offerProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv);
+
 }  // namespace vexo

@@ -48,7 +48,7 @@ public:
     void trialMade() override { writeOwedOverflowLines(calc_); }
 
     void accepted(const LoopCounters& counters) override {
-        writeProgressLine(calc_, counters.nTrials, counters.acceptFraction, counters.adv);
+        offerProgressLine(calc_, counters.nTrials, counters.acceptFraction, counters.adv);
     }
 
     void stepAdapted() override {
