@@ -69,6 +69,38 @@ TEST_F(LogBackend, ProgressLinesAreThrottledAndTheNewestComesBeforeOtherOutput) 
     EXPECT_EQ(out.drain(), "step 7 \n");
 }
 
+// An offered line is formed only when it would go out: the first at once, then
+// once a second, and the newest one before any other output.
+int linesFormed = 0;
+int newestStep = 0;
+void writeNewestStep() {
+    ++linesFormed;
+    writeTextAtCursor(("step " + std::to_string(newestStep) + " \r").c_str());
+}
+
+TEST_F(LogBackend, AnOfferedLineIsFormedOnlyWhenItGoesOut) {
+    linesFormed = 0;
+    moveTextCursor(12, 1);
+    for (int step = 1; step <= 1000; ++step) {
+        newestStep = step;
+        offerRewrittenLine(writeNewestStep);
+    }
+    EXPECT_EQ(linesFormed, 1);
+    EXPECT_EQ(out.drain(), "step 1 \n");
+    advanceMilliseconds(1100);
+    EXPECT_EQ(keyWaiting(), 0);  // due: the newest offered is formed and written
+    EXPECT_EQ(linesFormed, 2);
+    EXPECT_EQ(out.drain(), "step 1000 \n");
+    newestStep = 1001;
+    offerRewrittenLine(writeNewestStep);
+    newestStep = 1002;
+    offerRewrittenLine(writeNewestStep);
+    moveTextCursor(5, 55);
+    writeTextAtCursor("0.05");
+    EXPECT_EQ(linesFormed, 3);
+    EXPECT_EQ(out.drain(), "step 1002 \n0.05");
+}
+
 // The step size refreshed in place after every report must not flood the log
 // either: it is held with the progress line and logged as its whole row.
 TEST_F(LogBackend, ARowRewrittenInPlaceIsHeldAndLoggedWhole) {
