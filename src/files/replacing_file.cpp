@@ -65,7 +65,8 @@ sigset_t holdSignals() {
     sigset_t all;
     sigfillset(&all);
     sigset_t previous;
-    sigprocmask(SIG_BLOCK, &all, &previous);
+    // The calling thread's mask: the library writes results from any thread.
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
     return previous;
 }
 
@@ -119,7 +120,7 @@ int newFileError(const std::string& directory) {
         close(descriptor);
         unlink(name.c_str());
     }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return error;
 }
 
@@ -136,7 +137,7 @@ void removeEndedWritersFiles(const std::string& directory) {
 Report writeFileReplacing(const char* fileName, const std::function<void(FILE*)>& writeContents) {
     const sigset_t previous = holdSignals();
     Report report = writeAndRename(fileName, writeContents);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return report;
 }
 
