@@ -53,27 +53,40 @@ void cell(std::string& line, const std::string& text, std::size_t width) {
     line += text;
 }
 
+constexpr std::size_t SCORE_WIDE = 12;
+
+// The columns that the table and the summary share: the weight and its score.
+std::string scoreTitles(const std::string& weightKey) {
+    std::string text = "#";
+    cell(text, weightKey, SCORE_WIDE - 1);
+    for (const char* title : {"score", "std.error", "diff", "diff.error"}) cell(text, title, SCORE_WIDE);
+    return text;
+}
+
+std::string scoreCells(const WeightRow& row) {
+    std::string line;
+    cell(line, row.weightText, SCORE_WIDE);
+    cell(line, number(row.score, row.scored), SCORE_WIDE);
+    cell(line, number(row.standardError, row.scored), SCORE_WIDE);
+    cell(line, number(row.difference, row.scored), SCORE_WIDE);
+    cell(line, number(row.differenceError, row.scored), SCORE_WIDE);
+    return line;
+}
+
 }  // namespace
 
 std::string formatTable(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
                         Folding folding) {
-    constexpr std::size_t wide = 12;
+    constexpr std::size_t wide = SCORE_WIDE;
     const int folds = foldCount(folding);
-    std::string text = "#";
-    cell(text, weightKey, wide - 1);
-    for (const char* title : {"score", "std.error", "diff", "diff.error"}) cell(text, title, wide);
+    std::string text = scoreTitles(weightKey);
     for (int fold = 0; fold < folds; ++fold)
         for (const char* title : {"chi2.", "noise."}) cell(text, title + foldName(folding, fold), wide);
     for (int fold = 0; fold < folds; ++fold) cell(text, "steps." + foldName(folding, fold), wide);
     text += "  note\n";
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const WeightRow& row = rows[i];
-        std::string line;
-        cell(line, row.weightText, wide);
-        cell(line, number(row.score, row.scored), wide);
-        cell(line, number(row.standardError, row.scored), wide);
-        cell(line, number(row.difference, row.scored), wide);
-        cell(line, number(row.differenceError, row.scored), wide);
+        std::string line = scoreCells(row);
         for (const RunScore& run : row.runs) {
             cell(line, number(run.chi2, run.scored), wide);
             cell(line, number(run.noise, run.scored), wide);
@@ -88,22 +101,15 @@ std::string formatTable(const std::vector<WeightRow>& rows, const std::string& w
 
 std::string formatSummary(const std::vector<WeightRow>& rows, const std::string& weightKey, const Choice& choice,
                           Folding folding) {
-    constexpr std::size_t wide = 12, stepsWide = 10, secondsWide = 9;
-    std::string text = "#";
-    cell(text, weightKey, wide - 1);
-    for (const char* title : {"score", "std.error", "diff", "diff.error"}) cell(text, title, wide);
+    constexpr std::size_t stepsWide = 10, secondsWide = 9;
+    std::string text = scoreTitles(weightKey);
     cell(text, "steps", stepsWide);
     cell(text, "seconds", secondsWide);
     text += "  note\n";
     const std::size_t noteColumn = text.size() - 5;  // where the title "note" begins
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const WeightRow& row = rows[i];
-        std::string line;
-        cell(line, row.weightText, wide);
-        cell(line, number(row.score, row.scored), wide);
-        cell(line, number(row.standardError, row.scored), wide);
-        cell(line, number(row.difference, row.scored), wide);
-        cell(line, number(row.differenceError, row.scored), wide);
+        std::string line = scoreCells(row);
         long long most = -1;
         double total = -1;
         for (const RunScore& run : row.runs) {
@@ -119,7 +125,7 @@ std::string formatSummary(const std::vector<WeightRow>& rows, const std::string&
             if (noteColumn + note.size() <= terminalColumns)
                 line += "  " + note;
             else
-                line += "\n" + std::string(wide + 2, ' ') + wrapped(note, wide + 2, wide + 2, true);
+                line += "\n" + std::string(SCORE_WIDE + 2, ' ') + wrapped(note, SCORE_WIDE + 2, SCORE_WIDE + 2, true);
         }
         text += line + "\n";
     }
