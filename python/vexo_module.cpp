@@ -237,10 +237,11 @@ WalkStart walkStartOf(const Column& G, double Rmax, double dG) {
     return start;
 }
 
+// The grid that a walk continued from the state uses: dR = Rmax/nG, R_i = i*dR.
 std::vector<double> gridR(const WalkStart& start) {
     std::vector<double> R(start.G.size());
-    const double n = static_cast<double>(start.G.size() > 1 ? start.G.size() - 1 : 1);
-    for (size_t i = 0; i < R.size(); ++i) R[i] = static_cast<double>(i) * start.Rmax / n;
+    const double dR = start.Rmax / static_cast<double>(start.G.size() > 1 ? start.G.size() - 1 : 1);
+    for (size_t i = 0; i < R.size(); ++i) R[i] = static_cast<double>(i) * dR;
     return R;
 }
 

@@ -54,9 +54,15 @@ void writeOfferedLine() {
     write();
 }
 
+void writeOfferedLineWhenDue() {
+    // The test of the pointer first: the walk polls the keyboard every pass,
+    // and the clock is read only while a line waits.
+    if (offeredLine != nullptr && (onTerminal() ? presentIsDue() : heldLineIsDue())) writeOfferedLine();
+}
+
 void offerRewrittenLine(RewrittenLineWriter write) {
     offeredLine = write;
-    if (onTerminal() ? presentIsDue() : heldLineIsDue()) writeOfferedLine();
+    writeOfferedLineWhenDue();
 }
 
 void openConsoleOn(int outFd, int inFd, int errFd, bool terminal) {
@@ -87,7 +93,6 @@ void openConsole() {
 
 void closeConsole() {
     writeOfferedLine();
-    offeredLine = nullptr;
     if (onTerminal())
         closeTerminalScreen();
     else

@@ -52,6 +52,8 @@ void offerRewrittenLine(RewrittenLineWriter write);
 // Writes the offered line now, if one waits (before a wait for a key, an
 // error line or the end).
 void writeOfferedLine();
+// Writes it if it would be shown now (the terminal's frame, the log's second).
+void writeOfferedLineWhenDue();
 // End-of-line of the console stream: LF, then flush.
 void writeEndOfLine();
 void showTextCursor(int visible);

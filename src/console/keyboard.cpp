@@ -197,7 +197,7 @@ int decodeKey(int byte) {
 void resetKeyboard() { keyboard = Keyboard{}; }
 
 int keyWaiting() {
-    if (onTerminal() ? presentIsDue() : heldLineIsDue()) writeOfferedLine();
+    writeOfferedLineWhenDue();
     if (onTerminal())
         presentScreenWhenDue();
     else
