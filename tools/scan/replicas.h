@@ -55,6 +55,8 @@ std::string sigmaTable(const GrColumns& final, const std::vector<double>& sigma)
 struct ReplicaOutcome {
     bool stopped = false;  // the user stopped the replicas
     bool written = false;  // final-sigma.gr was written
+    std::string noiseModel;  // how the residuals' spread runs along Q, as found ("even in S", ...)
+    std::string truncation;  // the first-shell fit behind the total band, or why the total band is the noise band
 };
 
 // Runs `count` replicas of the final run in finalDir, in parallel, each in
