@@ -19,18 +19,22 @@ ResidualStructure residualStructure(const std::vector<double>& standardised) {
     }
     s.lag1 = squares > 0 ? products / squares : 0;
     s.limit = structureSigmas / std::sqrt(static_cast<double>(s.points));
-    s.structured = s.lag1 > s.limit;
+    s.structured = std::fabs(s.lag1) > s.limit;
     return s;
 }
 
 std::string structureWarning(const ResidualStructure& structure) {
     if (!structure.structured) return "";
     char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "lag-1 autocorrelation %.2f over %zu points, noise stays below %.2f",
+    std::snprintf(numbers, sizeof numbers, "lag-1 autocorrelation %.2f over %zu points, noise stays within +-%.2f",
                   structure.lag1, structure.points, structure.limit);
-    return std::string("warning: the residuals of the final fit are structured along Q (") + numbers +
-           "): the replicas resample misfit or correlated noise as independent noise, so the band understates "
-           "the error";
+    if (structure.lag1 > 0)
+        return std::string("warning: the residuals of the final fit are structured along Q (") + numbers +
+               "): the replicas resample misfit or correlated noise as independent noise, so the band understates "
+               "the error";
+    return std::string("warning: the residuals of the final fit alternate in sign more than noise does (") + numbers +
+           "): the fit has taken up part of the noise, the residuals hold less than the data do, and the band "
+           "understates the error";
 }
 
 }  // namespace scan

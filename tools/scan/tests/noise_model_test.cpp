@@ -127,7 +127,7 @@ TEST(NoiseModel, HoldsAtTheEdges) {
     EXPECT_TRUE(resampledNoise(fitNoiseModel({}, {}), 1, 1).empty());
 }
 
-TEST(ResidualStructure, FlagsMisfitAndCorrelatedNoiseButNotNoise) {
+TEST(ResidualStructure, FlagsNeighboursMoreOrLessAlikeThanNoiseMakesThem) {
     const std::vector<double> Q = exampleQ();
     const std::vector<double> white = gaussian(Q.size(), 21);
     struct Case {
@@ -135,23 +135,24 @@ TEST(ResidualStructure, FlagsMisfitAndCorrelatedNoiseButNotNoise) {
         std::vector<double> residual;
         bool structured;
     };
-    std::vector<double> misfit = white, correlated(Q.size()), alternating(Q.size());
+    std::vector<double> misfit = white, correlated(Q.size()), overfitted(Q.size());
     for (std::size_t j = 0; j < Q.size(); ++j) {
         misfit[j] += 0.8 * std::sin(3.9 * Q[j]);  // the first shell's oscillation, left unfitted
         correlated[j] = white[j] + (j ? white[j - 1] : 0);
-        alternating[j] = j % 2 ? 1 : -1;
+        // Noise less its local mean, as a fit that follows the noise leaves it.
+        overfitted[j] = white[j] - 0.5 * ((j ? white[j - 1] : 0) + (j + 1 < Q.size() ? white[j + 1] : 0));
     }
-    for (const Case& c :
-         {Case{"independent noise", white, false}, Case{"misfit", misfit, true},
-          Case{"correlated noise", correlated, true}, Case{"anticorrelated: not misfit", alternating, false},
-          Case{"too few points", {1, 2, 3, 4, 5, 6, 7, 8}, false}}) {
+    for (const Case& c : {Case{"independent noise", white, false}, Case{"misfit", misfit, true},
+                          Case{"correlated noise", correlated, true}, Case{"noise taken up", overfitted, true},
+                          Case{"too few points", {1, 2, 3, 4, 5, 6, 7, 8}, false}}) {
         const ResidualStructure s = residualStructure(c.residual);
         EXPECT_EQ(s.structured, c.structured) << c.name << ": lag-1 " << s.lag1 << ", limit " << s.limit;
         EXPECT_EQ(structureWarning(s).empty(), !c.structured) << c.name;
     }
     const ResidualStructure s = residualStructure(misfit);
     EXPECT_NEAR(s.limit, 3 / std::sqrt(291.0), 1e-12);
-    EXPECT_NE(structureWarning(s).find("understates"), std::string::npos) << structureWarning(s);
+    EXPECT_NE(structureWarning(s).find("structured along Q"), std::string::npos) << structureWarning(s);
+    EXPECT_NE(structureWarning(residualStructure(overfitted)).find("taken up part of the noise"), std::string::npos);
 }
 
 }  // namespace
