@@ -138,7 +138,7 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     FinalFit fit = readFinalFit(finalDir / "final.iff");
     Ini ini = readIni(finalDir / runIniFile);
     const NoiseModel noise = fitNoiseModel(fit.Q, fit.residual);
-    outcome.noiseModel = describeNoise(noise);
+    outcome.noiseModel = noiseKind(noise);
     const std::size_t lengths = finalRunLengths(plan, ini.values[plan.weight]);
     // On the measured data: the fit's F is what the walk made of them.
     std::vector<double> Q, Fexp;
@@ -187,7 +187,7 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     std::snprintf(run, sizeof run, "residuals of the final fit resampled, seed %llu; %lld accepted steps each",
                   static_cast<unsigned long long>(seed), stepsPerLength(plan) * static_cast<long long>(lengths));
     say("sigma of G(R) over " + std::to_string(replicaG.size()) + " of " + std::to_string(count) + " replicas (noise " +
-        outcome.noiseModel + "; " + run + "): " + written.string());
+        describeNoise(noise) + "; " + run + "): " + written.string());
     say(shell.fitted ? "total band (column 4): the noise and the truncation beyond Qmax " +
                            formatted("%.4g", shell.Qmax) + " of the first shell, " + outcome.truncation
                      : "total band (column 4) = the noise band: no first-shell fit, " + physics::describeFit(shell));
