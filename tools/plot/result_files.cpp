@@ -130,10 +130,10 @@ void checkBandIsOfTheRun(const std::filesystem::path& bandPath, const std::vecto
                               remedy);
         }
     }
-    std::error_code error;
-    auto bandTime = std::filesystem::last_write_time(bandPath, error);
-    auto finalTime = std::filesystem::last_write_time(finalPath, error);
-    if (!error && bandTime < finalTime) {
+    std::error_code bandError, finalError;
+    auto bandTime = std::filesystem::last_write_time(bandPath, bandError);
+    auto finalTime = std::filesystem::last_write_time(finalPath, finalError);
+    if (!bandError && !finalError && bandTime < finalTime) {
         warnings.push_back("warning: " + band + " is older than " + final +
                            ", though its R and G are final.gr's: if final.gr was written again since, the band is "
                            "of the replicas of an earlier run" +

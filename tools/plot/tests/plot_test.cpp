@@ -494,7 +494,8 @@ TEST_F(PlotTest, HelpNamesTheFilesAndOptions) {
     std::string command = "'" VEXO_PLOT_BINARY "' --help >'" + (dir / "help.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string help = readFile(dir / "help.txt");
-    for (const char* word : {"start.gr", "final.gr", "final.iff", "--reference", "--output", "--width", "--dpi"}) {
+    for (const char* word : {"start.gr", "final.gr", "final.iff", "final-sigma.gr", "result.gr", "run.ini",
+                             "--reference", "--output", "--width", "--dpi"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
