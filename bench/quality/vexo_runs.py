@@ -59,15 +59,16 @@ def _chosen(scan_table: Path) -> str:
     return "?"
 
 
-def scan(build: Path, directory: Path, settings: vexo.Settings, jobs: int, folds: str) -> VexoRun:
-    """vexo-scan run.ini --final --folds FOLDS on these settings (their data file in directory); its final
-    run holds G(R) with the weight chosen by cross-validation."""
+def scan(build: Path, directory: Path, settings: vexo.Settings, jobs: int, folds: str,
+         options: tuple[str, ...] = ()) -> VexoRun:
+    """vexo-scan run.ini --final --folds FOLDS [OPTIONS] on these settings (their data file in directory); its
+    final run holds G(R) with the weight chosen by cross-validation."""
     ini = directory / f"scan-{folds}.ini"
     vexo.write_ini(settings, ini)
     scan_dir = directory / f"scan-{folds}"
     with open(directory / f"scan-{folds}.log", "w") as log:
         subprocess.run([str(build / "vexo-scan"), str(ini), "--final", "--folds", folds, "-d", str(scan_dir),
-                        "-j", str(jobs), "--vexo", str(build / "vexo")], stdin=subprocess.DEVNULL, stdout=log,
+                        "-j", str(jobs), "--vexo", str(build / "vexo"), *options], stdin=subprocess.DEVNULL, stdout=log,
                        stderr=subprocess.STDOUT, check=True)
     return VexoRun(read_gr(scan_dir / "final" / "final.gr"), _chosen(scan_dir / "scan-table.txt"))
 
