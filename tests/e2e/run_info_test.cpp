@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -172,6 +175,34 @@ TEST(RunInfo, IsWrittenWithTheResultsAndOnlyThen) {
     Project refused(Changes{{"kappa", "0"}});
     EXPECT_EQ(runVexo(refused.runOf()).exitStatus, 2);
     EXPECT_FALSE(refused.exists("run-info.txt"));
+}
+
+// Each key the program writes has its entry on the man page (the INI keys
+// one together), so that a key added to the file cannot go undocumented.
+TEST(RunInfo, EveryKeyHasItsEntryOnTheManPage) {
+    std::ifstream in(std::filesystem::path(VEXO_SOURCE_DIR) / "docs" / "man" / "vexo.1");
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string text = page.str();
+    const size_t start = text.find(".I run\\-info.txt\n");
+    const size_t end = text.find(".IR Name_of_temp_GR_file .lock", start);
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string entries;  // the .B and .BR lines that head the keys' entries
+    std::istringstream lines(text.substr(start, end - start));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(".B ", 0) == 0 || line.rfind(".BR ", 0) == 0) entries += line + "\n";
+
+    Project project(Changes{{"NMCS", "0"}});
+    ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
+    std::vector<std::string> keys;
+    parsed(project.read("run-info.txt"), &keys);
+    const std::vector<std::string> iniKeys(KEYS.begin() + 3, KEYS.begin() + 19);
+    for (const std::string& key : keys) {
+        if (std::find(iniKeys.begin(), iniKeys.end(), key) != iniKeys.end()) continue;
+        EXPECT_TRUE(std::regex_search(entries, std::regex("[ ,]" + key + "( |,|\n)"))) << key;
+    }
+    EXPECT_NE(entries.find(".BR Name_of_input_file \" .. \" ro0\n"), std::string::npos);
 }
 
 }  // namespace
