@@ -10,6 +10,9 @@
 //              input) and, for a run that never reaches the loop, stdout and
 //              stderr; a running loop writes its progress line by the clock.
 //
+// run-info.txt is stored with the values of its date and version lines
+// masked: they change with the clock and the release, not with the results.
+//
 // VEXO_UNDER_TEST names another build of vexo to check. VEXO_REGENERATE=1
 // rewrites expected/ from the runs instead of comparing them
 // (scripts/regenerate-reference-runs.sh).
@@ -45,6 +48,22 @@ constexpr unsigned RUN_TIMEOUT_SECONDS = 120;
 constexpr const char LOOP_STARTED_MARKER[] = "start.gr";
 
 using Files = std::map<std::string, std::string>;
+
+constexpr const char RUN_INFO_FILE[] = "run-info.txt";
+constexpr const char* MASKED_RUN_INFO_KEYS[] = {"date", "version"};
+constexpr const char MASK[] = "*";
+
+// Each masked line keeps its key, so that a line lost or renamed still shows.
+std::string maskedRunInfo(const std::string& text) {
+    std::istringstream lines(text);
+    std::string masked;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* key : MASKED_RUN_INFO_KEYS)
+            if (line.rfind(std::string(key) + " = ", 0) == 0) line = std::string(key) + " = " + MASK;
+        masked += line + "\n";
+    }
+    return masked;
+}
 
 fs::path casesDir() { return fs::path(VEXO_SOURCE_DIR) / "tests" / "reference" / "cases"; }
 
@@ -148,7 +167,8 @@ Outcome runCase(const fs::path& caseDir) {
     const Files after = regularFiles(run.path());
     for (const auto& [name, content] : after) {
         const auto input = inputs.find(name);
-        if (input == inputs.end() || input->second != content) outcome.written[name] = content;
+        if (input == inputs.end() || input->second != content)
+            outcome.written[name] = name == RUN_INFO_FILE ? maskedRunInfo(content) : content;
     }
     for (const auto& [name, content] : inputs)
         if (after.count(name) == 0) outcome.gone.push_back(name);
