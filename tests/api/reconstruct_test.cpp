@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ini_text.h"
+#include "run_info_text.h"
 #include "synthetic_fq.h"
 #include "vexo/vexo.h"
 
@@ -34,15 +35,6 @@ const IniChanges SHORT_RUN = {{"Name_of_input_file", "data.iff"},
                               {"NMCS", "3000"},
                               {"Key_to_use_constrain", "1"},
                               {"Rmax", "10"}};
-
-// run-info.txt without its date line, which is the clock's.
-std::string withoutDate(const std::string& runInfo) {
-    std::istringstream lines(runInfo);
-    std::string text;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("date = ", 0) != 0) text += line + "\n";
-    return text;
-}
 
 // The value of one key of run-info.txt; "<none>" when the key is absent.
 std::string valueOf(const std::string& runInfo, const std::string& key) {
@@ -152,7 +144,7 @@ TEST_F(ReconstructTest, WritesTheProgramsRunInfo) {
     source.end = "NMCS reached";
     EXPECT_TRUE(writeResults(result, (dir_ / "library").string(), source).details.empty());
     const std::string program = readText(dir_ / "program" / "run-info.txt");
-    EXPECT_EQ(withoutDate(readText(dir_ / "library" / "run-info.txt")), withoutDate(program));
+    EXPECT_EQ(maskedRunInfo(readText(dir_ / "library" / "run-info.txt")), maskedRunInfo(program));
     EXPECT_EQ(valueOf(program, "data_size"), std::to_string(fs::file_size(dataFile)));
 
     // Without a source: no data file is named, and the grid is the result's Q column.

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "e2e/vexo_process.h"
+#include "run_info_text.h"
 
 namespace vexo {
 
@@ -48,22 +49,6 @@ constexpr unsigned RUN_TIMEOUT_SECONDS = 120;
 constexpr const char LOOP_STARTED_MARKER[] = "start.gr";
 
 using Files = std::map<std::string, std::string>;
-
-constexpr const char RUN_INFO_FILE[] = "run-info.txt";
-constexpr const char* MASKED_RUN_INFO_KEYS[] = {"date", "version"};
-constexpr const char MASK[] = "*";
-
-// Each masked line keeps its key, so that a line lost or renamed still shows.
-std::string maskedRunInfo(const std::string& text) {
-    std::istringstream lines(text);
-    std::string masked;
-    for (std::string line; std::getline(lines, line);) {
-        for (const char* key : MASKED_RUN_INFO_KEYS)
-            if (line.rfind(std::string(key) + " = ", 0) == 0) line = std::string(key) + " = " + MASK;
-        masked += line + "\n";
-    }
-    return masked;
-}
 
 fs::path casesDir() { return fs::path(VEXO_SOURCE_DIR) / "tests" / "reference" / "cases"; }
 
@@ -168,7 +153,7 @@ Outcome runCase(const fs::path& caseDir) {
     for (const auto& [name, content] : after) {
         const auto input = inputs.find(name);
         if (input == inputs.end() || input->second != content)
-            outcome.written[name] = name == RUN_INFO_FILE ? maskedRunInfo(content) : content;
+            outcome.written[name] = name == vexo::runInfoFile ? vexo::maskedRunInfo(content) : content;
     }
     for (const auto& [name, content] : inputs)
         if (after.count(name) == 0) outcome.gone.push_back(name);
