@@ -154,7 +154,11 @@ int runLength(const std::filesystem::path& runDir, const std::atomic<bool>& stop
     const vexo::Result result = vexo::reconstruct(settings, data.value, options);
     if (written(result.report, runDir, out, err)) return statusRefused;
 
-    const vexo::Report files = vexo::writeResults(result, runDir.string());
+    vexo::Report files;
+    {
+        std::lock_guard<std::mutex> making(fileMaking());
+        files = vexo::writeResults(result, runDir.string());
+    }
     const bool allWritten = files.details.empty();
     written(files, runDir, out, err);
     writeGrid(result, out);
@@ -171,8 +175,15 @@ int runLength(const std::filesystem::path& runDir, const std::atomic<bool>& stop
 
 }  // namespace
 
+std::mutex& fileMaking() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 int runLengthInProcess(const std::filesystem::path& runDir, const std::atomic<bool>& stop) {
+    std::unique_lock<std::mutex> making(fileMaking());
     Log out(runDir / stdoutFile), err(runDir / stderrFile);
+    making.unlock();
     if (!out.open() || !err.open()) return 127;  // as a vexo that cannot be started
     try {
         return runLength(runDir, stop, out, err);

@@ -107,8 +107,11 @@ TEST_F(InProcess, AScanWritesTheSameFilesAndTableAsOneOfVexoProcesses) {
         for (const scan::Run& run : plannedRuns(processes)) {
             const fs::path twin = threads.dir / "runs" / run.dir.filename();
             EXPECT_EQ(readLengthScores(run.dir).size(), 3u) << run.dir;
-            for (const char* file : resultFiles)
+            for (const char* file : resultFiles) {
                 EXPECT_EQ(readTextFile(twin / file), readTextFile(run.dir / file)) << twin / file;
+                EXPECT_EQ(fs::status(twin / file).permissions(), fs::status(run.dir / file).permissions())
+                    << twin / file;
+            }
         }
         // The log says how the last length ended, in vexo's own words.
         const fs::path first = threads.dir / "runs" / plannedRuns(threads).front().dir.filename();
