@@ -154,11 +154,15 @@ int runLength(const std::filesystem::path& runDir, const std::atomic<bool>& stop
     const vexo::Result result = vexo::reconstruct(settings, data.value, options);
     if (written(result.report, runDir, out, err)) return statusRefused;
 
-    vexo::Report files;
-    {
-        std::lock_guard<std::mutex> making(fileMaking());
-        files = vexo::writeResults(result, runDir.string());
-    }
+    vexo::RunSource source;
+    source.program = "vexo-scan";
+    vexo::Reading<vexo::DataProvenance> provenance = vexo::dataProvenance(dataFile, data.value);
+    if (provenance.report.refused())
+        // As vexo does: the run's results stand; only their provenance lacks the data's checksum.
+        for (const std::string& line : provenance.report.refusal) err.line("run-info.txt names no data file: " + line);
+    else
+        source.data = provenance.value;
+    const vexo::Report files = vexo::writeResults(result, runDir.string(), source);
     const bool allWritten = files.details.empty();
     written(files, runDir, out, err);
     writeGrid(result, out);
@@ -175,15 +179,8 @@ int runLength(const std::filesystem::path& runDir, const std::atomic<bool>& stop
 
 }  // namespace
 
-std::mutex& fileMaking() {
-    static std::mutex mutex;
-    return mutex;
-}
-
 int runLengthInProcess(const std::filesystem::path& runDir, const std::atomic<bool>& stop) {
-    std::unique_lock<std::mutex> making(fileMaking());
     Log out(runDir / stdoutFile), err(runDir / stderrFile);
-    making.unlock();
     if (!out.open() || !err.open()) return 127;  // as a vexo that cannot be started
     try {
         return runLength(runDir, stop, out, err);

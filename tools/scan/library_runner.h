@@ -4,7 +4,6 @@
 // vexo's to the byte; the log holds the facts of vexo's console text.
 #include <atomic>
 #include <filesystem>
-#include <mutex>
 
 namespace scan {
 
@@ -16,11 +15,5 @@ namespace scan {
 // in place of vexo's standard output and error. A stop set before the walk
 // begins ends the length without a result file, as a signal does vexo.
 int runLengthInProcess(const std::filesystem::path& runDir, const std::atomic<bool>& stop);
-
-// Held while a file is made as long as lengths run in threads: the library
-// learns the mode of a new result file by setting the umask to 0 for a
-// moment, and a file that another thread made in that moment, or the mask
-// another thread read then, would be writable by all.
-std::mutex& fileMaking();
 
 }  // namespace scan

@@ -227,8 +227,6 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
                     launcher->stopAtLimit(id);
                 }
         for (const auto& [id, status] : launcher->ended()) {
-            // The files of a length's end, and the next length's scores, are made here.
-            std::lock_guard<std::mutex> making(fileMaking());
             auto it = running.find(id);
             if (it == running.end()) continue;
             Running run = it->second;
