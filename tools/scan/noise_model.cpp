@@ -47,20 +47,24 @@ std::string number(const char* format, double value) {
 
 }  // namespace
 
-std::vector<double> resampledResiduals(const std::vector<double>& residuals, std::uint64_t seed, unsigned replica) {
-    if (residuals.empty()) return {};
+std::vector<double> drawnWithReplacement(const std::vector<double>& sample, std::size_t count, std::uint64_t seed,
+                                         unsigned replica) {
+    if (sample.empty()) return std::vector<double>(count, 0.0);
     double mean = 0;
-    for (double r : residuals) mean += r;
-    mean /= static_cast<double>(residuals.size());
+    for (double r : sample) mean += r;
+    mean /= static_cast<double>(sample.size());
     std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
                            static_cast<std::uint32_t>(replica)};
     std::mt19937_64 engine(sequence);
     std::vector<double> drawn;
-    drawn.reserve(residuals.size());
+    drawn.reserve(count);
     // Centred, so that the replicas scatter around the fit instead of shifting from it.
-    for (std::size_t i = 0; i < residuals.size(); ++i)
-        drawn.push_back(residuals[uniformIndex(engine, residuals.size())] - mean);
+    for (std::size_t i = 0; i < count; ++i) drawn.push_back(sample[uniformIndex(engine, sample.size())] - mean);
     return drawn;
+}
+
+std::vector<double> resampledResiduals(const std::vector<double>& residuals, std::uint64_t seed, unsigned replica) {
+    return drawnWithReplacement(residuals, residuals.size(), seed, replica);
 }
 
 NoiseModel fitNoiseModel(const std::vector<double>& Q, const std::vector<double>& residual) {
@@ -71,18 +75,32 @@ NoiseModel fitNoiseModel(const std::vector<double>& Q, const std::vector<double>
         if (Q[i] > 0) model.Qfloor = std::min(model.Qfloor, Q[i]);
     if (!std::isfinite(model.Qfloor)) model.Qfloor = 1;  // no positive Q: the power cannot show, and is 0
 
+    // The noise is read from the differences of neighbouring residuals: a
+    // misfit that varies slowly along Q (a peak the fit misses) cancels there,
+    // where it would pass for noise in the residuals themselves; for noise
+    // independent from point to point a difference over sqrt 2 has its RMS.
+    std::vector<double> sampleQ, sample;
+    if (n >= 3) {
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            sampleQ.push_back(0.5 * (Q[i] + Q[i + 1]));
+            sample.push_back((residual[i + 1] - residual[i]) / std::sqrt(2.0));
+        }
+    } else {
+        sampleQ.assign(Q.begin(), Q.begin() + static_cast<std::ptrdiff_t>(n));
+        sample.assign(residual.begin(), residual.begin() + static_cast<std::ptrdiff_t>(n));
+    }
     Profile profile;
-    profile.n = static_cast<double>(n);
+    profile.n = static_cast<double>(sample.size());
     std::vector<double> x;
-    for (std::size_t i = 0; i < n; ++i) {
-        x.push_back(std::log(std::max(Q[i], model.Qfloor)));
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        x.push_back(std::log(std::max(sampleQ[i], model.Qfloor)));
         profile.sumLogQ += x.back();
-        if (residual[i] != 0) {
-            profile.logSquare.push_back(2 * std::log(std::fabs(residual[i])));
+        if (sample[i] != 0) {
+            profile.logSquare.push_back(2 * std::log(std::fabs(sample[i])));
             profile.logQ.push_back(x.back());
         }
     }
-    double spread = 0, meanX = n ? profile.sumLogQ / profile.n : 0;
+    double spread = 0, meanX = sample.empty() ? 0 : profile.sumLogQ / profile.n;
     for (double v : x) spread += (v - meanX) * (v - meanX);
     // The Fisher information of the power is 2 sum (log Q - mean log Q)^2.
     model.powerError = spread > 0 ? 1 / std::sqrt(2 * spread) : std::numeric_limits<double>::infinity();
@@ -111,6 +129,10 @@ NoiseModel fitNoiseModel(const std::vector<double>& Q, const std::vector<double>
         model.rms.push_back(noiseRms(model, Q[i]));
         model.standardised.push_back(model.rms.back() > 0 ? residual[i] / model.rms.back() : 0);
     }
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        const double rms = noiseRms(model, sampleQ[i]);
+        model.noiseSample.push_back(rms > 0 ? sample[i] / rms : 0);
+    }
     return model;
 }
 
@@ -133,7 +155,7 @@ std::string describeNoise(const NoiseModel& model) {
 }
 
 std::vector<double> resampledNoise(const NoiseModel& model, std::uint64_t seed, unsigned replica) {
-    std::vector<double> noise = resampledResiduals(model.standardised, seed, replica);
+    std::vector<double> noise = drawnWithReplacement(model.noiseSample, model.rms.size(), seed, replica);
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] *= model.rms[i];
     return noise;
 }

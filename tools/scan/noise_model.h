@@ -18,12 +18,17 @@ struct NoiseModel {
     double Qfloor = 0;                 // the RMS below the smallest positive Q of the data is the RMS there
     std::vector<double> rms;           // the RMS at each point of the data
     std::vector<double> standardised;  // residual / rms at each point, 0 where rms is 0
+    // What the replicas draw: the differences of neighbouring residuals over
+    // sqrt 2, each over the RMS between its two points (the residuals
+    // themselves where there are fewer than three).
+    std::vector<double> noiseSample;
 };
 
-// Fits the RMS by maximum likelihood for Gaussian noise of that RMS, whose
-// profile in power is convex: the scale follows from the power, which is found
-// between powerLowest and powerHighest. The standardised residuals then have
-// mean square 1.
+// Fits the RMS to the differences of neighbouring residuals (a misfit that
+// varies slowly along Q is no noise) by maximum likelihood for Gaussian noise
+// of that RMS, whose profile in power is convex: the scale follows from the
+// power, which is found between powerLowest and powerHighest. The noise sample
+// then has mean square 1.
 inline constexpr double powerLowest = -4, powerHighest = 6;
 NoiseModel fitNoiseModel(const std::vector<double>& Q, const std::vector<double>& residual);
 
@@ -38,13 +43,16 @@ std::string noiseKind(const NoiseModel& model);
 // "even in S, RMS 0.0102 Q^(0.98 +- 0.06)": the kind and the fitted law.
 std::string describeNoise(const NoiseModel& model);
 
-// The residuals less their mean, drawn again with replacement: replica
+// count values of the sample less its mean, drawn with replacement: replica
 // `replica` of the set `seed`. The same seed and replica give the same draws
 // with every standard library.
+std::vector<double> drawnWithReplacement(const std::vector<double>& sample, std::size_t count, std::uint64_t seed,
+                                         unsigned replica);
+// As many as there are residuals.
 std::vector<double> resampledResiduals(const std::vector<double>& residuals, std::uint64_t seed, unsigned replica);
 
-// The standardised residuals drawn as resampledResiduals draws, each scaled
-// back by the RMS at the point it is drawn for.
+// One value of the noise sample for each point of the data, drawn as
+// drawnWithReplacement draws, scaled back by the RMS at that point.
 std::vector<double> resampledNoise(const NoiseModel& model, std::uint64_t seed, unsigned replica);
 
 }  // namespace scan

@@ -90,11 +90,12 @@ TEST(NoiseModel, DrawsTheStandardisedResidualsAsTheSeedSays) {
     for (std::size_t j = 0; j < Q.size(); ++j) residual[j] *= 0.01 * Q[j];
     const NoiseModel model = fitNoiseModel(Q, residual);
     double squares = 0;
-    for (double z : model.standardised) squares += z * z;
-    EXPECT_NEAR(squares / static_cast<double>(Q.size()), 1, 1e-9);  // the scale is the likelihood's
+    for (double z : model.noiseSample) squares += z * z;
+    ASSERT_EQ(model.noiseSample.size(), Q.size() - 1);                  // one difference of neighbours each
+    EXPECT_NEAR(squares / static_cast<double>(Q.size() - 1), 1, 1e-9);  // the scale is the likelihood's
 
-    // Each point gets a standardised residual, less their mean, at its own RMS.
-    const std::vector<double> centred = resampledResiduals(model.standardised, 9, 4);
+    // Each point gets a value of the noise sample, less their mean, at its own RMS.
+    const std::vector<double> centred = drawnWithReplacement(model.noiseSample, Q.size(), 9, 4);
     const std::vector<double> noise = resampledNoise(model, 9, 4);
     ASSERT_EQ(noise.size(), Q.size());
     for (std::size_t j = 0; j < Q.size(); ++j) {
@@ -103,6 +104,22 @@ TEST(NoiseModel, DrawsTheStandardisedResidualsAsTheSeedSays) {
     }
     EXPECT_EQ(resampledNoise(model, 9, 4), noise);
     EXPECT_NE(resampledNoise(model, 9, 5), noise);
+}
+
+// A fit that misses a peak of S(Q) leaves residuals several times the noise
+// there, slowly varying: that is misfit, and the replicas must not get it as
+// noise at every Q.
+TEST(NoiseModel, TakesNoMisfitForNoise) {
+    const std::vector<double> Q = exampleQ();
+    std::vector<double> noise = gaussian(Q.size(), 17), residual;
+    for (std::size_t j = 0; j < Q.size(); ++j) {
+        noise[j] *= 0.01;
+        residual.push_back(noise[j] + 0.03 * std::sin(2 * Q[j]) * std::exp(-(Q[j] - 2) * (Q[j] - 2)));
+    }
+    const NoiseModel model = fitNoiseModel(Q, residual), truth = fitNoiseModel(Q, noise);
+    EXPECT_EQ(noiseKind(model), "even in F") << describeNoise(model);
+    for (double Qj : {0.5, 2.0, 6.0, 11.0})
+        EXPECT_NEAR(noiseRms(model, Qj) / noiseRms(truth, Qj), 1, 0.05) << "Q " << Qj;
 }
 
 TEST(NoiseModel, HoldsAtTheEdges) {
