@@ -216,7 +216,12 @@ Chosen report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
     std::filesystem::path svg = plan.dir / figureSvgFile, png = plan.dir / figurePngFile;
     if (drawScoreFigure(rows, choice, key, plan.folding == Folding::evenOdd, svg, png))
         say("figure: " + svg.string() + ", " + png.string());
-    return {chosen, rule + endNote, settlingChecks(rows, choice, key, plan.settling, plan.folding)};
+    const std::string headerRule =
+        plan.folding == Folding::topBands
+            ? std::string("the lowest score")
+            : std::string("the ") + (plan.weight == iniLambda ? "smallest" : "largest") +
+                  " weight whose paired difference to the lowest score is within one standard error of 0";
+    return {chosen, headerRule + endNote, settlingChecks(rows, choice, key, plan.settling, plan.folding)};
 }
 
 struct FinalRun {
