@@ -429,14 +429,29 @@ G on the grid R_i = i*Rmax/(len(G)-1), and the step dG.)")
         py::arg("q"), py::arg("f"), py::arg("settings"), py::arg("start"), py::arg("source"));
     m.def(
         "_write_results",
-        [](const Result& result, const std::string& directory) {
+        [](const Result& result, const std::string& directory, const std::optional<std::string>& dataFile) {
+            // run-info.txt names a data file only when the caller gave one
+            // and it holds the result's very data; otherwise it has no data
+            // keys at all, rather than a guess.
+            vexo::RunSource source;
+            source.program = "vexo Python module";
             Report report;
             {
                 py::gil_scoped_release release;
-                report = vexo::writeResults(result, directory);
+                if (dataFile) {
+                    auto provenance = vexo::dataProvenance(*dataFile, result);
+                    if (provenance.report.refused())
+                        report = provenance.report;
+                    else
+                        source.data = std::move(provenance.value);
+                }
+                if (!report.refused()) report = vexo::writeResults(result, directory, source);
             }
-            // Every detail is a file not written; __init__.py raises OSError.
+            // A data file that is not the result's is a ValueError, before any
+            // file is written; every other detail is a file not written, which
+            // __init__.py raises as OSError.
+            if (dataFile && report.refused() && !source.data) throw py::value_error(reportText(report));
             return reportText(report);
         },
-        py::arg("result"), py::arg("directory"));
+        py::arg("result"), py::arg("directory"), py::arg("data_file"));
 }

@@ -130,10 +130,52 @@ struct Result {
 
 Result reconstruct(const Settings& settings, const FqData& data, const ReconstructOptions& options = {});
 
-// start.gr, final.gr, final.iff and the temp G(R) file named in the result's
-// settings, in `directory`, as the program writes them: each file whole or
-// not at all. Each file that cannot be written is a detail.
+// The data file of a result, as run-info.txt names it.
+struct DataProvenance {
+    std::string file;        // the name it was read by
+    std::uint64_t size = 0;  // bytes
+    std::string sha256;      // 64 lower-case hexadecimal digits
+    // Its Q grid as the reader takes it: Q_i = Qmin + i*dQ, i < points.
+    double Qmin = 0;
+    double Qmax = 0;
+    double dQ = 0;
+    std::int64_t points = 0;
+};
+
+// The size and SHA-256 of the data file at `path` and the grid it gives,
+// refused (a message and a detail) unless it is a regular file that reads
+// unchanged to the very data given: those a calculation took (`data`), or
+// the Q and F columns of a result. So a checksum names only the data that
+// were used.
+Reading<DataProvenance> dataProvenance(const std::string& path, const FqData& data);
+Reading<DataProvenance> dataProvenance(const std::string& path, const Result& result);
+
+// What run-info.txt tells beyond the result itself.
+struct RunSource {
+    std::string program = "vexo library";  // the client that ran the calculation
+    // No value: the data came without a file. run-info.txt then has no
+    // data_file, data_size and data_sha256, and its Q grid is the result's Q
+    // column.
+    std::optional<DataProvenance> data;
+    // How the run ended, in words; empty: from result.end ("NMCS reached",
+    // "stopped on request").
+    std::string end;
+};
+
+// The text of run-info.txt: `key = value` lines, the date the present time.
+// Numbers are the shortest text that reads back to the same double.
+std::string runInfoText(const Result& result, const RunSource& source);
+
+// run-info.txt in `directory`, written as the other result files are; a
+// refused result has none.
+Report writeRunInfo(const Result& result, const RunSource& source, const std::string& directory);
+
+// start.gr, final.gr, final.iff, the temp G(R) file named in the result's
+// settings and run-info.txt, in `directory`, as the program writes them:
+// each file whole or not at all. Each file that cannot be written is a
+// detail. Without a source, run-info.txt names no data file.
 Report writeResults(const Result& result, const std::string& directory);
+Report writeResults(const Result& result, const std::string& directory, const RunSource& source);
 
 // The state that the result's temp G(R) file holds, six digits to a number:
 // continuing from it is continuing as the program does from that file.

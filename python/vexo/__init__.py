@@ -7,7 +7,7 @@ give the same numbers, and write_results writes the program's files.
     settings = vexo.read_ini("run.ini")
     q, f = vexo.read_fq(settings.Name_of_input_file)
     result = vexo.reconstruct(q, f, settings, NMCS=100000, progress=True)
-    vexo.write_results(result, ".")
+    vexo.write_results(result, ".", data_file=settings.Name_of_input_file)
 
 Settings are named as the INI keys, except lambda (a Python keyword), which
 is ``lam``. A refusal of the program is a ValueError with its message and
@@ -208,13 +208,22 @@ def reconstruct(q, f, settings=None, start=None, progress=None, progress_interva
             bar.close()
 
 
-def write_results(result, directory="."):
-    """Writes start.gr, final.gr, final.iff and the temp G(R) file named in
-    the result's settings in directory, as the program does: each file whole
-    or not at all. A file that cannot be written is an OSError (the others
-    are written)."""
+def write_results(result, directory=".", data_file=None):
+    """Writes start.gr, final.gr, final.iff, the temp G(R) file named in the
+    result's settings and run-info.txt in directory, as the program does:
+    each file whole or not at all. A file that cannot be written is an
+    OSError (the others are written).
+
+    data_file: the F(Q) file the result's data came from (read_fq's path).
+      run-info.txt then names it with its size and SHA-256, as the program
+      does; a file that does not hold the result's very data (Q grid and F,
+      bit for bit) is a ValueError, and nothing is written. Without it,
+      run-info.txt names no data file: it has no data_file, data_size and
+      data_sha256 lines, and its Q grid is the result's q column."""
     if not isinstance(result, Result):
         raise TypeError(f"result must be a vexo.Result, not {type(result).__name__}")
-    failure = _vexo._write_results(result, os.fspath(directory))
+    if data_file is not None:
+        data_file = os.fspath(data_file)
+    failure = _vexo._write_results(result, os.fspath(directory), data_file)
     if failure:
         raise OSError(failure)

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "files/file_paths.h"
@@ -19,12 +20,24 @@ namespace {
 
 // mkstemp creates the file for its owner only: a replaced file keeps its
 // mode, a new one gets the usual permissions of a new file.
+// Read once: setting the mask to read it back would leave, for that moment,
+// files that other threads make open to all. Linux shows it without setting it.
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        mode_t previous = umask(0);
+        umask(previous);
+        return previous;
+    }();
+    return mask;
+}
+
 mode_t modeOf(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~processUmask();
 }
 
 std::string failureDetail(const char* fileName, int error) {

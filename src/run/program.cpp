@@ -120,12 +120,35 @@ struct RunLocks {
 // Before anything is read that a second run could change, and before any
 // file is written.
 Report prepareResultFiles(const Settings& settings, const char* iniFile, RunLocks& locks) {
-    const std::vector<std::string> resultFiles = {"start.gr", "final.gr", "final.iff", settings.Name_of_temp_GR_file};
+    const std::vector<std::string> resultFiles = {"start.gr", "final.gr", "final.iff", settings.Name_of_temp_GR_file,
+                                                  RUN_INFO_FILE};
     Report report = checkResultFiles(iniFile, settings.Name_of_input_file, resultFiles);
     if (!report.refused()) report.add(lockTempGr(settings.Name_of_temp_GR_file, locks.tempGr));
     if (!report.refused()) report.add(lockResultDirectory(".", settings.Name_of_temp_GR_file, locks.resultDirectory));
     if (!report.refused()) removeLeftoverTemporaryFiles(resultFiles);
     return report;
+}
+
+// The data file as the run read it, taken before the loop, so that an edit
+// made while the run goes on is never named. A file that cannot be named
+// leaves run-info.txt without it, and the run goes on.
+RunSource sourceOfTheRun(const Calculation& calc) {
+    RunSource source;
+    source.program = "vexo";
+    FqData data;
+    data.Qmin = calc.data.Qmin;
+    data.Qmax = calc.data.Qmax;
+    data.dQ = calc.data.dQ;
+    data.F.assign(calc.data.Fexp, calc.data.Fexp + calc.data.nQ + 1);
+    Reading<DataProvenance> provenance = dataProvenance(calc.settings.Name_of_input_file, data);
+    if (provenance.report.refused()) {
+        std::string why = provenance.report.refusal.front();
+        if (why.size() > 2 && why.compare(why.size() - 2, 2, " !") == 0) why.resize(why.size() - 2);
+        writeReport(detailOf(std::string(RUN_INFO_FILE) + " will name no data file: " + why));
+    } else {
+        source.data = std::move(provenance.value);
+    }
+    return source;
 }
 
 }  // namespace
@@ -151,6 +174,7 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     if (writeReport(prepareResultFiles(settings, argv[1], locks))) return STATUS_REFUSED;
     auto calc = std::make_unique<Calculation>();
     if (writeReport(startRun(*calc, settings))) return STATUS_REFUSED;
+    RunSource source = sourceOfTheRun(*calc);
 
     // From here a signal only asks the run to stop like q: the loop finishes
     // its pass and every result file is still written, so a batch job killed
@@ -163,7 +187,8 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     formAverage(*calc);
     const bool stopped = end.lastKey == KEY_QUIT || stopSignal() != 0;
     const Result result = resultOf(*calc, settings, end.passes, stopped ? RunEnd::stopped : RunEnd::finished);
-    const bool allWritten = writtenWithoutDetail(writeEndOfRunFiles(result, "")) && startWritten;
+    source.end = endReason(end, stopSignal());
+    const bool allWritten = writtenWithoutDetail(writeEndOfRunFiles(result, source, "")) && startWritten;
     setScreenMode(TEXT_MODE);
     showExitNotice();
     writeRunSummary(result, end, stopSignal(), allWritten);

@@ -8,8 +8,6 @@
 
 namespace vexo {
 
-namespace {
-
 std::string endReason(const LoopEnd& end, int stopSignal) {
     switch (stopSignal) {
         case 0: break;
@@ -22,8 +20,6 @@ std::string endReason(const LoopEnd& end, int stopSignal) {
     if (end.lastKey == 'r') return "r was pressed";
     return "NMCS reached";
 }
-
-}  // namespace
 
 void writeRunSummary(const Result& result, const LoopEnd& end, int stopSignal, bool allFilesWritten) {
     reportDetail(std::to_string(result.accepted) + " of " + std::to_string(result.settings.NMCS) +

@@ -3,7 +3,9 @@
 // side by side in threads, and refusals come back as values.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "ini_text.h"
+#include "run_info_text.h"
 #include "synthetic_fq.h"
 #include "vexo/vexo.h"
 
@@ -32,6 +35,14 @@ const IniChanges SHORT_RUN = {{"Name_of_input_file", "data.iff"},
                               {"NMCS", "3000"},
                               {"Key_to_use_constrain", "1"},
                               {"Rmax", "10"}};
+
+// The value of one key of run-info.txt; "<none>" when the key is absent.
+std::string valueOf(const std::string& runInfo, const std::string& key) {
+    std::istringstream lines(runInfo);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+    return "<none>";
+}
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,6 +121,76 @@ TEST_F(ReconstructTest, WritesTheProgramsFilesAndContinuesAsItDoes) {
     const Result exact = reconstruct(settings(), data(), fromResult);
     EXPECT_EQ(exact.end, RunEnd::finished);
     EXPECT_EQ(exact.G.size(), first.G.size());
+}
+
+// The program's run-info.txt comes from the same text: a client that names
+// the data file as the program does writes the program's file to the date.
+TEST_F(ReconstructTest, WritesTheProgramsRunInfo) {
+    ASSERT_EQ(runProgram(), 1);
+    const Result result = reconstruct(settings(), data());
+    const fs::path dataFile = dir_ / "program" / "data.iff";
+    Reading<DataProvenance> provenance = dataProvenance(dataFile.string(), data());
+    ASSERT_FALSE(provenance.report.refused()) << provenance.report.refusal.front();
+    EXPECT_EQ(provenance.value.file, dataFile.string());
+    const Reading<DataProvenance> fromResult = dataProvenance(dataFile.string(), result);
+    ASSERT_FALSE(fromResult.report.refused()) << fromResult.report.refusal.front();
+    EXPECT_EQ(fromResult.value.sha256, provenance.value.sha256);
+    EXPECT_EQ(fromResult.value.dQ, provenance.value.dQ);
+
+    RunSource source;
+    source.program = "vexo";
+    source.data = provenance.value;
+    source.data->file = "data.iff";
+    source.end = "NMCS reached";
+    EXPECT_TRUE(writeResults(result, (dir_ / "library").string(), source).details.empty());
+    const std::string program = readText(dir_ / "program" / "run-info.txt");
+    EXPECT_EQ(maskedRunInfo(readText(dir_ / "library" / "run-info.txt")), maskedRunInfo(program));
+    EXPECT_EQ(valueOf(program, "data_size"), std::to_string(fs::file_size(dataFile)));
+
+    // Without a source: no data file is named, and the grid is the result's Q column.
+    EXPECT_TRUE(writeResults(result, (dir_ / "library").string()).details.empty());
+    const std::string anonymous = readText(dir_ / "library" / "run-info.txt");
+    EXPECT_EQ(valueOf(anonymous, "program"), "vexo library");
+    for (const char* key : {"data_file", "data_size", "data_sha256"}) EXPECT_EQ(valueOf(anonymous, key), "<none>");
+    EXPECT_EQ(valueOf(anonymous, "Q_first"), valueOf(program, "Q_first"));
+    EXPECT_EQ(valueOf(anonymous, "Q_points"), valueOf(program, "Q_points"));
+    EXPECT_EQ(valueOf(anonymous, "end"), "NMCS reached");
+    EXPECT_EQ(valueOf(anonymous, "chi2"), valueOf(program, "chi2"));
+}
+
+// A checksum names only the data that were used, and a name stays one line.
+TEST_F(ReconstructTest, NamesNoDataFileThatIsNotTheData) {
+    const fs::path dir = dir_ / "program";
+    std::ofstream(dir / "other.iff") << smallFofQText();
+    std::ofstream(dir / "header.iff") << "Q F\n" << rippledFofQText();
+    ASSERT_EQ(mkfifo((dir / "fifo.iff").c_str(), 0600), 0);
+    struct Case {
+        const char* file;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"absent.iff", "cannot be read: No such file or directory !"},
+        {"other.iff", "does not hold the data of this calculation !"},
+        {"header.iff", "Too much points in the file"},  // the reader's own refusal
+        {"fifo.iff", "is not a regular file: it has no checksum !"},
+        {".", "is not a regular file: it has no checksum !"},
+    };
+    for (const Case& c : cases) {
+        const Reading<DataProvenance> provenance = dataProvenance((dir / c.file).string(), data());
+        ASSERT_TRUE(provenance.report.refused()) << c.file;
+        EXPECT_NE(provenance.report.refusal.front().find(c.refusal), std::string::npos)
+            << c.file << ": " << provenance.report.refusal.front();
+    }
+
+    const Result result = reconstruct(settings(), data());
+    RunSource source;
+    source.program = "a\nb";
+    source.data = dataProvenance((dir / "data.iff").string(), result).value;
+    source.data->file = "runs\\\n2.iff";
+    const std::string text = runInfoText(result, source);
+    EXPECT_EQ(valueOf(text, "program"), "a\\x0ab");
+    EXPECT_EQ(valueOf(text, "data_file"), "runs\\x5c\\x0a2.iff");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 33);
 }
 
 // A state handed over by a caller is checked as a temp G(R) file's is.

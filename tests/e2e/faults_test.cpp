@@ -180,7 +180,7 @@ TEST_P(UnwritablePaths, AreRefusedBeforeTheRun) {
     const VexoResult result = runVexo(project.runOf());
     EXPECT_EQ(result.exitStatus, 2) << result.out << result.err;
     EXPECT_NE(result.out.find(u.shown), std::string::npos) << result.out;
-    for (const char* name : {"start.gr", "final.gr", "final.iff", "run.gr"})
+    for (const char* name : {"start.gr", "final.gr", "final.iff", "run.gr", "run-info.txt"})
         if (name != std::string(u.directory)) {
             EXPECT_FALSE(exists(project, name)) << name;
         }
@@ -193,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Unwritable{"FinalGrIsADirectory", "final.gr",
                                  "The result file final.gr cannot be replaced: Is a directory !\n"},
                       Unwritable{"StartGrIsADirectory", "start.gr",
-                                 "The result file start.gr cannot be replaced: Is a directory !\n"}),
+                                 "The result file start.gr cannot be replaced: Is a directory !\n"},
+                      Unwritable{"RunInfoIsADirectory", "run-info.txt",
+                                 "The result file run-info.txt cannot be replaced: Is a directory !\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const std::string LONG_NAME = std::string(300, 't') + ".gr";

@@ -63,11 +63,14 @@ inline void expectWholeFiles(const Project& project, const std::string& context)
     if (isFile(project, "run.gr")) {
         EXPECT_TRUE(tempGrReadsBackWhole(project.read("run.gr"), NG)) << context;
     }
+    if (isFile(project, "run-info.txt")) {
+        EXPECT_TRUE(runInfoWhole(project.read("run-info.txt"))) << context;
+    }
 }
 
 inline bool allResultFiles(const Project& project) {
     return project.exists("start.gr") && project.exists("final.gr") && project.exists("final.iff") &&
-           project.exists("run.gr");
+           project.exists("run.gr") && project.exists("run-info.txt");
 }
 
 }  // namespace vexo

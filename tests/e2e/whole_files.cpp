@@ -67,6 +67,18 @@ bool rowsWhole(const std::string& text, size_t rows, int columns) {
     return true;
 }
 
+bool runInfoWhole(const std::string& text) {
+    std::vector<std::string> lines;
+    if (!endedLines(text, lines) || lines.empty()) return false;
+    for (const std::string& line : lines) {
+        const size_t equals = line.find(" = ");
+        if (equals == 0 || equals == std::string::npos) return false;
+        for (size_t i = 0; i < equals; ++i)
+            if (!std::isalnum(static_cast<unsigned char>(line[i])) && line[i] != '_') return false;
+    }
+    return lines.front().rfind("program = ", 0) == 0 && lines.back().rfind("norm = ", 0) == 0;
+}
+
 std::vector<std::string> temporaryFiles(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -15,6 +15,9 @@ bool tempGrReadsBackWhole(const std::string& text, int nG);
 // `rows` lines of `columns` numbers each, in the form of the result files.
 bool rowsWhole(const std::string& text, size_t rows, int columns);
 
+// run-info.txt: "key = value" lines, from program to norm.
+bool runInfoWhole(const std::string& text);
+
 // The files a writer creates beside a result file before renaming them.
 std::vector<std::string> temporaryFiles(const std::filesystem::path& dir);
 

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import vexo
-from conftest import fq_columns
+from conftest import fq_columns, fq_text
 
 RESULT_FILES = ("start.gr", "final.gr", "final.iff", "run.gr")
 
@@ -45,6 +45,45 @@ def test_new_run_and_its_continuation_write_the_programs_files(program, small_ru
     np.testing.assert_array_equal(from_file.g, from_result.g)
     vexo.write_results(from_result, mine)
     same_files(small_run, mine)
+
+
+def run_info(path):
+    return dict(line.split(" = ", 1) for line in path.read_text().splitlines())
+
+
+@pytest.mark.parametrize("data_from", ["read_fq", "columns"])
+def test_run_info_names_the_data_file_it_is_given_as_the_program_does(program, small_run, tmp_path_factory,
+                                                                     data_from):
+    run_program(program, small_run)
+    mine = tmp_path_factory.mktemp("module")
+    settings = vexo.read_ini(small_run / "run.ini")
+    q, f = vexo.read_fq(small_run / "data.iff") if data_from == "read_fq" else fq_columns()
+    result = vexo.reconstruct(q, f, settings)
+    vexo.write_results(result, mine, data_file=small_run / "data.iff")
+    theirs, ours = run_info(small_run / "run-info.txt"), run_info(mine / "run-info.txt")
+    assert list(ours) == list(theirs)
+    assert (theirs["program"], ours["program"]) == ("vexo", "vexo Python module")
+    assert ours["data_file"] == str(small_run / "data.iff") and theirs["data_file"] == "data.iff"
+    for key in ("program", "date", "data_file"):
+        del theirs[key], ours[key]
+    assert ours == theirs
+
+    # Without the file: no data file is named, and the grid is the q column's.
+    vexo.write_results(result, mine)
+    anonymous = run_info(mine / "run-info.txt")
+    assert not {"data_file", "data_size", "data_sha256"} & set(anonymous)
+    assert (anonymous["Q_first"], anonymous["Q_points"]) == (theirs["Q_first"], theirs["Q_points"])
+
+
+def test_a_data_file_that_is_not_the_results_is_refused_before_any_file(small_run, tmp_path):
+    result = vexo.reconstruct(*fq_columns(), vexo.read_ini(small_run / "run.ini"))
+    (small_run / "other.iff").write_text(fq_text(count=95))
+    out = tmp_path / "out"
+    out.mkdir()
+    for name, message in (("other.iff", "does not hold the data"), ("absent.iff", "cannot be read")):
+        with pytest.raises(ValueError, match=message):
+            vexo.write_results(result, out, data_file=small_run / name)
+    assert list(out.iterdir()) == []
 
 
 def test_the_result_holds_the_grids_of_the_files(small_run):

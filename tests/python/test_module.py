@@ -136,7 +136,7 @@ def test_write_results_says_which_file_it_could_not_write(small, tmp_path):
     with pytest.raises(OSError, match="final.gr"):
         vexo.write_results(result, tmp_path / "missing")
     vexo.write_results(result, str(tmp_path))
-    assert sorted(p.name for p in tmp_path.iterdir()) == ["final.gr", "final.iff", "run.gr", "start.gr"]
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["final.gr", "final.iff", "run-info.txt", "run.gr", "start.gr"]
 
 
 def test_progress_callback_sees_the_walk_and_its_end(small):

@@ -10,6 +10,9 @@
 //              input) and, for a run that never reaches the loop, stdout and
 //              stderr; a running loop writes its progress line by the clock.
 //
+// run-info.txt is stored with the values of its date and version lines
+// masked: they change with the clock and the release, not with the results.
+//
 // VEXO_UNDER_TEST names another build of vexo to check. VEXO_REGENERATE=1
 // rewrites expected/ from the runs instead of comparing them
 // (scripts/regenerate-reference-runs.sh).
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "e2e/vexo_process.h"
+#include "run_info_text.h"
 
 namespace vexo {
 
@@ -148,7 +152,8 @@ Outcome runCase(const fs::path& caseDir) {
     const Files after = regularFiles(run.path());
     for (const auto& [name, content] : after) {
         const auto input = inputs.find(name);
-        if (input == inputs.end() || input->second != content) outcome.written[name] = content;
+        if (input == inputs.end() || input->second != content)
+            outcome.written[name] = name == vexo::runInfoFile ? vexo::maskedRunInfo(content) : content;
     }
     for (const auto& [name, content] : inputs)
         if (after.count(name) == 0) outcome.gone.push_back(name);

@@ -16,6 +16,7 @@
 #include "ini_text.h"
 #include "run/loop_console.h"
 #include "run/program.h"
+#include "run_info_text.h"
 #include "walk/sample_walk.h"
 
 namespace vexo {
@@ -84,11 +85,14 @@ inline std::string readFile(const std::filesystem::path& path) {
     return content.str();
 }
 
-// Every regular file of dir, by name.
+// Every regular file of dir, by name; run-info.txt with its date masked.
 inline std::map<std::string, std::string> filesIn(const std::filesystem::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
+        if (entry.is_regular_file()) {
+            const std::string name = entry.path().filename().string();
+            files[name] = name == runInfoFile ? maskedRunInfo(readFile(entry.path())) : readFile(entry.path());
+        }
     return files;
 }
 

@@ -47,7 +47,7 @@ TEST(RunTwice, TwoCalculationsInOneProcessWriteWhatTwoProcessesWrite) {
     for (int n = 0; n < 2; ++n) {
         ASSERT_EQ(runProgramIn(separate[n]), 1) << n;
         const auto expected = filesIn(separate[n].path());
-        EXPECT_EQ(expected.size(), 6u) << "the inputs and four result files";
+        EXPECT_EQ(expected.size(), 7u) << "the inputs and five result files";
         EXPECT_TRUE(filesIn(inProcess[n].path()) == expected) << "calculation " << n + 1;
     }
 }

@@ -53,7 +53,8 @@ void FQPointSelector::take(const tables::NumberRow& row) {
                             std::to_string(lastKeptLine_) + " (Q must increase)");
     }
     double value = row.values[selection_.valueColumn - 1];
-    double F = toF(selection_.quantity, Q, value);
+    // Scaled here, so that the resampling, the low-Q level, Rdown and the density check all see the scaled data.
+    double F = selection_.scale * toF(selection_.quantity, Q, value);
     if (!std::isfinite(F)) throw ImportFailure(where + "F(Q) is too large for a double");
     zeroPadding_.see(Q, value);
     // Past the limit only the last point is needed, for the check that Q increases.

@@ -17,6 +17,7 @@ struct PointSelection {
     double qmax = 0;
     bool hasQmin = false;
     bool hasQmax = false;
+    double scale = 1;  // on S(Q) - 1, so on F(Q), as each point is read
 };
 
 struct FQPoint {
@@ -29,7 +30,7 @@ constexpr int MAX_VEXO_POINTS = 15000;
 
 // Takes the rows one at a time, as the file is read, and keeps no more than vexo can use: a file of millions
 // of rows must not take memory by the row. Picks the two columns, drops points at or below Q = 0 and outside
-// the range, converts to F(Q) and checks that Q increases.
+// the range, converts to F(Q), scales it and checks that Q increases.
 class FQPointSelector {
 public:
     FQPointSelector(const PointSelection& selection, const std::string& fileName);

@@ -10,6 +10,7 @@
 
 #include "equal_steps.h"
 #include "files/file_paths.h"
+#include "files/number_format.h"
 #include "fq_points.h"
 #include "import_failure.h"
 #include "import_output.h"
@@ -35,6 +36,13 @@ const CLI::Validator iniWord(
         if (name.empty()) return std::string("the name is empty");
         if (hasBlank(name)) return "\"" + name + "\" has blanks, and vexo reads the names in its INI file as words";
         return std::string();
+    },
+    "");
+
+const CLI::Validator stepOrAuto(
+    [](std::string& text) {
+        return text == "auto" || vexo_cli::finiteNumber(text) > 0 ? std::string()
+                                                                  : text + " is neither a positive number nor auto";
     },
     "");
 
@@ -116,6 +124,13 @@ int main(int argc, char** argv) {
         ->type_name("FRACTION")
         ->check(vexo_cli::nonNegativeNumber)
         ->capture_default_str();
+    CLI::Option* scaleOption =
+        app.add_option("--scale", selection.scale,
+                       "multiply S(Q) - 1, and so F(Q), by this factor as the points are read, before anything is "
+                       "derived from them (the resampling, --extend-low-q, --rdown auto, the density check): "
+                       "S(Q) = 1 + FACTOR (S - 1) for -t S, FACTOR F for -t F, FACTOR i for -t i")
+            ->type_name("FACTOR")
+            ->check(vexo_cli::positiveNumber);
     bool extendLowQ = false;
     app.add_flag("--extend-low-q", extendLowQ,
                  "add points on the data's Q grid from the first point down to the first grid point above 0, with "
@@ -133,17 +148,24 @@ int main(int argc, char** argv) {
                        "also write a ready INI file for vexo: its sample values but those of the options below")
             ->type_name("FILE");
     IniValues ini;
-    CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0, "number density in atoms/A^3 for the INI file")
+    CLI::Option* ro0Option = app.add_option("--ro0", ini.ro0,
+                                            "number density in atoms/A^3 for the INI file; with or without --ini, "
+                                            "the data are checked against it")
                                  ->type_name("RHO")
                                  ->check(vexo_cli::positiveNumber);
     CLI::Option* tempOption = app.add_option("--temp-gr", ini.tempGrFile, "temp G(R) file named in the INI file")
                                   ->type_name("FILE")
                                   ->check(iniWord)
                                   ->capture_default_str();
-    CLI::Option* dROption = app.add_option("--dR", ini.dR, "R step for the INI file (A)")
-                                ->type_name("STEP")
-                                ->check(vexo_cli::positiveNumber)
-                                ->capture_default_str();
+    std::string dRText = vexo::generalText(ini.dR);
+    CLI::Option* dROption =
+        app.add_option("--dR", dRText,
+                       "R step for the INI file (A), or auto: a quarter of the resolution pi/Qmax of the data, "
+                       "rounded down to 1, 2 or 5 times a power of ten (0.05 for Qmax 12, 0.02 for Qmax 25), and "
+                       "the next such step where that makes fewer than 16 or 15000 or more steps up to Rmax")
+            ->type_name("STEP|auto")
+            ->check(stepOrAuto)
+            ->capture_default_str();
     CLI::Option* RmaxOption = app.add_option("--Rmax", ini.Rmax, "largest R for the INI file (A)")
                                   ->type_name("R")
                                   ->check(vexo_cli::positiveNumber)
@@ -156,7 +178,7 @@ int main(int argc, char** argv) {
             ->type_name("auto")
             ->check(CLI::IsMember({"auto"}).description(""));
     iniOption->needs(ro0Option);
-    for (CLI::Option* option : {ro0Option, tempOption, dROption, RmaxOption, rdownOption}) option->needs(iniOption);
+    for (CLI::Option* option : {tempOption, dROption, RmaxOption, rdownOption}) option->needs(iniOption);
 
     try {
         app.parse(argc, argv);
@@ -172,8 +194,10 @@ int main(int argc, char** argv) {
     if (selection.hasQmin && selection.hasQmax && selection.qmin > selection.qmax) {
         return usageError("--qmin is above --qmax");
     }
+    const bool autoRStep = dRText == "auto";
+    if (!autoRStep) ini.dR = vexo_cli::finiteNumber(dRText);
     if (!iniPath.empty()) {
-        if (std::floor(ini.Rmax / ini.dR) >= MAX_VEXO_R_STEPS) {
+        if (!autoRStep && std::floor(ini.Rmax / ini.dR) >= MAX_VEXO_R_STEPS) {
             return usageError("--Rmax / --dR makes 15000 or more R steps; vexo takes at most 14999");
         }
         ini.inputFile = nameSeenFromIni(outputPath, iniPath);
@@ -223,6 +247,13 @@ int main(int argc, char** argv) {
             notes.push_back(extensionNote(extension));
             points = std::move(extension.points);
         }
+        if (scaleOption->count() > 0) {
+            notes.push_back("--scale " + vexo::generalText(selection.scale) +
+                            ": S(Q) - 1, and so F(Q), multiplied by " + vexo::generalText(selection.scale) +
+                            " as read");
+        }
+        if (ro0Option->count() > 0) checkDensityAgainstRo0(points, ini.ro0, selection.scale, notes);
+        if (autoRStep) chooseRStepFromData(points, ini, notes);
         if (!rdownChoice.empty()) chooseRdownFromData(points, inputPath, ini, notes);
         printNotes(notes);
         writeWholeFile(outputPath, vexoInputText(points));

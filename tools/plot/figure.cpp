@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "panel.h"
+#include "plot_title.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ constexpr double MAIN_UNITS = 3;
 constexpr double STRIP_UNITS = 1;
 
 constexpr double CURVE_MARGIN = 0.05;
+// The title's line above the first frame, when the run's INI file gives one.
+constexpr double TITLE_FONT = 9;
+constexpr double TITLE_ROOM = 16;
+// The band of the total spread beneath that of the noise, lighter, so that the noise band shows inside it.
+constexpr double TOTAL_BAND_OPACITY = 0.12;
 
 const std::string R_LABEL = "R (\u00c5)";
 const std::string Q_LABEL = "Q (\u00c5\u207b\u00b9)";
@@ -74,16 +80,47 @@ void draw(cairo_t* cr, Panel panel) {
     drawPanel(cr, panel);
 }
 
-// The spread of final-sigma.gr around its G, or around 0 in the difference strip, where a band a hundredth
-// of G's height can be seen at all.
-Band sigmaBand(const RunResults& run, bool aroundG, std::string label) {
-    Band band{run.sigmaR, {}, {}, RUN, std::move(label)};
-    for (std::size_t i = 0; i < run.sigma.size(); ++i) {
+// The spread around the band file's G, or around 0 in the difference strip, where a band a hundredth of G's
+// height can be seen at all.
+Band sigmaBand(const RunResults& run, const std::vector<double>& sigma, bool aroundG, std::string label,
+               double opacity) {
+    Band band{run.sigmaR, {}, {}, RUN, std::move(label), opacity};
+    for (std::size_t i = 0; i < sigma.size(); ++i) {
         double centre = aroundG ? run.sigmaG[i] : 0;
-        band.low.push_back(centre - run.sigma[i]);
-        band.high.push_back(centre + run.sigma[i]);
+        band.low.push_back(centre - sigma[i]);
+        band.high.push_back(centre + sigma[i]);
     }
     return band;
+}
+
+// The total band first, beneath the noise band that lies inside it. The strip's legend is short, the G frame's
+// names the file.
+std::vector<Band> sigmaBands(const RunResults& run, bool aroundG) {
+    const std::string sigma = aroundG ? "run \u00b1 \u03c3" : "\u00b1 \u03c3";
+    const std::string file = " (" + run.bandFile + ")";
+    if (run.sigmaTotal.empty())
+        return {sigmaBand(run, run.sigma, aroundG, aroundG ? sigma + " over replicas" + file : sigma, BAND_OPACITY)};
+    return {
+        sigmaBand(run, run.sigmaTotal, aroundG, sigma + " total" + (aroundG ? file : ""), TOTAL_BAND_OPACITY),
+        sigmaBand(run, run.sigma, aroundG, sigma + (aroundG ? " of the noise over replicas" : " noise"), BAND_OPACITY)};
+}
+
+double titleWidth(cairo_t* cr, const std::string& text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+}
+
+// Centred over the frames, cut to their width.
+void drawTitle(cairo_t* cr, const RunSettings& settings, double width) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, TITLE_FONT);
+    const double frameWidth = width - LEFT_MARGIN - RIGHT_MARGIN;
+    std::string title =
+        fittedTitle(settings, frameWidth, [cr](const std::string& text) { return titleWidth(cr, text); });
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, LEFT_MARGIN + (frameWidth - titleWidth(cr, title)) / 2, TOP_MARGIN + TITLE_FONT);
+    cairo_show_text(cr, title.c_str());
 }
 
 }  // namespace
@@ -91,9 +128,11 @@ Band sigmaBand(const RunResults& run, bool aroundG, std::string label) {
 void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* reference, double width, double height) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    double unit =
-        (height - TOP_MARGIN - BOTTOM_MARGIN - 3 * X_AXIS_ROOM - 2 * GROUP_GAP) / (3 * MAIN_UNITS + 2 * STRIP_UNITS);
-    Stack stack{width - LEFT_MARGIN - RIGHT_MARGIN, unit};
+    const double titleRoom = run.settings ? TITLE_ROOM : 0;
+    if (run.settings) drawTitle(cr, *run.settings, width);
+    double unit = (height - TOP_MARGIN - titleRoom - BOTTOM_MARGIN - 3 * X_AXIS_ROOM - 2 * GROUP_GAP) /
+                  (3 * MAIN_UNITS + 2 * STRIP_UNITS);
+    Stack stack{width - LEFT_MARGIN - RIGHT_MARGIN, unit, TOP_MARGIN + titleRoom};
     Range rRange = finiteRange({run.startR, run.finalR});
     Range qRange = finiteRange({run.Q});
 
@@ -107,8 +146,8 @@ void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* refere
         stack.next(STRIP_UNITS, rRange, R_LABEL, "\u0394G" + PER_SQUARE_ANGSTROM, "", 0,
                    {{run.finalR, run.GminusGstart, DIFFERENCE, Stroke::solid, "run" + MINUS + "direct transform"}});
     if (!run.sigma.empty()) {
-        grPanel.bands.push_back(sigmaBand(run, true, "run \u00b1 \u03c3 over replicas (final-sigma.gr)"));
-        differencePanel.bands.push_back(sigmaBand(run, false, "\u00b1 \u03c3"));
+        grPanel.bands = sigmaBands(run, true);
+        differencePanel.bands = sigmaBands(run, false);
     }
     draw(cr, grPanel);
     draw(cr, differencePanel);

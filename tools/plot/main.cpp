@@ -34,7 +34,9 @@ std::string withoutFigureExtension(const std::string& base) {
 int plot(const std::filesystem::path& runDirectory, const std::string& referencePath, const std::string& base,
          FigureSize size) {
     try {
-        RunResults run = readRunResults(runDirectory);
+        std::vector<std::string> warnings;
+        RunResults run = readRunResults(runDirectory, warnings);
+        for (const std::string& warning : warnings) std::cerr << "vexo-plot: " << warning << "\n";
         std::optional<ReferenceGr> reference;
         if (!referencePath.empty()) reference = readReferenceGr(referencePath);
         const ReferenceGr* shown = reference ? &*reference : nullptr;
@@ -56,8 +58,11 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("vexo-plot ") + VEXO_VERSION);
     app.failure_message([](const CLI::App*, const CLI::Error& error) { return usageText(error.what()); });
     app.footer(
-        "Reads start.gr, final.gr and final.iff from the run directory, and final-sigma.gr (vexo-scan --replicas), "
-        "drawn as a band, when it is there; writes BASE.svg and BASE.png.\n"
+        "Reads start.gr, final.gr and final.iff from the run directory, and final-sigma.gr (vexo-scan --replicas) or "
+        "result.gr, drawn as a band (the noise's, and the total's where the file has it), when it is there; a band "
+        "whose R and G are not those of final.gr is refused, one older than final.gr warned of. The title names the "
+        "data file, lambda, miu and Rdown from run.ini (or the directory's only INI file). Writes BASE.svg and "
+        "BASE.png.\n"
         "Exit status: 0 success, 1 a result file that cannot be used, 2 wrong usage.");
 
     std::string runDirectory = ".";

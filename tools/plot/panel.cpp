@@ -15,12 +15,12 @@ constexpr double LEGEND_FONT = 7.5;
 constexpr double TAG_FONT = 9;
 constexpr double TAG_OFFSET = 44;  // left of the frame, clear of the tick labels
 constexpr double TICK_LENGTH = 3.5;
+constexpr double LABEL_GAP = 8;  // between the x label and a legend beside it
 constexpr double EDGE_CLEARANCE = 2.5;
 constexpr double FRAME_WIDTH = 0.6;
 constexpr double CURVE_WIDTH = 0.9;
 constexpr double WIDE_CURVE_WIDTH = 2.4;
 constexpr double WIDE_CURVE_OPACITY = 0.5;  // a wide curve is the pale ground of the thin one over it
-constexpr double BAND_OPACITY = 0.25;       // light enough for the curves to show through
 
 void setFont(cairo_t* cr, double size, bool bold = false) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
@@ -101,7 +101,7 @@ void fillBand(cairo_t* cr, const Mapping& map, const Band& band) {
         cairo_close_path(cr);
         begin = end;
     }
-    cairo_set_source_rgba(cr, band.colour.red, band.colour.green, band.colour.blue, BAND_OPACITY);
+    cairo_set_source_rgba(cr, band.colour.red, band.colour.green, band.colour.blue, band.opacity);
     cairo_fill(cr);
 }
 
@@ -123,8 +123,9 @@ void drawCurves(cairo_t* cr, const Panel& panel, const Mapping& map) {
     cairo_restore(cr);
 }
 
-// Ticks point inwards on all four sides; the bottom and left ones carry the labels.
-void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
+// Ticks point inwards on all four sides; the bottom and left ones carry the labels. The x label is centred
+// under the frame, or, where a legend laid out below the frame would reach it, in the room left of the legend.
+void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map, double legendBelowLeft) {
     double right = panel.left + panel.width;
     double bottom = panel.top + panel.height;
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -163,7 +164,14 @@ void drawAxes(cairo_t* cr, const Panel& panel, const Mapping& map) {
     }
 
     setFont(cr, LABEL_FONT);
-    if (!panel.xLabel.empty()) drawText(cr, panel.left + panel.width / 2, bottom + 15, panel.xLabel, 0.5, 0);
+    if (!panel.xLabel.empty()) {
+        double centre = panel.left + panel.width / 2;
+        double half = textWidth(cr, panel.xLabel) / 2;
+        // Where even that room is too narrow (a small figure), the label stays centred.
+        if (centre + half + LABEL_GAP > legendBelowLeft && legendBelowLeft - panel.left >= 2 * half + LABEL_GAP)
+            centre = (panel.left + legendBelowLeft) / 2;
+        drawText(cr, centre, bottom + 15, panel.xLabel, 0.5, 0);
+    }
     cairo_save(cr);
     cairo_translate(cr, panel.left - 36, panel.top + panel.height / 2);
     cairo_rotate(cr, -std::numbers::pi / 2);
@@ -238,7 +246,7 @@ void drawLegend(cairo_t* cr, const std::vector<LegendEntry>& entries, const Lege
         } else {
             const Colour& colour = entry.band->colour;
             cairo_rectangle(cr, x, y - LEGEND_ROW / 2 + 1.5, LEGEND_SAMPLE, LEGEND_ROW - 3);
-            cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, BAND_OPACITY);
+            cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, entry.band->opacity);
             cairo_fill(cr);
         }
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -270,7 +278,8 @@ void drawPanel(cairo_t* cr, const Panel& given) {
     }
     Mapping map{panel};
     drawCurves(cr, panel, map);
-    drawAxes(cr, panel, map);
+    const bool below = legend && legend->spot == LegendSpot::belowFrame;
+    drawAxes(cr, panel, map, below ? legend->box.left : INFINITY);
     if (!panel.tag.empty()) drawTag(cr, panel);
     if (legend) drawLegend(cr, entries, *legend);
 }

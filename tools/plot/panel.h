@@ -23,11 +23,16 @@ struct Curve {
     std::string label;  // in the legend
 };
 
-// A shaded area from low to high over x, beneath the curves; a point that is not finite breaks it.
+// Light enough for the curves to show through.
+inline constexpr double BAND_OPACITY = 0.25;
+
+// A shaded area from low to high over x, beneath the curves; a point that is not finite breaks it. Bands are
+// drawn in their order, so a narrower one after a wider one shows darker inside it.
 struct Band {
     std::vector<double> x, low, high;
     Colour colour;
     std::string label;  // in the legend
+    double opacity = BAND_OPACITY;
 };
 
 struct Panel {

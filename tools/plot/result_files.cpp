@@ -1,8 +1,12 @@
 #include "result_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 
+#include "files/ini_file.h"
 #include "number_table.h"
 #include "plot_failure.h"
 #include "regular_file.h"
@@ -14,6 +18,7 @@ struct ColumnLayout {
     int maxColumns;
     const char* columnNames;  // for messages
     bool hasComments;
+    int keptColumns = 0;  // how many are read, where more than minColumns may be there; minColumns when 0
 };
 
 // vexo's grid limit (MAX_POINTS in src/model/model_state.h): none of its result files has more rows.
@@ -43,16 +48,19 @@ std::optional<tables::NumberRow> nextRow(tables::NumberTableReader& reader, cons
     }
 }
 
-// The first minColumns columns. A point that is not finite cannot be drawn, and a figure without it would hide
-// that the run went wrong, so "nan", "inf" and numbers beyond a double are refused. A row is checked as it is
-// read, so that the message is about the first line that is wrong, and the rows stop at the bound.
+// The first keptColumns columns (those beyond the first row's count empty). A point that is not finite cannot be
+// drawn, and a figure without it would hide that the run went wrong, so "nan", "inf" and numbers beyond a double
+// are refused. A row is checked as it is read, so that the message is about the first line that is wrong, and the
+// rows stop at the bound.
 std::vector<std::vector<double>> readColumns(const std::filesystem::path& path, const ColumnLayout& layout) {
     std::string name = path.string();
     std::string text = readText(path);
     tables::NumberTableReader reader(text,
                                      {.hashComments = layout.hasComments, .numbers = tables::NumberSpelling::finite});
-    std::vector<std::vector<double>> columns(layout.minColumns);
+    const int kept = std::max(layout.keptColumns, layout.minColumns);
+    std::vector<std::vector<double>> columns(kept);
     int rows = 0;
+    int firstRowKept = 0;
     while (std::optional<tables::NumberRow> row = nextRow(reader, name)) {
         if (rows == MAX_ROWS) {
             throw PlotFailure(name + ":" + std::to_string(row->line) + ": more than " + std::to_string(MAX_ROWS) +
@@ -64,22 +72,135 @@ std::vector<std::vector<double>> readColumns(const std::filesystem::path& path, 
             throw PlotFailure(name + ":" + std::to_string(row->line) + ": " + std::to_string(count) +
                               " numbers where " + layout.columnNames + " are expected");
         }
-        for (int c = 0; c < layout.minColumns; ++c) columns[c].push_back(row->values[c]);
+        // A column that only some rows have is no column.
+        int rowKept = std::min(count, kept);
+        if (rows == 0) firstRowKept = rowKept;
+        if (rowKept != firstRowKept) {
+            throw PlotFailure(name + ":" + std::to_string(row->line) + ": " + std::to_string(count) +
+                              " numbers where the first row has " + std::to_string(firstRowKept));
+        }
+        for (int c = 0; c < rowKept; ++c) columns[c].push_back(row->values[c]);
         ++rows;
     }
     if (rows < 2) throw PlotFailure(name + ": " + std::to_string(rows) + " rows of numbers; a plot needs at least 2");
     return columns;
 }
 
+bool isThere(const std::filesystem::path& path) {
+    // Where the look for it fails, the read names the reason.
+    std::error_code lookFailed;
+    return std::filesystem::exists(path, lookFailed) || lookFailed;
+}
+
+// Six significant digits, enough to tell two values apart in a message.
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A band is drawn about final.gr's G and read against it, so R and G must be final.gr's, to the digits either
+// file keeps: a writer of six significant digits is off by at most 5e-6 of the largest |G|, while the G of
+// another run (other data, weight or length) is off by far more somewhere.
+void checkBandIsOfTheRun(const std::filesystem::path& bandPath, const std::vector<double>& R,
+                         const std::vector<double>& G, const std::filesystem::path& finalPath, const RunResults& run,
+                         std::vector<std::string>& warnings) {
+    const std::string band = bandPath.string();
+    const std::string final = finalPath.string();
+    const std::string remedy = "; remove it, or make it again from this run (vexo-scan --final --replicas N)";
+    if (R.size() != run.finalR.size()) {
+        throw PlotFailure(band + " is not the band of " + final + ": it has " + std::to_string(R.size()) +
+                          " rows of numbers and " + final + " " + std::to_string(run.finalR.size()) +
+                          ", so it is of another run" + remedy);
+    }
+    double largestR = 0, largestG = 0;
+    for (std::size_t i = 0; i < R.size(); ++i) {
+        largestR = std::max(largestR, std::fabs(run.finalR[i]));
+        largestG = std::max(largestG, std::fabs(run.G[i]));
+    }
+    for (std::size_t i = 0; i < R.size(); ++i) {
+        bool sameR = std::fabs(R[i] - run.finalR[i]) <= 1e-6 * largestR;
+        bool sameG = std::fabs(G[i] - run.G[i]) <= 1e-5 * largestG;
+        if (!sameR || !sameG) {
+            std::string what = !sameR ? "R " + shortNumber(R[i]) + " in row " + std::to_string(i + 1) + " where " +
+                                            final + " has R " + shortNumber(run.finalR[i])
+                                      : "G " + shortNumber(G[i]) + " at R = " + shortNumber(R[i]) + " where " + final +
+                                            " has G " + shortNumber(run.G[i]);
+            throw PlotFailure(band + " is not the band of " + final + ": it has " + what + ", so it is of another run" +
+                              remedy);
+        }
+    }
+    std::error_code bandError, finalError;
+    auto bandTime = std::filesystem::last_write_time(bandPath, bandError);
+    auto finalTime = std::filesystem::last_write_time(finalPath, finalError);
+    if (!bandError && !finalError && bandTime < finalTime) {
+        warnings.push_back("warning: " + band + " is older than " + final +
+                           ", though its R and G are final.gr's: if final.gr was written again since, the band is "
+                           "of the replicas of an earlier run" +
+                           remedy);
+    }
+}
+
+// run.ini, as vexo-scan and the recipes name it, or else the directory's only INI file; none where there is
+// neither.
+std::optional<std::filesystem::path> runIniPath(const std::filesystem::path& runDirectory,
+                                                std::vector<std::string>& warnings) {
+    std::filesystem::path named = runDirectory / "run.ini";
+    if (isThere(named)) return named;
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runDirectory, error)) {
+        if (entry.path().extension() == ".ini") found.push_back(entry.path());
+    }
+    if (found.size() == 1) return found.front();
+    if (found.size() > 1) {
+        std::sort(found.begin(), found.end());
+        std::string names;
+        for (const auto& path : found) names += (names.empty() ? "" : ", ") + path.filename().string();
+        warnings.push_back("the figure has no title: " + runDirectory.string() + " holds no run.ini and " +
+                           std::to_string(found.size()) + " other INI files (" + names +
+                           "), and which one the run read is not known");
+    }
+    return std::nullopt;
+}
+
+// The title is no reason to refuse a figure: an INI file that cannot be read leaves it out, with a warning.
+std::optional<RunSettings> readRunSettings(const std::filesystem::path& runDirectory,
+                                           std::vector<std::string>& warnings) {
+    std::optional<std::filesystem::path> path = runIniPath(runDirectory, warnings);
+    if (!path) return std::nullopt;
+    const std::string name = path->string();
+    std::error_code error;
+    // A FIFO or a device would hang the read or never end it.
+    if (!std::filesystem::is_regular_file(*path, error)) {
+        warnings.push_back("warning: " + name + " is not a regular file; the figure has no title");
+        return std::nullopt;
+    }
+    vexo::Reading<vexo::Settings> reading = vexo::readIni(name.c_str());
+    if (reading.report.refused()) {
+        // vexo's own message, which names the file, the pair and the reason.
+        std::string why;
+        for (const std::string& line : reading.report.refusal)
+            if (!line.empty()) why += (why.empty() ? "" : " ") + line;
+        if (why.size() > 2 && why.ends_with(" !")) why.resize(why.size() - 2);
+        warnings.push_back("warning: the figure has no title: " + why);
+        return std::nullopt;
+    }
+    const vexo::Settings& settings = reading.value;
+    return RunSettings{std::filesystem::path(settings.Name_of_input_file).filename().string(), settings.lambda,
+                       settings.miu, settings.Key_to_use_constrain != 0, settings.Rdown};
+}
+
 }  // namespace
 
-RunResults readRunResults(const std::filesystem::path& runDirectory) {
+RunResults readRunResults(const std::filesystem::path& runDirectory, std::vector<std::string>& warnings) {
     RunResults run;
     auto start = readColumns(runDirectory / "start.gr", {3, 3, "3 (R, Gstart, g)", false});
     run.startR = std::move(start[0]);
     run.Gstart = std::move(start[1]);
     run.gStart = std::move(start[2]);
-    auto final = readColumns(runDirectory / "final.gr", {4, 4, "4 (R, G, G-Gstart, g)", false});
+    const std::filesystem::path finalPath = runDirectory / "final.gr";
+    auto final = readColumns(finalPath, {4, 4, "4 (R, G, G-Gstart, g)", false});
     run.finalR = std::move(final[0]);
     run.G = std::move(final[1]);
     run.GminusGstart = std::move(final[2]);
@@ -89,15 +210,29 @@ RunResults readRunResults(const std::filesystem::path& runDirectory) {
     run.Fcalc = std::move(iff[1]);
     run.Fresidual = std::move(iff[2]);
     for (std::size_t j = 0; j < run.Q.size(); ++j) run.Fexp.push_back(run.Fcalc[j] - run.Fresidual[j]);
-    std::filesystem::path sigmaPath = runDirectory / "final-sigma.gr";
-    // Where the look for it fails, the read names the reason.
-    std::error_code lookFailed;
-    if (std::filesystem::exists(sigmaPath, lookFailed) || lookFailed) {
-        auto sigma = readColumns(sigmaPath, {3, 3, "3 (R, G, sigma)", false});
+
+    // Both are checked against final.gr where both are there; final-sigma.gr, the band's own file, is drawn.
+    const std::filesystem::path resultPath = runDirectory / "result.gr";
+    if (isThere(resultPath)) {
+        auto result = readColumns(resultPath, {5, 1000, "at least 5 (R, G, sigma noise, sigma total, g)", true, 5});
+        checkBandIsOfTheRun(resultPath, result[0], result[1], finalPath, run, warnings);
+        run.bandFile = "result.gr";
+        run.sigmaR = std::move(result[0]);
+        run.sigmaG = std::move(result[1]);
+        run.sigma = std::move(result[2]);
+        run.sigmaTotal = std::move(result[3]);
+    }
+    const std::filesystem::path sigmaPath = runDirectory / "final-sigma.gr";
+    if (isThere(sigmaPath)) {
+        auto sigma = readColumns(sigmaPath, {3, 4, "3 or 4 (R, G, sigma noise, sigma total)", false, 4});
+        checkBandIsOfTheRun(sigmaPath, sigma[0], sigma[1], finalPath, run, warnings);
+        run.bandFile = "final-sigma.gr";
         run.sigmaR = std::move(sigma[0]);
         run.sigmaG = std::move(sigma[1]);
         run.sigma = std::move(sigma[2]);
+        run.sigmaTotal = std::move(sigma[3]);
     }
+    run.settings = readRunSettings(runDirectory, warnings);
     return run;
 }
 

@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "folds.h"
+#include "noise_model.h"
 #include "number_checks.h"
 #include "rdown_choice.h"
 #include "replicas.h"
+#include "residual_checks.h"
 #include "run_score.h"
 #include "runner.h"
 #include "scan_checks.h"
@@ -237,9 +239,7 @@ FinalRun finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerO
     prepareRunDir(final.dir, iniWithWeight(plan, chosen, runDataFile, runTempGrFile), plan.data);
     // As long as the longer of the chosen weight's runs: the data gave no
     // held-out points to tell when the final run has settled.
-    std::size_t& lengths = final.lengths;
-    for (const Run& run : plannedRuns(plan))
-        if (plan.weightTexts[run.row] == chosen) lengths = std::max(lengths, readLengthScores(run.dir).size());
+    const std::size_t lengths = final.lengths = finalRunLengths(plan, chosen);
     RunnerOptions one = runner;
     one.label = "vexo-scan final run";
     one.again = [lengths, done = std::size_t{1}](const std::filesystem::path&) mutable { return done++ < lengths; };
@@ -455,6 +455,16 @@ int runScan(const Options& options) {
     endStopForwarding();
     if (final.scored) {
         for (const Warning& warning : finalWarnings) warnings.push_back(warning);
+        if (replicas && replicas->written) {
+            // The replicas have said it; the header names it too, since the band depends on it.
+            const FinalFit fit = readFinalFit(final.dir / "final.iff");
+            const std::string text =
+                structureWarning(residualStructure(fitNoiseModel(fit.Q, fit.residual).standardised));
+            const std::string prefix = "warning: ";
+            if (!text.empty())
+                warnings.push_back(
+                    {"residual-structure", text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text});
+        }
         writeResult(options, plan, sources, chosen, final, replicas, warnings);
     } else {
         say("no " + std::string(sharedResultFile) + ": the final run has no result to share");

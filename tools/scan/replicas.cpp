@@ -1,26 +1,29 @@
 #include "replicas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
+#include <map>
 #include <stdexcept>
 
+#include "first_shell.h"
+#include "residual_checks.h"
+#include "run_lengths.h"
 #include "run_score.h"
+#include "scan_table.h"
 #include "text_files.h"
 
 namespace scan {
 
 namespace {
 
-// Unbiased by rejection, and built on the engine's raw output alone, which the
-// standard fixes, so that a seed means the same draws everywhere.
-std::size_t uniformIndex(std::mt19937_64& engine, std::size_t count) {
-    const std::uint64_t n = count;
-    const std::uint64_t threshold = (0 - n) % n;  // 2^64 mod n: the low values that would favour some indices
-    for (;;) {
-        std::uint64_t x = engine();
-        if (x >= threshold) return static_cast<std::size_t>(x % n);
-    }
+// A message line as the scan's others, wrapped for the terminal.
+void say(const std::string& text) { std::printf("%s\n", wrapped(text, 0, 2, false).c_str()); }
+
+std::string formatted(const char* format, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
 
 std::vector<tables::NumberRow> finiteRows(const std::filesystem::path& path, std::size_t columns, const char* layout) {
@@ -45,22 +48,6 @@ FinalFit readFinalFit(const std::filesystem::path& path) {
         fit.residual.push_back(row.values[2]);
     }
     return fit;
-}
-
-std::vector<double> resampledResiduals(const std::vector<double>& residuals, std::uint64_t seed, unsigned replica) {
-    if (residuals.empty()) return {};
-    double mean = 0;
-    for (double r : residuals) mean += r;
-    mean /= static_cast<double>(residuals.size());
-    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
-                           static_cast<std::uint32_t>(replica)};
-    std::mt19937_64 engine(sequence);
-    std::vector<double> drawn;
-    drawn.reserve(residuals.size());
-    // Centred, so that the replicas scatter around the fit instead of shifting from it.
-    for (std::size_t i = 0; i < residuals.size(); ++i)
-        drawn.push_back(residuals[uniformIndex(engine, residuals.size())] - mean);
-    return drawn;
 }
 
 std::vector<DataPoint> replicaData(const std::vector<DataPoint>& data, const FinalFit& fit,
@@ -111,17 +98,32 @@ std::vector<double> pointwiseSigma(const std::vector<std::vector<double>>& repli
     return sigma;
 }
 
-std::string sigmaTable(const GrColumns& final, const std::vector<double>& sigma) {
-    if (sigma.size() != final.R.size())
+std::vector<double> totalBand(const std::vector<double>& sigma, const std::vector<double>& truncation) {
+    if (truncation.size() != sigma.size()) throw std::invalid_argument("bands of different lengths");
+    std::vector<double> total(sigma.size());
+    for (std::size_t i = 0; i < sigma.size(); ++i) total[i] = std::hypot(sigma[i], truncation[i]);
+    return total;
+}
+
+std::string sigmaTable(const GrColumns& final, const std::vector<double>& sigma, const std::vector<double>& total) {
+    if (sigma.size() != final.R.size() || total.size() != final.R.size())
         throw std::runtime_error("final.gr has " + std::to_string(final.R.size()) + " rows, the replicas " +
                                  std::to_string(sigma.size()));
     std::string text;
     for (std::size_t i = 0; i < sigma.size(); ++i) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%.10g     %.10g     %.6g\n", final.R[i], final.G[i], sigma[i]);
+        char line[128];
+        std::snprintf(line, sizeof line, "%.10g     %.10g     %.6g     %.6g\n", final.R[i], final.G[i], sigma[i],
+                      total[i]);
         text += line;
     }
     return text;
+}
+
+std::size_t finalRunLengths(const ScanPlan& plan, const std::string& chosen) {
+    std::size_t lengths = 1;
+    for (const Run& run : plannedRuns(plan))
+        if (plan.weightTexts[run.row] == chosen) lengths = std::max(lengths, readLengthScores(run.dir).size());
+    return lengths;
 }
 
 ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& finalDir, unsigned count,
@@ -135,15 +137,31 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     }
     FinalFit fit = readFinalFit(finalDir / "final.iff");
     Ini ini = readIni(finalDir / runIniFile);
+    const NoiseModel noise = fitNoiseModel(fit.Q, fit.residual);
+    outcome.noiseModel = noiseKind(noise);
+    const std::size_t lengths = finalRunLengths(plan, ini.values[plan.weight]);
+    // On the measured data: the fit's F is what the walk made of them.
+    std::vector<double> Q, Fexp;
+    for (const DataPoint& p : plan.data) {
+        Q.push_back(p.Q);
+        Fexp.push_back(p.F);
+    }
+    const physics::FirstShellFit shell = physics::fitFirstShell(Q, Fexp, iniNumber(ini, iniRmax));
+    outcome.truncation = shell.fitted ? physics::describeFit(shell)
+                                      : "none, the total band is the noise band: " + physics::describeFit(shell);
+
     std::filesystem::path root = plan.dir / "replicas";
     std::filesystem::remove_all(root);  // replicas of an earlier scan are not these
     std::vector<std::filesystem::path> dirs;
     for (unsigned k = 1; k <= count; ++k) {
         dirs.push_back(root / ("replica-" + std::to_string(k)));
-        prepareRunDir(dirs.back(), ini, replicaData(plan.data, fit, resampledResiduals(fit.residual, seed, k)));
+        prepareRunDir(dirs.back(), ini, replicaData(plan.data, fit, resampledNoise(noise, seed, k)));
     }
     RunnerOptions many = runner;
     many.label = "vexo-scan replicas";
+    // As long as the final run, or the replicas would spread as a shorter walk does.
+    many.again = [lengths, done = std::map<std::filesystem::path, std::size_t>{}](
+                     const std::filesystem::path& dir) mutable { return ++done[dir] < lengths; };
     outcome.stopped = !runAll(dirs, many);
 
     std::vector<std::vector<double>> replicaG;
@@ -154,15 +172,26 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
         else
             std::printf("%s: %s\n", dir.filename().c_str(), score.reason.c_str());
     }
+
     if (replicaG.size() < 2) {
         std::printf("no %s: %zu of %u replicas finished, and the spread needs two\n", sigmaFile, replicaG.size(),
                     count);
         return outcome;
     }
+    GrColumns finalGr = readGrColumns(finalDir / "final.gr");
+    std::vector<double> sigma = pointwiseSigma(replicaG);
+    std::vector<double> total = totalBand(sigma, physics::truncationBand(shell, finalGr.R));
     std::filesystem::path written = finalDir / sigmaFile;
-    writeTextFile(written, sigmaTable(readGrColumns(finalDir / "final.gr"), pointwiseSigma(replicaG)));
-    std::printf("sigma of G(R) over %zu of %u replicas (residuals of the final fit resampled, seed %llu): %s\n",
-                replicaG.size(), count, static_cast<unsigned long long>(seed), written.c_str());
+    writeTextFile(written, sigmaTable(finalGr, sigma, total));
+    char run[160];
+    std::snprintf(run, sizeof run, "residuals of the final fit resampled, seed %llu; %lld accepted steps each",
+                  static_cast<unsigned long long>(seed), stepsPerLength(plan) * static_cast<long long>(lengths));
+    say("sigma of G(R) over " + std::to_string(replicaG.size()) + " of " + std::to_string(count) + " replicas (noise " +
+        describeNoise(noise) + "; " + run + "): " + written.string());
+    say(shell.fitted ? "total band (column 4): the noise and the truncation beyond Qmax " +
+                           formatted("%.4g", shell.Qmax) + " of the first shell, " + outcome.truncation
+                     : "total band (column 4) = the noise band: no first-shell fit, " + physics::describeFit(shell));
+    if (std::string warning = structureWarning(residualStructure(noise.standardised)); !warning.empty()) say(warning);
     outcome.written = true;
     return outcome;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // The uncertainty of the final G(R) from the data's own noise: replicas of the
 // final run, each on the final fit plus the fit's residuals drawn again with
-// replacement (a residual bootstrap over Q), and the pointwise standard
-// deviation of their G(R) written beside final.gr as final-sigma.gr.
+// replacement with the spread they show along Q (see noise_model.h), and the
+// pointwise standard deviation of their G(R) written beside final.gr as
+// final-sigma.gr, with a total band that adds the truncation beyond Qmax.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "folds.h"
+#include "noise_model.h"
 #include "runner.h"
 #include "scan_plan.h"
 
@@ -24,11 +26,6 @@ struct FinalFit {
 // Throws std::runtime_error naming the file when a row lacks a column or a
 // value is not finite.
 FinalFit readFinalFit(const std::filesystem::path& path);
-
-// The residuals less their mean, drawn again with replacement: replica
-// `replica` of the set `seed`. The same seed and replica give the same draws
-// with every standard library.
-std::vector<double> resampledResiduals(const std::vector<double>& residuals, std::uint64_t seed, unsigned replica);
 
 // The data of a replica: Fcalc + noise at each point of the data, Q spelled as
 // the data file spells it, so that the replica's grid is the data's. Throws
@@ -49,19 +46,28 @@ GrColumns readGrColumns(const std::filesystem::path& path);
 // all have the same length; needs at least two replicas.
 std::vector<double> pointwiseSigma(const std::vector<std::vector<double>>& replicaG);
 
-// The lines "R G sigma" of final-sigma.gr.
-std::string sigmaTable(const GrColumns& final, const std::vector<double>& sigma);
+// The total band: the noise band and the truncation band added in quadrature.
+std::vector<double> totalBand(const std::vector<double>& sigma, const std::vector<double>& truncation);
+
+// The lines "R G sigma total" of final-sigma.gr: the noise band third, so
+// that readers of the first three columns read what they always did.
+std::string sigmaTable(const GrColumns& final, const std::vector<double>& sigma, const std::vector<double>& total);
+
+// The lengths of NMCS accepted steps the final run ran: as many as the longest
+// of the chosen weight's scan runs.
+std::size_t finalRunLengths(const ScanPlan& plan, const std::string& chosen);
 
 struct ReplicaOutcome {
-    bool stopped = false;  // the user stopped the replicas
-    bool written = false;  // final-sigma.gr was written
+    bool stopped = false;    // the user stopped the replicas
+    bool written = false;    // final-sigma.gr was written
     std::string noiseModel;  // how the residuals' spread runs along Q, as found ("even in S", ...)
     std::string truncation;  // the first-shell fit behind the total band, or why the total band is the noise band
 };
 
 // Runs `count` replicas of the final run in finalDir, in parallel, each in
-// plan.dir/replicas/replica-K with the final run's INI and data of its own, and
-// writes final-sigma.gr into finalDir from the replicas that finished.
+// plan.dir/replicas/replica-K with the final run's INI and data of its own and
+// as many lengths as the final run, and writes final-sigma.gr into finalDir
+// from the replicas that finished.
 ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& finalDir, unsigned count,
                            std::uint64_t seed, const RunnerOptions& runner);
 

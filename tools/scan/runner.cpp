@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "library_runner.h"
 #include "run_score.h"
 #include "scan_plan.h"
 #include "text_files.h"
@@ -27,6 +34,22 @@ struct Running {
     std::filesystem::path dir;
     Clock::time_point start;  // of its first length
     bool overTime = false;
+};
+
+// How a length of a run is run: a vexo process, or a calculation in a thread.
+// The runner's loop, its signals, limits and files are the same for both.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Starts a length in dir; returns its id.
+    virtual long start(const std::filesystem::path& dir) = 0;
+    // The user stopped the scan, for the stops-th time.
+    virtual void stop(long id, int stops) = 0;
+    // The run is past its time limit.
+    virtual void stopAtLimit(long id) = 0;
+    // The lengths that have ended since the last call, each with its status
+    // as the exit-status file holds it.
+    virtual std::vector<std::pair<long, std::string>> ended() = 0;
 };
 
 // In the child: the run directory, its files, and a process group of its own
@@ -50,6 +73,91 @@ std::string statusText(int waitStatus) {
     if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
     return std::to_string(WEXITSTATUS(waitStatus));
 }
+
+class ProcessLauncher : public Launcher {
+public:
+    ProcessLauncher(const std::filesystem::path& vexo, const sigset_t& originalMask)
+        : vexo_(vexo), originalMask_(originalMask) {}
+
+    long start(const std::filesystem::path& dir) override {
+        pid_t pid = fork();
+        if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
+        if (pid == 0) execVexo(vexo_, dir, originalMask_);
+        setpgid(pid, pid);  // also here, so that a stop right after fork reaches it
+        return pid;
+    }
+    // A second stop kills: the user does not want to wait for the files.
+    void stop(long id, int stops) override { kill(static_cast<pid_t>(id), stops == 1 ? SIGTERM : SIGKILL); }
+    void stopAtLimit(long id) override { kill(-static_cast<pid_t>(id), SIGTERM); }
+    std::vector<std::pair<long, std::string>> ended() override {
+        std::vector<std::pair<long, std::string>> over;
+        int waitStatus;
+        for (pid_t pid; (pid = waitpid(-1, &waitStatus, WNOHANG)) > 0;) over.emplace_back(pid, statusText(waitStatus));
+        return over;
+    }
+
+private:
+    std::filesystem::path vexo_;
+    sigset_t originalMask_;
+};
+
+// Each length a thread of its own, which wakes the runner's loop with a
+// SIGCHLD to its thread when it ends, as a vexo process would.
+class ThreadLauncher : public Launcher {
+public:
+    ThreadLauncher() : loop_(pthread_self()) {}
+    ThreadLauncher(const ThreadLauncher&) = delete;
+    ThreadLauncher& operator=(const ThreadLauncher&) = delete;
+    // Whatever ended the loop, no length outlives the runner.
+    ~ThreadLauncher() override {
+        for (auto& [id, length] : lengths_) length->stop = true;
+        for (auto& [id, length] : lengths_)
+            if (length->thread.joinable()) length->thread.join();
+    }
+
+    long start(const std::filesystem::path& dir) override {
+        const long id = ++lastId_;
+        auto length = std::make_unique<Length>();
+        Length& started = *length;
+        lengths_.emplace(id, std::move(length));
+        started.thread = std::thread([this, id, dir, &started] {
+            const int status = runLengthInProcess(dir, started.stop);
+            {
+                std::lock_guard<std::mutex> hold(mutex_);
+                over_.emplace_back(id, std::to_string(status));
+            }
+            pthread_kill(loop_, SIGCHLD);
+        });
+        return id;
+    }
+    // A length stops at the end of its pass, with its files: a second stop
+    // has nothing faster to offer.
+    void stop(long id, int) override { lengths_.at(id)->stop = true; }
+    void stopAtLimit(long id) override { lengths_.at(id)->stop = true; }
+    std::vector<std::pair<long, std::string>> ended() override {
+        std::vector<std::pair<long, std::string>> over;
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            over.swap(over_);
+        }
+        for (const auto& [id, status] : over) {
+            lengths_.at(id)->thread.join();
+            lengths_.erase(id);
+        }
+        return over;
+    }
+
+private:
+    struct Length {
+        std::atomic<bool> stop{false};
+        std::thread thread;
+    };
+    pthread_t loop_;
+    long lastId_ = 0;
+    std::map<long, std::unique_ptr<Length>> lengths_;
+    std::mutex mutex_;
+    std::vector<std::pair<long, std::string>> over_;
+};
 
 std::string duration(double seconds) {
     long s = static_cast<long>(seconds + 0.5);
@@ -81,23 +189,24 @@ void drawProgress(const RunnerOptions& options, std::size_t done, std::size_t to
 }  // namespace
 
 bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptions& options) {
-    // Signals are taken synchronously, so that none is lost between checks.
+    // Signals are taken synchronously, so that none is lost between checks;
+    // the threads of the lengths are started with them blocked too, so that
+    // every one reaches this loop.
     sigset_t handled, originalMask;
     sigemptyset(&handled);
     for (int s : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&handled, s);
-    sigprocmask(SIG_BLOCK, &handled, &originalMask);
+    pthread_sigmask(SIG_BLOCK, &handled, &originalMask);
 
-    std::map<pid_t, Running> running;
+    std::unique_ptr<Launcher> launcher;
+    if (options.inProcess)
+        launcher = std::make_unique<ThreadLauncher>();
+    else
+        launcher = std::make_unique<ProcessLauncher>(options.vexo, originalMask);
+    std::map<long, Running> running;
     std::size_t next = 0, done = 0;
     int stops = 0;
     Clock::time_point begin = Clock::now();
-    const auto start = [&](const Running& run) {
-        pid_t pid = fork();
-        if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
-        if (pid == 0) execVexo(options.vexo, run.dir, originalMask);
-        setpgid(pid, pid);  // also here, so that a stop right after fork reaches it
-        running[pid] = run;
-    };
+    const auto start = [&](const Running& run) { running[launcher->start(run.dir)] = run; };
     while (!running.empty() || (stops == 0 && next < runDirs.size())) {
         while (stops == 0 && next < runDirs.size() && running.size() < options.jobs)
             start({runDirs[next++], Clock::now()});
@@ -108,19 +217,17 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
         int signal = sigtimedwait(&handled, nullptr, &timeout);
         if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) {
             ++stops;
-            for (const auto& [pid, run] : running) kill(pid, stops == 1 ? SIGTERM : SIGKILL);
+            for (const auto& [id, run] : running) launcher->stop(id, stops);
         }
         if (options.timeLimit > 0)
-            for (auto& [pid, run] : running)
+            for (auto& [id, run] : running)
                 if (!run.overTime &&
                     std::chrono::duration<double>(Clock::now() - run.start).count() > options.timeLimit) {
                     run.overTime = true;
-                    kill(-pid, SIGTERM);
+                    launcher->stopAtLimit(id);
                 }
-        int waitStatus;
-        pid_t pid;
-        while ((pid = waitpid(-1, &waitStatus, WNOHANG)) > 0) {
-            auto it = running.find(pid);
+        for (const auto& [id, status] : launcher->ended()) {
+            auto it = running.find(id);
             if (it == running.end()) continue;
             Running run = it->second;
             running.erase(it);
@@ -132,8 +239,8 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
                 std::snprintf(time, sizeof time, "%g\n", options.timeLimit);
                 writeTextFile(run.dir / runTimeLimitFile, time);
             }
-            writeTextFile(run.dir / exitStatusFile, statusText(waitStatus) + "\n");
-            bool finished = WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 1;
+            writeTextFile(run.dir / exitStatusFile, status + "\n");
+            bool finished = status == "1";
             if (stops == 0 && finished && !run.overTime && options.again && options.again(run.dir)) {
                 // The next length is under way: the run is not over.
                 std::filesystem::remove(run.dir / exitStatusFile);
@@ -143,6 +250,7 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
             ++done;
         }
     }
+    launcher.reset();
     // A stop that came with the last runs' ends is a stop all the same: once
     // the mask is restored it would end the scan without its table.
     const timespec now{0, 0};
@@ -152,7 +260,7 @@ bool runAll(const std::vector<std::filesystem::path>& runDirs, const RunnerOptio
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);
     }
-    sigprocmask(SIG_SETMASK, &originalMask, nullptr);
+    pthread_sigmask(SIG_SETMASK, &originalMask, nullptr);
     return stops == 0;
 }
 
@@ -192,6 +300,14 @@ std::filesystem::path findVexo(const std::string& given) {
     if (found.empty())
         throw std::runtime_error("cannot find " + name + " next to vexo-scan or on PATH; give its path with --vexo");
     return found;
+}
+
+std::filesystem::path vexoForScripts() {
+    try {
+        return findVexo("");
+    } catch (const std::runtime_error&) {
+        return "vexo";
+    }
 }
 
 }  // namespace scan

@@ -82,7 +82,36 @@ std::optional<Warning> lowGCheck(const std::vector<double>& G, const Ini& ini) {
     return Warning{"low-g", text};
 }
 
+namespace {
+
+// "key = value" lines; read false unless both sums are there.
+SumRules sumRulesOfRunInfo(const std::filesystem::path& path) {
+    SumRules sums;
+    bool density = false, norm = false;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t equals = line.find(" = ");
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals), value = line.substr(equals + 3);
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0') continue;
+        if (key == "density") {
+            sums.density = number;
+            density = true;
+        } else if (key == "norm") {
+            sums.norm = number;
+            norm = true;
+        }
+    }
+    sums.read = density && norm;
+    return sums;
+}
+
+}  // namespace
+
 SumRules readSumRules(const std::filesystem::path& runDir) {
+    if (SumRules sums = sumRulesOfRunInfo(runDir / "run-info.txt"); sums.read) return sums;
     SumRules sums;
     std::ifstream in(runDir / "vexo.err");
     for (std::string line; std::getline(in, line);) {

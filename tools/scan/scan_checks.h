@@ -37,14 +37,15 @@ inline constexpr double lowestPlausibleG = -0.1;
 // G on the grid R = i dR, i = 0 .. nG.
 std::optional<Warning> lowGCheck(const std::vector<double>& G, const Ini& ini);
 
-// The Q sum rule's density and the R sum rule's norm of a result, as vexo's
-// summary line on standard error gives them.
+// The Q sum rule's density and the R sum rule's norm of a result, as vexo
+// gives them.
 struct SumRules {
     bool read = false;
     double density = 0;
     double norm = 0;
 };
-// The last summary line of the run's vexo.err; read false when there is none.
+// From the run's run-info.txt, in full precision, else from the last summary
+// line of its vexo.err; read false when neither holds them.
 SumRules readSumRules(const std::filesystem::path& runDir);
 inline constexpr double densityTolerance = 0.5;  // of ro0
 inline constexpr double normTolerance = 0.3;     // about the target -1

@@ -91,8 +91,9 @@ std::optional<std::string> runInfoChecksum(const std::filesystem::path& runDir) 
     std::ifstream in(runDir / "run-info.txt");
     for (std::string line; std::getline(in, line);) {
         const std::size_t equals = line.find('=');
-        if (equals != std::string::npos && lowered(line.substr(0, equals)).find("checksum") != std::string::npos)
-            return line;
+        if (equals == std::string::npos) continue;
+        const std::string key = lowered(line.substr(0, equals));
+        if (key.find("sha256") != std::string::npos || key.find("checksum") != std::string::npos) return line;
     }
     return std::nullopt;
 }

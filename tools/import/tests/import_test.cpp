@@ -119,6 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"extended_to_low_q_off_the_multiples", "low.fq", "0.25 -0.125\n0.35 -0.175\n0.45 -0.09\n",
                    "-t F --extend-low-q", "0.05 -0.02\n0.15 -0.06\n0.25 -0.125\n0.35 -0.175\n0.45 -0.09\n",
                    "added 2 points from Q = 0.05 to 0.15 with S(Q) = 0.6, the mean of the first 3 measured points"},
+        // Scaled as read, before the low-Q level is taken: S - 1 of the first five points is -1 ... -0.2.
+        Conversion{"scaled_before_the_extension", "low.sq", "0.3 0.5\n0.4 0.6\n0.5 0.7\n0.6 0.8\n0.7 0.9\n0.8 1.1\n",
+                   "-t S --scale 2 --extend-low-q",
+                   "0.1 -0.06\n0.2 -0.12\n0.3 -0.3\n0.4 -0.32\n0.5 -0.3\n0.6 -0.24\n0.7 -0.14\n0.8 0.16\n",
+                   "added 2 points from Q = 0.1 to 0.2 with S(Q) = 0.4"},
+        Conversion{"scaled_i_of_Q", "water.mint01", "0.5 -0.4\n1 0.1\n", "-t i --scale 2.5", "0.5 -0.5\n1 0.25\n",
+                   "--scale 2.5: S(Q) - 1, and so F(Q), multiplied by 2.5"},
         Conversion{"nothing_to_extend", "low.fq", "0.05 1\n0.1 2\n0.15 3\n", "-t F --extend-low-q",
                    "0.05 1\n0.1 2\n0.15 3\n",
                    "--extend-low-q: no point added: the first point, Q = 0.05, is the first of its grid above 0"},
@@ -184,7 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"temp_name_with_blank", twoPoints, "in.txt -t S --ini run.ini --ro0 0.1 --temp-gr 'a b'", 2,
                 "has blanks"},
         Refusal{"ini_without_ro0", twoPoints, "in.txt -t S --ini run.ini", 2, "--ini requires --ro0"},
-        Refusal{"ro0_without_ini", twoPoints, "in.txt -t S --ro0 0.1", 2, "--ro0 requires --ini"},
+        Refusal{"r_step_without_ini", twoPoints, "in.txt -t S --dR auto", 2, "--dR requires --ini"},
+        Refusal{"r_step_neither_number_nor_auto", twoPoints, "in.txt -t S --ini run.ini --ro0 0.1 --dR fine", 2,
+                "--dR: fine is neither a positive number nor auto"},
+        Refusal{"scale_zero", twoPoints, "in.txt -t S --scale 0", 2, "--scale: 0 is not a positive number"},
+        Refusal{"scale_negative", twoPoints, "in.txt -t S --scale -2.5", 2, "--scale"},
         Refusal{"negative_ro0", twoPoints, "in.txt -t S --ini run.ini --ro0 -0.1", 2,
                 "--ro0: -0.1 is not a positive number"},
         Refusal{"negative_skip", twoPoints, "in.txt -t S --skip -1", 2, "--skip: -1 is not a number of 0 or more"},
@@ -436,6 +447,130 @@ TEST_F(ImportTest, RdownAutoTurnsOnTheConstraintJustBelowTheClosestApproach) {
     EXPECT_NE(run.err.find("less the resolution pi/Qmax = 0.261799 A"), std::string::npos) << run.err;
 }
 
+// F(Q) of a model liquid on a grid, worked out once: each point sums thousands of terms.
+struct LiquidData {
+    std::vector<double> Q, F;
+    LiquidData(const ModelLiquid& liquid, QGrid grid) : Q(grid.Q()) {
+        for (double q : Q) F.push_back(liquid.F(q));
+    }
+};
+
+// The data as a table of the quantity, with factor on S(Q) - 1: data in the wrong units.
+std::string liquidTable(const LiquidData& data, char quantity, double factor = 1) {
+    std::string table = "# Q value\n";
+    char line[64];
+    for (std::size_t j = 0; j < data.Q.size(); ++j) {
+        double Q = data.Q[j];
+        double F = factor * data.F[j];
+        double value = quantity == 'F' ? F : quantity == 'S' ? 1 + F / Q : F / Q;
+        std::snprintf(line, sizeof line, "%.4f %.8f\n", Q, value);
+        table += line;
+    }
+    return table;
+}
+
+const ModelLiquid argonLike{3.2, 0.021};
+
+// S(Q) - 1 at 0.4 of its size, as i(Q) in barns rather than normalised units: the slope below the first peak
+// implies 0.4 times ro0, and the warning names the factor that mends it; given back with --scale, it does.
+TEST_F(ImportTest, DensityCheckFindsDataInTheWrongUnitsAndNamesTheScaleThatMendsThem) {
+    const LiquidData data(argonLike, {0.3, 12, 0.02});
+    for (char quantity : {'i', 'S', 'F'}) {
+        SCOPED_TRACE(quantity);
+        const std::string t = std::string(" -t ") + quantity;
+        writeFile(dir / "right.txt", liquidTable(data, quantity));
+        writeFile(dir / "barns.txt", liquidTable(data, quantity, 0.4));
+
+        Outcome right = import("right.txt" + t + " --ro0 0.021");
+        ASSERT_EQ(right.status, 0) << right.err;
+        EXPECT_EQ(right.err.find("warning"), std::string::npos) << right.err;
+        EXPECT_EQ(right.err.find("no density check"), std::string::npos) << right.err;
+
+        Outcome barns = import("barns.txt" + t + " -o barns.iff --ini run.ini --ro0 0.021");
+        ASSERT_EQ(barns.status, 0) << barns.err;
+        std::size_t at = barns.err.find("; import with --scale ");
+        ASSERT_NE(at, std::string::npos) << barns.err;
+        EXPECT_NE(barns.err.find("warning: the slope of the direct transform below the first peak"), std::string::npos)
+            << barns.err;
+        EXPECT_NE(barns.err.find("against ro0 0.021"), std::string::npos) << barns.err;
+        std::string factor = barns.err.substr(at + 22, barns.err.find(' ', at + 22) - at - 22);
+        EXPECT_NEAR(std::stod(factor), 2.5, 0.25) << barns.err;
+
+        Outcome mended = import("barns.txt" + t + " -o mended.iff --ro0 0.021 --scale " + factor);
+        ASSERT_EQ(mended.status, 0) << mended.err;
+        EXPECT_EQ(mended.err.find("warning"), std::string::npos) << mended.err;
+        // The data as written: F(Q) of the scaled data times the factor, within the table's digits.
+        std::istringstream in(readFile(dir / "mended.iff"));
+        double Q = 0, F = 0;
+        int rows = 0;
+        while (in >> Q >> F) {
+            EXPECT_NEAR(F, 0.4 * std::stod(factor) * data.F[rows], 1e-6 * (1 + std::fabs(F)) + 2e-8 * Q) << Q;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 586);
+    }
+}
+
+// With --scale already given, the factor named is the one to give in its place.
+TEST_F(ImportTest, DensityCheckNamesTheWholeFactorWhenAScaleWasGiven) {
+    writeFile(dir / "barns.txt", liquidTable(LiquidData(argonLike, {0.3, 12, 0.02}), 'F', 0.4));
+    Outcome barns = import("barns.txt -t F --ro0 0.021");
+    Outcome halfMended = import("barns.txt -t F --ro0 0.021 --scale 1.25");
+    std::size_t at = barns.err.find("--scale ");
+    ASSERT_NE(at, std::string::npos) << barns.err;
+    std::string factor = barns.err.substr(at, barns.err.find(' ', at + 8) - at);
+    EXPECT_NE(halfMended.err.find("import with " + factor + " in place of the one given"), std::string::npos)
+        << factor << "\n"
+        << halfMended.err;
+}
+
+TEST_F(ImportTest, DensityCheckSaysWhenItCannotReadASlope) {
+    writeFile(dir / "in.txt", twoPoints);
+    Outcome run = import("in.txt -t S --ro0 0.1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("vexo-import: no density check against --ro0: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+}
+
+struct AutoStep {
+    double Qmax;
+    const char* Rmax;
+    const char* dR;    // in the INI file
+    const char* note;  // part of stderr
+};
+
+// A quarter of pi/Qmax rounded down to 1, 2 or 5 times a power of ten, kept within the grids vexo takes.
+TEST_F(ImportTest, RStepAutoFollowsTheResolutionOfTheData) {
+    for (const AutoStep& c : {AutoStep{12, "20", "0.05",
+                                       "--dR auto: dR = 0.05 A, a quarter of the resolution "
+                                       "pi/Qmax = 0.261799 A rounded down to 1, 2 or 5 times"},
+                              AutoStep{25, "20", "0.02",
+                                       "--dR auto: dR = 0.02 A, a quarter of the resolution "
+                                       "pi/Qmax = 0.125664 A"},
+                              AutoStep{12, "750", "0.1", "0.05 A, would make 15000 R steps up to Rmax = 750 A"},
+                              AutoStep{12, "0.5", "0.02", "0.05 A, would make 10 R steps up to Rmax = 0.5 A"}}) {
+        SCOPED_TRACE(c.Qmax);
+        writeFile(dir / "in.fq", liquidTable(LiquidData(argonLike, {0.3, c.Qmax, 0.05}), 'F'));
+        Outcome run = import("in.fq -t F --ini run.ini --ro0 0.021 --dR auto --Rmax " + std::string(c.Rmax));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(readFile(dir / "run.ini").find("dR        " + std::string(c.dR) + "\nRmax      " + c.Rmax + "\n"),
+                  std::string::npos)
+            << readFile(dir / "run.ini");
+        EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+    }
+}
+
+// Rdown is found on the R step that the rule chooses: the INI file is the one of that step given by hand.
+TEST_F(ImportTest, RStepAutoComesBeforeRdownAuto) {
+    writeFile(dir / "in.fq", liquidTable(LiquidData(argonLike, {0.3, 25, 0.02}), 'F'));
+    Outcome byHand = import("in.fq -t F --ini hand.ini --ro0 0.021 --dR 0.02 --rdown auto");
+    Outcome chosen = import("in.fq -t F --ini run.ini --ro0 0.021 --dR auto --rdown auto");
+    ASSERT_EQ(byHand.status, 0) << byHand.err;
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.err.find("--dR auto: dR = 0.02 A"), std::string::npos) << chosen.err;
+    EXPECT_EQ(readFile(dir / "run.ini"), readFile(dir / "hand.ini"));
+}
+
 TEST_F(ImportTest, IniFileWithItsOwnGridAndTempFile) {
     writeFile(dir / "in.txt", twoPoints);
     Outcome run =
@@ -477,8 +612,8 @@ TEST_F(ImportTest, OutputThatCannotBeWrittenIsBadInput) {
 TEST_F(ImportTest, HelpNamesTheOptionsAndSucceeds) {
     Outcome run = import("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option :
-         {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0", "--rdown", "--extend-low-q"}) {
+    for (const char* option : {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0", "--rdown",
+                               "--extend-low-q", "--scale", "--dR", "a quarter of the resolution pi/Qmax"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

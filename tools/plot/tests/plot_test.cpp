@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -183,18 +184,36 @@ TEST_F(PlotTest, DefaultRunDirectoryIsTheCurrentOne) {
     EXPECT_TRUE(fs::exists(dir / "run" / "figure.png"));
 }
 
-std::string sigmaGr() {
-    std::string text = "0     0     0\n";
-    for (int i = 1; i <= N_G; ++i) {
+// final-sigma.gr of the run: R, G and sigma of the noise, and with total, sigma in total as a fourth column.
+// rows and shift make one of another run.
+std::string sigmaGr(bool total = false, int rows = N_G, double shift = 0) {
+    std::string text = total ? "0     0     0     0\n" : "0     0     0\n";
+    for (int i = 1; i <= rows; ++i) {
         double R = i * D_R;
-        text += number(R) + "     " + number(sampleG(R)) + "     " + number(0.1 + 0.05 * std::sin(R)) + "\n";
+        double sigma = 0.1 + 0.05 * std::sin(R);
+        text += number(R) + "     " + number(sampleG(R) + shift) + "     " + number(sigma) +
+                (total ? "     " + number(2 * sigma) : "") + "\n";
     }
     return text;
 }
 
-// The path data of every shape filled in the band's colour, in the order drawn.
-std::vector<std::string> bandPaths(const std::string& svg) {
-    const std::string fill = "fill:rgb(0%,32%,70%);fill-opacity:0.25;\" d=\"";
+// result.gr of the run as vexo-scan writes it: a '#' header, then R, G, sigma noise, sigma total, g.
+std::string resultGr() {
+    std::string text = "# R  G  sigma_noise  sigma_total  g\n";
+    for (int i = 0; i <= N_G; ++i) {
+        double R = i * D_R;
+        double G = i == 0 ? 0 : sampleG(R);
+        double sigma = 0.1 + 0.05 * std::sin(R);
+        text += number(R) + " " + number(G) + " " + number(sigma) + " " + number(2 * sigma) + " " +
+                number(i == 0 ? 0 : pairFunction(G, R)) + "\n";
+    }
+    return text;
+}
+
+// The path data of every shape filled in the band's colour at this opacity (the noise band's by default, the
+// total band's at 0.12), in the order drawn.
+std::vector<std::string> bandPaths(const std::string& svg, const std::string& opacity = "0.25") {
+    const std::string fill = "fill:rgb(0%,32%,70%);fill-opacity:" + opacity + ";\" d=\"";
     std::vector<std::string> paths;
     for (std::size_t at = svg.find(fill); at != std::string::npos; at = svg.find(fill, at)) {
         at += fill.size();
@@ -223,6 +242,120 @@ TEST_F(PlotTest, DrawsTheSpreadOverReplicasAsABandOnlyWhenTheRunHasOne) {
     }
     EXPECT_EQ(count(paths[1], 'L'), 3) << "a legend sample is a rectangle";
     EXPECT_TRUE(readFile(dir / "banded.png") != readFile(dir / "plain.png"));
+}
+
+// A fourth column, sigma in total, is drawn as a second, lighter band beneath the noise band, in both frames.
+TEST_F(PlotTest, DrawsTheTotalBandBeneathTheNoiseBandWhereTheFileHasOne) {
+    writeFile(dir / "run" / "final-sigma.gr", sigmaGr(true));
+    Outcome outcome = plot("run --dpi 50 -o both");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::string svg = readFile(dir / "both.svg");
+    std::vector<std::string> noise = bandPaths(svg);
+    std::vector<std::string> total = bandPaths(svg, "0.12");
+    ASSERT_EQ(noise.size(), 4u) << "a band and a legend sample in each frame";
+    ASSERT_EQ(total.size(), 4u);
+    // In each frame the total band is filled before the noise band, so the noise band lies over it.
+    EXPECT_LT(svg.find(total[0]), svg.find(noise[0]));
+    EXPECT_LT(svg.find(total[2]), svg.find(noise[2]));
+    EXPECT_NE(total[0], noise[0]);
+}
+
+// result.gr, with its '#' header, gives the bands where there is no final-sigma.gr.
+TEST_F(PlotTest, DrawsTheBandsOfResultGr) {
+    writeFile(dir / "run" / "result.gr", resultGr());
+    Outcome outcome = plot("run --dpi 50 -o result");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const std::string svg = readFile(dir / "result.svg");
+    EXPECT_EQ(bandPaths(svg).size(), 4u);
+    EXPECT_EQ(bandPaths(svg, "0.12").size(), 4u);
+}
+
+// A band of this run's R and G that is older than final.gr is drawn, with a warning that names both files.
+TEST_F(PlotTest, WarnsOfABandOlderThanFinalGr) {
+    for (const char* band : {"final-sigma.gr", "result.gr"}) {
+        SCOPED_TRACE(band);
+        fs::remove(dir / "run" / "final-sigma.gr");
+        fs::remove(dir / "run" / "result.gr");
+        writeFile(dir / "run" / band, std::string(band) == "result.gr" ? resultGr() : sigmaGr());
+        fs::last_write_time(dir / "run" / band, fs::last_write_time(dir / "run" / "final.gr") - std::chrono::hours(1));
+        Outcome outcome = plot("run --dpi 50");
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.err.find("vexo-plot: warning: run/" + std::string(band) + " is older than run/final.gr"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(bandPaths(readFile(dir / "run" / "figure.svg")).size(), 4u);
+    }
+}
+
+// Glyphs on the title's line, above the first frame.
+int titleGlyphs(const std::string& svg) {
+    int glyphs = 0;
+    for (std::size_t at = svg.find("<use"); at != std::string::npos; at = svg.find("<use", at + 1)) {
+        std::string element = svg.substr(at, svg.find('>', at) - at);
+        if (element.find(" y=\"17\"") != std::string::npos) ++glyphs;
+    }
+    return glyphs;
+}
+
+std::string runIni(const std::string& constraint) {
+    return "Name_of_input_file    ../data/silica.iff\n\nName_of_temp_GR_file    silica.gr\n\ndR        0.25\n"
+           "Rmax      10\n\nlambda    9000\nmiu       1\ngamma     1\ndelta     1\n\nkappa     1000\n\n"
+           "NMCS      1000\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n" +
+           constraint + "\nro0       0.05\n";
+}
+
+// The title comes from run.ini, or from the directory's only INI file; without one, or with an INI file that
+// cannot be read, the figure has none, and only the second says why.
+TEST_F(PlotTest, TitlesTheFigureFromTheRunsIniFile) {
+    ASSERT_EQ(plot("run --dpi 50 -o plain").status, 0);
+    EXPECT_EQ(titleGlyphs(readFile(dir / "plain.svg")), 0);
+
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string ini;
+        int glyphs;           // at least, on the title's line
+        const char* message;  // part of stderr, or "" when nothing may go there
+    };
+    const Case cases[] = {
+        {"constraint_on", "run.ini", runIni("Key_to_use_constrain    1\n\nRdown     1.5"), 25, ""},
+        {"constraint_off", "run.ini", runIni("Key_to_use_constrain    0\n\nRdown     1.5"), 35, ""},
+        {"only_ini_of_another_name", "silica.ini", runIni("Key_to_use_constrain    1\n\nRdown     1.5"), 25, ""},
+        {"unreadable_ini", "run.ini", "Name_of_input_file silica.iff\ndR\n", 0,
+         "vexo-plot: warning: the figure has no title: The INI file run/run.ini cannot be used: it ends before the "
+         "value of pair 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* old : {"run.ini", "silica.ini"}) fs::remove(dir / "run" / old);
+        writeFile(dir / "run" / c.file, c.ini);
+        Outcome outcome = plot(std::string("run --dpi 50 -o ") + c.name);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        if (*c.message == '\0') {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        }
+        const int glyphs = titleGlyphs(readFile(dir / (std::string(c.name) + ".svg")));
+        if (c.glyphs == 0) {
+            EXPECT_EQ(glyphs, 0);
+        } else {
+            EXPECT_GE(glyphs, c.glyphs);
+        }
+    }
+    // Two INI files and no run.ini: which one the run read is not known.
+    fs::remove(dir / "run" / "run.ini");
+    for (const char* name : {"a.ini", "silica.ini"})
+        writeFile(dir / "run" / name, runIni("Key_to_use_constrain    0\n\nRdown     1.5"));
+    Outcome outcome = plot("run --dpi 50 -o two");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("the figure has no title: run holds no run.ini and 2 other INI files (a.ini, "
+                               "silica.ini)"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(titleGlyphs(readFile(dir / "two.svg")), 0);
 }
 
 struct Refusal {
@@ -287,7 +420,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "run -r run/ref.gr", 1, "run/ref.gr:2: 1 numbers where at least 2 (R, G) are expected"},
         Refusal{"sigma_row_short",
                 [](const fs::path& run) { writeFile(run / "final-sigma.gr", "0     0     0\n0.25     1\n"); }, "run", 1,
-                "run/final-sigma.gr:2: 2 numbers where 3 (R, G, sigma) are expected"},
+                "run/final-sigma.gr:2: 2 numbers where 3 or 4 (R, G, sigma noise, sigma total) are expected"},
+        Refusal{
+            "sigma_total_in_some_rows",
+            [](const fs::path& run) { writeFile(run / "final-sigma.gr", "0     0     0     0\n0.25     1     0.1\n"); },
+            "run", 1, "run/final-sigma.gr:2: 3 numbers where the first row has 4"},
+        // A band is drawn about final.gr's G: the band of another run is refused, naming both files.
+        Refusal{"band_of_another_run",
+                [](const fs::path& run) { writeFile(run / "final-sigma.gr", sigmaGr(true, N_G, 0.01)); }, "run", 1,
+                "run/final-sigma.gr is not the band of run/final.gr: it has G -0.14708 at R = 0.25 where "
+                "run/final.gr has G -0.15708, so it is of another run; remove it, or make it again"},
+        Refusal{"band_of_another_grid",
+                [](const fs::path& run) { writeFile(run / "final-sigma.gr", sigmaGr(false, 20)); }, "run", 1,
+                "run/final-sigma.gr is not the band of run/final.gr: it has 21 rows of numbers and run/final.gr 41"},
+        Refusal{"result_gr_of_another_run",
+                [](const fs::path& run) {
+                    writeFile(run / "final-sigma.gr", sigmaGr());
+                    std::string result = resultGr();
+                    writeFile(run / "result.gr", result.replace(result.find("\n0.25 ") + 6, 1, "9"));
+                },
+                "run", 1, "run/result.gr is not the band of run/final.gr: it has G 9"},
+        Refusal{"result_gr_too_few_columns",
+                [](const fs::path& run) { writeFile(run / "result.gr", "# R G\n0 0\n0.25 1\n"); }, "run", 1,
+                "run/result.gr:2: 2 numbers where at least 5 (R, G, sigma noise, sigma total, g) are expected"},
         // Inputs that are not regular files of bounded size are refused before they are read.
         Refusal{"device_behind_a_link",
                 [](const fs::path& run) {
@@ -339,7 +494,8 @@ TEST_F(PlotTest, HelpNamesTheFilesAndOptions) {
     std::string command = "'" VEXO_PLOT_BINARY "' --help >'" + (dir / "help.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string help = readFile(dir / "help.txt");
-    for (const char* word : {"start.gr", "final.gr", "final.iff", "--reference", "--output", "--width", "--dpi"}) {
+    for (const char* word : {"start.gr", "final.gr", "final.iff", "final-sigma.gr", "result.gr", "run.ini",
+                             "--reference", "--output", "--width", "--dpi"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -111,9 +111,13 @@ TEST_F(SigmaFile, HoldsRAndGOfTheFinalRunBesideTheSpread) {
     writeTextFile(dir / "final.gr",
                   "0     0     0      0\n0.05     -0.0133832     0.1      0.5\n0.1     1.25     0     1\n");
     GrColumns final = readGrColumns(dir / "final.gr");
-    EXPECT_EQ(sigmaTable(final, {0, 3.5e-3, 1.0 / 3}),
-              "0     0     0\n0.05     -0.0133832     0.0035\n0.1     1.25     0.333333\n");
-    EXPECT_THROW(sigmaTable(final, {0, 1}), std::runtime_error);
+    const std::vector<double> sigma = {0, 3.5e-3, 1.0 / 3};
+    EXPECT_EQ(sigmaTable(final, sigma, totalBand(sigma, {0.5, 0, 0.25})),
+              "0     0     0     0.5\n0.05     -0.0133832     0.0035     0.0035\n0.1     1.25     0.333333     "
+              "0.416667\n");
+    EXPECT_THROW(sigmaTable(final, {0, 1}, {0, 1}), std::runtime_error);
+    EXPECT_THROW(sigmaTable(final, sigma, {0, 1}), std::runtime_error);
+    EXPECT_THROW(totalBand(sigma, {0, 1}), std::invalid_argument);
 }
 
 TEST_F(SigmaFile, RefusesAGOrFitItCannotUse) {

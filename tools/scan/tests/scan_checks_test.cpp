@@ -136,6 +136,15 @@ TEST_F(SumRuleLine, AreReadFromVexosSummaryLineAndCheckedAgainstTheirTargets) {
     ASSERT_TRUE(sums.read);
     EXPECT_DOUBLE_EQ(sums.density, 0.0268534);
     EXPECT_DOUBLE_EQ(sums.norm, -0.95058);
+    // run-info.txt holds them in full; one without them leaves the summary line's.
+    writeTextFile(dir / "run-info.txt", "program = vexo\nchi2 = 0.07\n");
+    EXPECT_DOUBLE_EQ(readSumRules(dir).density, 0.0268534);
+    writeTextFile(dir / "run-info.txt",
+                  "program = vexo\ndensity = 0.021301450280374865\nnorm = -0.37340893204423714\n");
+    sums = readSumRules(dir);
+    ASSERT_TRUE(sums.read);
+    EXPECT_EQ(sums.density, 0.021301450280374865);
+    EXPECT_EQ(sums.norm, -0.37340893204423714);
 
     const std::vector<DataPoint> data = {{0.4, -0.3, ""}, {0.8, -0.5, ""}, {1.2, -0.2, ""}};
     struct Case {
