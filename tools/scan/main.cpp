@@ -4,25 +4,32 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "folds.h"
+#include "noise_model.h"
 #include "number_checks.h"
 #include "rdown_choice.h"
 #include "replicas.h"
+#include "residual_checks.h"
 #include "run_score.h"
 #include "runner.h"
+#include "scan_checks.h"
 #include "scan_ini.h"
 #include "scan_lock.h"
 #include "scan_plan.h"
 #include "scan_runs.h"
+#include "scan_stop.h"
 #include "scan_table.h"
 #include "score_figure.h"
+#include "shared_result.h"
 #include "shell_words.h"
 #include "text_files.h"
 
@@ -81,7 +88,34 @@ std::vector<std::string> weightGrid(const Options& options, double iniWeight, co
     return texts;
 }
 
-ScanPlan newPlan(const Options& options) {
+bool constraintOn(const Ini& ini) {
+    try {
+        return iniInteger(ini, iniKeyToUseConstrain) != 0;
+    } catch (const std::exception&) {
+        return true;  // vexo refuses such a value; the runs say so
+    }
+}
+
+std::optional<double> ro0Of(const Ini& ini) {
+    try {
+        return iniNumber(ini, iniRo0);
+    } catch (const std::exception&) {
+        return std::nullopt;  // vexo refuses it; the runs say so
+    }
+}
+
+// Where a scan's inputs came from, for result.gr's header.
+struct Sources {
+    std::string iniFile, dataFile;
+    std::string rdown;  // the value of Rdown and its rule
+};
+
+std::string rdownFromIni(const Ini& ini, const std::string& whence) {
+    if (!constraintOn(ini)) return "the low-R constraint is off (" + whence + ")";
+    return ini.values[iniRdown] + " A, " + whence;
+}
+
+ScanPlan newPlan(const Options& options, Sources& sources) {
     ScanPlan plan;
     std::filesystem::path iniPath = options.iniFile;
     plan.ini = readIni(iniPath);
@@ -89,7 +123,13 @@ ScanPlan newPlan(const Options& options) {
     // started from anywhere.
     std::filesystem::path dataPath = iniPath.parent_path() / plan.ini.values[iniInputFile];
     plan.data = readData(dataPath);
-    if (options.rdown == "auto") std::printf("%s\n", chooseRdown(plan.ini, plan.data).c_str());
+    sources.iniFile = std::filesystem::absolute(iniPath).lexically_normal().string();
+    sources.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
+    sources.rdown = rdownFromIni(plan.ini, "from the INI file");
+    if (options.rdown == "auto") {
+        sources.rdown = chooseRdown(plan.ini, plan.data);
+        std::printf("%s\n", sources.rdown.c_str());
+    }
     plan.weight = options.weight == "miu" ? iniMiu : iniLambda;
     plan.weightTexts = weightGrid(options, iniNumber(plan.ini, plan.weight), options.weight);
     std::string dir = options.dir.empty() ? iniPath.stem().string() + "-scan" : options.dir;
@@ -128,9 +168,17 @@ void removeChoice(const ScanPlan& plan) {
 // paths in it stay whole, for a user to copy.
 void say(const std::string& text) { std::printf("%s\n", wrapped(text, 0, 2, false).c_str()); }
 
+void warn(const Warning& warning) { say("warning: " + warning.text); }
+
+struct Chosen {
+    std::string weight;  // empty when none
+    std::string rule;    // how it was chosen, and where it lies in the grid
+    std::vector<Warning> warnings;
+};
+
 // Prints and writes the table; returns the chosen weight, empty when none or
 // when choose is false.
-std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
+Chosen report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
     std::string key = weightKey(plan.weight);
     Choice choice = choiceFor(plan, rows);
     if (!choose) choice.chosen = -1;  // the lowest and the differences to it are still shown
@@ -170,32 +218,44 @@ std::string report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choos
     std::filesystem::path svg = plan.dir / figureSvgFile, png = plan.dir / figurePngFile;
     if (drawScoreFigure(rows, choice, key, plan.folding == Folding::evenOdd, svg, png))
         say("figure: " + svg.string() + ", " + png.string());
-    return chosen;
+    const std::string headerRule =
+        plan.folding == Folding::topBands
+            ? std::string("the lowest score")
+            : std::string("the ") + (plan.weight == iniLambda ? "smallest" : "largest") +
+                  " weight whose paired difference to the lowest score is within one standard error of 0";
+    return {chosen, headerRule + endNote, settlingChecks(rows, choice, key, plan.settling, plan.folding)};
 }
 
-bool finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptions& runner) {
-    std::filesystem::path dir = plan.dir / "final";
-    prepareRunDir(dir, iniWithWeight(plan, chosen, runDataFile, runTempGrFile), plan.data);
+struct FinalRun {
+    bool finished = false;  // not stopped
+    bool scored = false;    // its result files read
+    std::size_t lengths = 1;
+    std::filesystem::path dir;
+};
+
+FinalRun finalRun(const ScanPlan& plan, const std::string& chosen, const RunnerOptions& runner) {
+    FinalRun final;
+    final.dir = plan.dir / "final";
+    prepareRunDir(final.dir, iniWithWeight(plan, chosen, runDataFile, runTempGrFile), plan.data);
     // As long as the longer of the chosen weight's runs: the data gave no
     // held-out points to tell when the final run has settled.
-    std::size_t lengths = 1;
-    for (const Run& run : plannedRuns(plan))
-        if (plan.weightTexts[run.row] == chosen) lengths = std::max(lengths, readLengthScores(run.dir).size());
+    const std::size_t lengths = final.lengths = finalRunLengths(plan, chosen);
     RunnerOptions one = runner;
     one.label = "vexo-scan final run";
     one.again = [lengths, done = std::size_t{1}](const std::filesystem::path&) mutable { return done++ < lengths; };
-    bool finished = runAll({dir}, one);
-    RunScore score = scoreRun(dir, runGrid(plan), {}, plan.data.size());
+    final.finished = runAll({final.dir}, one);
+    RunScore score = scoreRun(final.dir, runGrid(plan), {}, plan.data.size());
     std::string run = std::string("final run with ") + weightKey(plan.weight) + " " + chosen + ": ";
     if (score.scored) {
         char numbers[128];
         std::snprintf(numbers, sizeof numbers, "%lld accepted steps, chi2 %.4e, noise %.4e",
                       stepsPerLength(plan) * static_cast<long long>(lengths), score.chi2, score.noise);
-        say(run + numbers + ", results in " + dir.string());
+        say(run + numbers + ", results in " + final.dir.string());
     } else {
-        say(run + score.reason + " (in " + dir.string() + ")");
+        say(run + score.reason + " (in " + final.dir.string() + ")");
     }
-    return finished;
+    final.scored = score.scored;
+    return final;
 }
 
 std::string listed(const std::vector<std::string>& weights) {
@@ -212,6 +272,93 @@ std::string weightsWithResults(const std::vector<WeightRow>& rows, const std::ve
     return listed(over);
 }
 
+std::string foldsText(Folding folding) {
+    return folding == Folding::topBands
+               ? "top-bands (three runs per weight, on all but the top 1/12, 2/12 and 3/12 of the points, each "
+                 "predicting those it was not given)"
+               : "even-odd (two runs per weight, on the even and on the odd points, each predicting the others)";
+}
+
+std::string replicasText(const Options& options, const std::optional<ReplicaOutcome>& replicas) {
+    if (!replicas) return options.replicas > 0 ? "not run: the scan was stopped before them" : "none (no --replicas)";
+    std::string text = std::to_string(options.replicas) +
+                       " of the final run on its fit plus its residuals "
+                       "resampled, seed " +
+                       std::to_string(options.replicaSeed);
+    text += "; noise model: " + (replicas->noiseModel.empty() ? std::string("not stated") : replicas->noiseModel);
+    text += "; truncation: " + (replicas->truncation.empty() ? std::string("not stated") : replicas->truncation);
+    if (replicas->stopped) text += "; stopped before they all finished";
+    return text;
+}
+
+// The checks of the final result, printed and returned for result.gr's header.
+std::vector<Warning> checkFinal(const ScanPlan& plan, const FinalRun& final) {
+    std::vector<Warning> warnings;
+    const std::optional<double> ro0 = ro0Of(plan.ini);
+    if (!ro0) return warnings;
+    if (std::optional<Warning> low = lowGCheck(readGrColumns(final.dir / "final.gr").G, plan.ini))
+        warnings.push_back(*low);
+    for (const Warning& sum : sumRuleChecks(readSumRules(final.dir), *ro0, plan.data)) warnings.push_back(sum);
+    return warnings;
+}
+
+void writeResult(const Options& options, const ScanPlan& plan, const Sources& sources, const Chosen& chosen,
+                 const FinalRun& final, const std::optional<ReplicaOutcome>& replicas,
+                 const std::vector<Warning>& warnings) {
+    const std::string key = weightKey(plan.weight);
+    Provenance provenance;
+    provenance.program = std::string("vexo-scan ") + VEXO_VERSION;
+    auto& lines = provenance.lines;
+    lines.emplace_back("date", utcNow());
+    lines.emplace_back("INI file", sources.iniFile);
+    lines.emplace_back("data file", sources.dataFile);
+    if (std::optional<std::string> checksum = runInfoChecksum(final.dir))
+        lines.emplace_back("data checksum (run-info.txt)", *checksum);
+    std::string grid;
+    for (const std::string& weight : plan.weightTexts) grid += (grid.empty() ? "" : " ") + weight;
+    lines.emplace_back("grid of " + key + " (extensions included)", grid);
+    lines.emplace_back("folds", foldsText(plan.folding));
+    lines.emplace_back("chosen", key + " " + chosen.weight + ", " + chosen.rule);
+    lines.emplace_back("Rdown", sources.rdown);
+    const long long nmcs = stepsPerLength(plan);
+    lines.emplace_back("final run", "NMCS " + std::to_string(nmcs) + ", " + std::to_string(final.lengths) +
+                                        (final.lengths == 1 ? " length, " : " lengths, ") +
+                                        std::to_string(nmcs * static_cast<long long>(final.lengths)) +
+                                        " accepted steps, in " + final.dir.string());
+    lines.emplace_back("replicas", replicasText(options, replicas));
+    provenance.warnings = warnings;
+
+    std::optional<SigmaColumns> sigma;
+    std::string absent = options.replicas > 0 ? "the replicas did not run" : "no --replicas";
+    if (replicas && replicas->stopped)
+        absent = "the replicas were stopped before they all finished";
+    else if (replicas && !replicas->written)
+        absent = "too few replicas finished for a spread";
+    else if (replicas)
+        sigma = readSigmaColumns(final.dir / sigmaFile);
+    const double ro0 = ro0Of(plan.ini).value_or(std::nan(""));
+    const std::filesystem::path path = final.dir / sharedResultFile;
+    writeSharedResult(path, sharedResultText(provenance, readGrColumns(final.dir / "final.gr"),
+                                             iniNumber(plan.ini, iniDR), ro0, sigma, absent));
+    say("result to share: " + path.string());
+}
+
+// The stop's lines; the directory holds no chosen.ini.
+int stoppedScan(const ScanPlan& plan, const std::vector<WeightRow>& rows, const std::vector<std::string>& missing,
+                bool byTheScan) {
+    endStopForwarding();
+    if (byTheScan)
+        std::printf("scan stopped: the runs under way were ended, the finished ones are scored\n");
+    else
+        say("scan incomplete: runs were stopped or killed by a signal that the scan did not send (a batch "
+            "system's stop, say); the finished ones are scored");
+    std::printf("%s with every run over:%s\n", weightKey(plan.weight), weightsWithResults(rows, missing).c_str());
+    std::printf("%s with runs not run or not over:%s\n", weightKey(plan.weight), listed(missing).c_str());
+    std::printf("no weight chosen; to choose among those over:  vexo-scan --collect %s --partial\n",
+                shellQuoted(plan.dir.string()).c_str());
+    return interruptedStatus;
+}
+
 int runScan(const Options& options) {
     bool collecting = !options.collect.empty();
     // Every mode writes into the scan directory (the table at least), so every
@@ -219,7 +366,14 @@ int runScan(const Options& options) {
     // which a scan's extensions rewrite.
     vexo::ProcessLock lock;
     if (collecting) lockScanDirectory(std::filesystem::absolute(options.collect), lock);
-    ScanPlan plan = collecting ? readPlan(options.collect) : newPlan(options);
+    Sources sources;
+    ScanPlan plan = collecting ? readPlan(options.collect) : newPlan(options, sources);
+    if (collecting) {
+        // The copies the plan keeps: a collection knows no other.
+        sources.iniFile = (plan.dir / "scan.ini").string();
+        sources.dataFile = (plan.dir / "data.iff").string();
+        sources.rdown = rdownFromIni(plan.ini, "from the scan's INI file");
+    }
     bool needVexo = !collecting || options.final;
     RunnerOptions runner;
     // Emitted jobs may run on another machine, where the vexo given need not exist here.
@@ -234,6 +388,11 @@ int runScan(const Options& options) {
     runner.label = "vexo-scan";
     runner.timeLimit = options.runTimeLimit;
 
+    // The density the data imply, before any run: a wrong ro0 or scale spoils every one of them.
+    std::vector<Warning> warnings;
+    if (std::optional<double> ro0 = ro0Of(plan.ini))
+        if (std::optional<Warning> density = dataDensityCheck(plan.data, *ro0)) warnings.push_back(*density);
+
     bool finished = true;
     if (!collecting) {
         if (options.emit) checkJobListPaths(plan);
@@ -241,6 +400,8 @@ int runScan(const Options& options) {
         // The runs are made afresh: what an earlier scan chose holds no more.
         removeChoice(plan);
         preparePlan(plan, runner.vexo);
+        if (!options.emit)
+            for (const Warning& warning : warnings) warn(warning);
         if (options.emit) {
             std::vector<std::filesystem::path> lists = writeJobLists(plan);
             std::printf("%zu runs prepared in %s\n", plannedRuns(plan).size(), plan.dir.c_str());
@@ -248,38 +409,72 @@ int runScan(const Options& options) {
             std::printf("or as a Slurm job array:     sbatch %s\n", shellQuoted(lists[1].string()).c_str());
             std::printf("then score them with:        vexo-scan --collect %s\n",
                         shellQuoted(plan.dir.string()).c_str());
+            for (const Warning& warning : warnings) warn(warning);
             return 0;
         }
+        std::fflush(stdout);
+        recordStops();
         finished = runExtendingGrid(plan, runner, options.maxExtensions);
+    } else if (options.final) {
+        recordStops();
     }
+    // A stop between the runner's calls is a stop all the same.
+    const bool stopped = !finished || recordedStop() != 0;
     std::vector<WeightRow> rows = scoreAll(plan);
     std::vector<std::string> missing = missingWeights(rows);
     // A stopped scan chooses nothing: its choice would be among the weights
-    // that happened to be over. Runs of an emitted scan may still be under way:
-    // a choice among the others only when asked for.
-    bool choose = collecting ? missing.empty() || options.partial : finished;
-    std::string chosen = report(plan, rows, choose);
+    // that happened to be over. So too when runs of it were stopped by a
+    // signal that did not reach the scan. Runs of an emitted scan may still
+    // be under way: a choice among the others only when asked for.
+    bool choose = collecting ? missing.empty() || options.partial : !stopped && missing.empty();
+    Chosen chosen = report(plan, rows, choose);
     if (collecting && !missing.empty()) {
         std::printf(
             "%s still missing (runs not run or not over):%s\n%s\n", weightKey(plan.weight), listed(missing).c_str(),
             choose ? "chosen among the others (--partial)" : "no weight chosen; --partial chooses among the others");
         if (!choose) return incompleteStatus;
     }
-    if (!finished) {
-        std::printf("scan stopped: the runs under way were ended, the finished ones are scored\n");
-        std::printf("%s with every run over:%s\n", weightKey(plan.weight), weightsWithResults(rows, missing).c_str());
-        std::printf("%s with runs not run or not over:%s\n", weightKey(plan.weight), listed(missing).c_str());
-        std::printf("no weight chosen; to choose among those over:  vexo-scan --collect %s --partial\n",
-                    shellQuoted(plan.dir.string()).c_str());
+    if (!collecting && (stopped || !missing.empty())) return stoppedScan(plan, rows, missing, stopped);
+    if (chosen.weight.empty()) return 1;
+    for (const Warning& warning : chosen.warnings) warnings.push_back(warning);
+    for (const Warning& warning : warnings) warn(warning);
+    if (!options.final) return 0;
+    if (recordedStop() != 0) {
+        std::printf("scan stopped before the final run; the choice is in %s\n",
+                    shellQuoted((plan.dir / chosenIniFile).string()).c_str());
         return interruptedStatus;
     }
-    if (chosen.empty()) return 1;
-    if (options.final && !finalRun(plan, chosen, runner)) return interruptedStatus;
-    if (options.replicas > 0) {
-        ReplicaOutcome replicas = runReplicas(plan, plan.dir / "final", options.replicas, options.replicaSeed, runner);
-        if (replicas.stopped) return interruptedStatus;
-        if (!replicas.written) return 1;
+    FinalRun final = finalRun(plan, chosen.weight, runner);
+    if (!final.finished) return interruptedStatus;
+    std::vector<Warning> finalWarnings;
+    if (final.scored) finalWarnings = checkFinal(plan, final);
+    for (const Warning& warning : finalWarnings) warn(warning);
+    std::optional<ReplicaOutcome> replicas;
+    if (options.replicas > 0 && recordedStop() == 0)
+        replicas = runReplicas(plan, final.dir, options.replicas, options.replicaSeed, runner);
+    endStopForwarding();
+    if (final.scored) {
+        for (const Warning& warning : finalWarnings) warnings.push_back(warning);
+        if (replicas && replicas->written) {
+            // The replicas have said it; the header names it too, since the band depends on it.
+            const FinalFit fit = readFinalFit(final.dir / "final.iff");
+            const std::string text =
+                structureWarning(residualStructure(fitNoiseModel(fit.Q, fit.residual).standardised));
+            const std::string prefix = "warning: ";
+            if (!text.empty())
+                warnings.push_back(
+                    {"residual-structure", text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text});
+        }
+        writeResult(options, plan, sources, chosen, final, replicas, warnings);
+    } else {
+        say("no " + std::string(sharedResultFile) + ": the final run has no result to share");
     }
+    if (options.replicas > 0 && !replicas) {
+        std::printf("scan stopped before the replicas\n");
+        return interruptedStatus;
+    }
+    if (replicas && replicas->stopped) return interruptedStatus;
+    if (replicas && !replicas->written) return 1;
     return 0;
 }
 

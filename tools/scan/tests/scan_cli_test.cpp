@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "files/process_lock.h"
+#include "runner.h"
 #include "scan_lock.h"
+#include "scan_stop.h"
+#include "shared_result.h"
 #include "text_files.h"
 
 namespace scan {
@@ -32,9 +35,13 @@ const char* modelIni =
     "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
     "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
 
-pid_t startProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& output) {
+// With ownGroup the program leads a process group of its own, as a shell's
+// foreground job does, so that a signal to the group is a terminal's Ctrl-C.
+pid_t startProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& output,
+                   bool ownGroup = false) {
     pid_t pid = fork();
     if (pid == 0) {
+        if (ownGroup) setpgid(0, 0);
         int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int in = open("/dev/null", O_RDONLY);
         if (out < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
@@ -274,6 +281,167 @@ TEST_F(ScanCase, StopsOnCtrlCEndingTheRunsUnderWayAndScoringTheFinishedOnes) {
     for (const char* weight : {"1", "10"}) EXPECT_EQ(tableRow("s", weight).find(" - "), std::string::npos);
     EXPECT_NE(readTextFile(log()).find("scan stopped"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "s/chosen.ini"));
+}
+
+// Every way of stopping a scan while its runs are under way leaves no choice,
+// whatever an earlier scan of the directory chose: the terminal's Ctrl-C to
+// the scan's whole process group, and a stop that reaches its runs but not
+// the scan (a batch system's, say), after which a choice would be among the
+// weights that happened to be over.
+TEST_F(ScanCase, AScanStoppedAnyWayWhileItsRunsAreUnderWayChoosesNothing) {
+    struct Case {
+        const char* name;
+        void (*stop)(pid_t scan);
+        const char* says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Ctrl-C at the terminal", [](pid_t scan) { kill(-scan, SIGINT); },
+              "scan stopped: the runs under way were ended"},
+             {"the runs stopped from elsewhere",
+              [](pid_t scan) { std::system(("pkill -TERM -P " + std::to_string(scan)).c_str()); },
+              "scan incomplete: runs were stopped or killed by a signal that the scan did not send"},
+         }) {
+        fs::remove_all(dir / "s");  // the waiting runs of the case before
+        ASSERT_EQ(scan({"model.ini", "--values", "1,10", "-d", "s"}), 0) << readTextFile(log());
+        ASSERT_TRUE(fs::exists(dir / "s/chosen.ini"));
+        pid_t pid = startProgram({VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "1,77", "-j", "2", "-d", "s",
+                                  "--folds", "even-odd", "--extensions", "0"},
+                                 dir, log(), true);
+        const auto waiting = [&] {
+            return fs::exists(dir / "s/runs/lambda-77-even/waiting") &&
+                   fs::exists(dir / "s/runs/lambda-77-odd/waiting");
+        };
+        for (int i = 0; i < 6000 && !waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!waiting()) return stopAndFail(pid);
+        c.stop(pid);
+        EXPECT_EQ(waitFor(pid), 130) << c.name << "\n" << readTextFile(log());
+        const std::string out = readTextFile(log());
+        EXPECT_FALSE(fs::exists(dir / "s/chosen.ini")) << c.name;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.name << "\n" << out;
+        EXPECT_NE(out.find("no weight chosen; to choose among those over:"), std::string::npos) << c.name << "\n"
+                                                                                                << out;
+        EXPECT_NE(out.find("lambda with runs not run or not over: 77\n"), std::string::npos) << c.name << "\n" << out;
+        EXPECT_EQ(table("s").find("chosen"), std::string::npos) << c.name << "\n" << table("s");
+    }
+}
+
+// A stop that comes while no run is under way (the scan scoring its runs or
+// adding a weight) is taken by the scan, not by the runner: the runner's next
+// call must still start nothing new and end what it started.
+TEST_F(ScanCase, AStopBetweenTheRunnersCallsEndsItsNextOne) {
+    const fs::path run = dir / "run";
+    fs::create_directories(run);
+    fs::copy_file(dir / "model.iff", run / "data.iff");
+    std::string ini = modelIni;
+    ini.replace(ini.find("model.iff"), 9, "data.iff").replace(ini.find("model.gr"), 8, "run.gr");
+    writeTextFile(run / "run.ini", ini.replace(ini.find("lambda    10"), 12, "lambda    77"));  // waits for a stop
+    pid_t child = fork();
+    if (child == 0) {
+        recordStops();
+        raise(SIGINT);
+        const bool alive = recordedStop() == SIGINT;
+        RunnerOptions options;
+        options.vexo = FAKE_VEXO;
+        const bool finished = runAll({run}, options);
+        endStopForwarding();
+        _exit(alive && !finished ? 0 : 1);
+    }
+    int status = -1;
+    for (int i = 0; i < 2000 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        std::system(("pkill -KILL -P " + std::to_string(child)).c_str());  // the waiting run
+        kill(child, SIGKILL);
+        waitFor(child);
+        FAIL() << "the runner's call after the stop went on";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readTextFile(run / "exit-status"), "143\n");
+}
+
+// result.gr beside the final run's files: its header says where it came from
+// and names the checks' warnings, and numpy.loadtxt reads it as it is.
+TEST_F(ScanCase, SharesTheFinalResultInAFileThatLoadtxtReads) {
+    // Twice the model's density: the data imply the model's, and the choice lies at the top of a grid kept as given.
+    writeTextFile(dir / "dense.ini", std::string(modelIni).replace(std::string(modelIni).find("ro0       0.0213"), 16,
+                                                                   "ro0       0.0426"));
+    ASSERT_EQ(scan({"dense.ini", "--values", "1,3", "--extensions", "0", "-d", "s", "--final", "--replicas", "3"}), 0)
+        << readTextFile(log());
+    const std::string out = readTextFile(log());
+    const std::size_t before = out.find("warning: the slope of the direct transform");
+    EXPECT_LT(before, out.find("#     lambda")) << out;  // before the runs, and again in the summary
+    EXPECT_NE(out.find("warning: the slope of the direct transform", before + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("warning: the chosen lambda 3 lies at the high end"), std::string::npos) << out;
+    EXPECT_LT(out.find("result to share:"), out.find((dir / "s/final/result.gr").string())) << out;
+
+    const std::string text = readTextFile(dir / "s/final/result.gr");
+    std::vector<std::string> header;
+    std::vector<std::vector<double>> rows;
+    for (const std::string& line : lines(text)) {
+        if (line.rfind("#", 0) == 0) {
+            ASSERT_TRUE(rows.empty()) << "a header line among the rows: " << line;
+            header.push_back(line);
+            continue;
+        }
+        std::istringstream fields(line);
+        std::vector<double> row;
+        for (std::string field; fields >> field;) {
+            char* end = nullptr;
+            row.push_back(std::strtod(field.c_str(), &end));
+            ASSERT_EQ(*end, '\0') << line;
+        }
+        ASSERT_EQ(row.size(), 5u) << line;
+        rows.push_back(row);
+    }
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header.back(), "# R G sigma_noise sigma_total g");
+    const std::vector<std::string> items = {"# vexo-scan ",
+                                            "# date: ",
+                                            "# INI file: " + (dir / "dense.ini").string(),
+                                            "# data file: " + (dir / "model.iff").string(),
+                                            "# grid of lambda (extensions included): 1 3",
+                                            "# folds: even-odd",
+                                            "# chosen: lambda 3, ",
+                                            "# Rdown: 2.5 A",
+                                            "# final run: NMCS 300, ",
+                                            "# replicas: 3 ",
+                                            "# warning data-density: ",
+                                            "# warning grid-end: "};
+    for (const std::string& item : items) {
+        bool found = false;
+        for (const std::string& line : header) found = found || line.rfind(item, 0) == 0;
+        EXPECT_TRUE(found) << item << "\n" << text;
+    }
+    // The columns: final.gr's R, G and g, final-sigma.gr's sigma (its total is its noise when it has three columns).
+    std::vector<std::string> finalGr = lines(readTextFile(dir / "s/final/final.gr"));
+    std::vector<std::string> sigma = lines(readTextFile(dir / "s/final/final-sigma.gr"));
+    ASSERT_EQ(rows.size(), finalGr.size());
+    ASSERT_EQ(rows.size(), sigma.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::istringstream g(finalGr[i]), s(sigma[i]);
+        double R, G, difference, gOfR, sR, sG, noise;
+        ASSERT_TRUE(g >> R >> G >> difference >> gOfR && s >> sR >> sG >> noise) << i;
+        double total = noise;
+        s >> total;
+        EXPECT_EQ(rows[i][0], R);
+        EXPECT_EQ(rows[i][1], G);
+        EXPECT_EQ(rows[i][2], noise);
+        EXPECT_EQ(rows[i][3], total);
+        EXPECT_NEAR(rows[i][4], gOfR, 1e-5 * (1 + std::fabs(gOfR))) << i;
+    }
+
+    // Without replicas the sigma columns are nan, and the header says why.
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10,100", "-d", "plain", "--final"}), 0) << readTextFile(log());
+    const std::string plain = readTextFile(dir / "plain/final/result.gr");
+    EXPECT_NE(plain.find("# replicas: none (no --replicas)\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("# sigma noise, sigma total: nan, no --replicas\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\n0.1 "), std::string::npos) << plain;
+    for (const std::string& line : lines(plain))
+        if (line[0] != '#') {
+            EXPECT_NE(line.find(" nan nan "), std::string::npos) << line;
+        }
+    // No final run, no result.gr.
+    EXPECT_FALSE(fs::exists(dir / "s/result.gr"));
 }
 
 // The line of the log that holds a command for the shell, from its first word on.
