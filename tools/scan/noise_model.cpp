@@ -75,15 +75,17 @@ NoiseModel fitNoiseModel(const std::vector<double>& Q, const std::vector<double>
         if (Q[i] > 0) model.Qfloor = std::min(model.Qfloor, Q[i]);
     if (!std::isfinite(model.Qfloor)) model.Qfloor = 1;  // no positive Q: the power cannot show, and is 0
 
-    // The noise is read from the differences of neighbouring residuals: a
-    // misfit that varies slowly along Q (a peak the fit misses) cancels there,
-    // where it would pass for noise in the residuals themselves; for noise
-    // independent from point to point a difference over sqrt 2 has its RMS.
+    // The noise is read from the second differences of the residuals: a
+    // misfit that varies smoothly along Q (a peak the fit misses) cancels
+    // there to first order, where it would pass for noise in the residuals
+    // themselves; for noise independent from point to point a second
+    // difference over sqrt 6 has its RMS. (First differences left half the
+    // misfit at the dense hard spheres' main peak.)
     std::vector<double> sampleQ, sample;
-    if (n >= 3) {
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            sampleQ.push_back(0.5 * (Q[i] + Q[i + 1]));
-            sample.push_back((residual[i + 1] - residual[i]) / std::sqrt(2.0));
+    if (n >= 4) {
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            sampleQ.push_back(Q[i]);
+            sample.push_back((residual[i - 1] - 2 * residual[i] + residual[i + 1]) / std::sqrt(6.0));
         }
     } else {
         sampleQ.assign(Q.begin(), Q.begin() + static_cast<std::ptrdiff_t>(n));

@@ -18,14 +18,14 @@ struct NoiseModel {
     double Qfloor = 0;                 // the RMS below the smallest positive Q of the data is the RMS there
     std::vector<double> rms;           // the RMS at each point of the data
     std::vector<double> standardised;  // residual / rms at each point, 0 where rms is 0
-    // What the replicas draw: the differences of neighbouring residuals over
-    // sqrt 2, each over the RMS between its two points (the residuals
-    // themselves where there are fewer than three).
+    // What the replicas draw: the second differences of the residuals over
+    // sqrt 6, each over the RMS at its middle point (the residuals themselves
+    // where there are fewer than four).
     std::vector<double> noiseSample;
 };
 
-// Fits the RMS to the differences of neighbouring residuals (a misfit that
-// varies slowly along Q is no noise) by maximum likelihood for Gaussian noise
+// Fits the RMS to the second differences of the residuals (a misfit that
+// varies smoothly along Q is no noise) by maximum likelihood for Gaussian noise
 // of that RMS, whose profile in power is convex: the scale follows from the
 // power, which is found between powerLowest and powerHighest. The noise sample
 // then has mean square 1.

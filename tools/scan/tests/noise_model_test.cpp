@@ -91,8 +91,8 @@ TEST(NoiseModel, DrawsTheStandardisedResidualsAsTheSeedSays) {
     const NoiseModel model = fitNoiseModel(Q, residual);
     double squares = 0;
     for (double z : model.noiseSample) squares += z * z;
-    ASSERT_EQ(model.noiseSample.size(), Q.size() - 1);                  // one difference of neighbours each
-    EXPECT_NEAR(squares / static_cast<double>(Q.size() - 1), 1, 1e-9);  // the scale is the likelihood's
+    ASSERT_EQ(model.noiseSample.size(), Q.size() - 2);                  // a second difference about each inner point
+    EXPECT_NEAR(squares / static_cast<double>(Q.size() - 2), 1, 1e-9);  // the scale is the likelihood's
 
     // Each point gets a value of the noise sample, less their mean, at its own RMS.
     const std::vector<double> centred = drawnWithReplacement(model.noiseSample, Q.size(), 9, 4);
