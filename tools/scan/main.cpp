@@ -378,9 +378,13 @@ int runScan(const Options& options) {
     RunnerOptions runner;
     // Emitted jobs may run on another machine, where the vexo given need not exist here.
     // A bare name is looked up on PATH when the job runs; a path must not depend on the run's directory.
+    // Without --vexo the runs are calculations in threads of this process; run.sh still names a vexo.
+    runner.inProcess = options.vexo.empty() && !options.emit;
     if (options.emit && !options.vexo.empty())
         runner.vexo = options.vexo.find('/') == std::string::npos ? std::filesystem::path(options.vexo)
                                                                   : std::filesystem::absolute(options.vexo);
+    else if (runner.inProcess)
+        runner.vexo = vexoForScripts();
     else if (needVexo)
         runner.vexo = findVexo(options.vexo);
     runner.jobs = options.jobs;
@@ -511,7 +515,9 @@ int main(int argc, char** argv) {
                               ->check(vexo_cli::positiveNumber);
     factors->excludes(values);
     CLI::Option* dir = app.add_option("-d,--dir", options.dir, "the scan directory (default: INIFILE's name + -scan)");
-    app.add_option("--vexo", options.vexo, "the vexo program (default: next to vexo-scan, else on PATH)");
+    app.add_option("--vexo", options.vexo,
+                   "run each run as this vexo program, a process of its own (default: the runs are calculations in "
+                   "threads of vexo-scan)");
     app.add_flag("--final", options.final, "run vexo once more on all the data with the chosen weight");
     CLI::Option* folds =
         app.add_option("--folds", options.folds,
