@@ -183,8 +183,8 @@ Chosen report(const ScanPlan& plan, std::vector<WeightRow> rows, bool choose) {
     Choice choice = choiceFor(plan, rows);
     if (!choose) choice.chosen = -1;  // the lowest and the differences to it are still shown
     std::fputs(formatSummary(rows, key, choice, plan.folding).c_str(), stdout);
-    writeTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, plan.folding));
-    writeTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
+    replaceTextFile(plan.dir / "scan-table.txt", formatTable(rows, key, choice, plan.folding));
+    replaceTextFile(plan.dir / "scan-times.txt", timesText(plan, rows));
     std::printf("\n");
     say("table: " + (plan.dir / "scan-table.txt").string());
     if (!choose) {
@@ -338,8 +338,8 @@ void writeResult(const Options& options, const ScanPlan& plan, const Sources& so
         sigma = readSigmaColumns(final.dir / sigmaFile);
     const double ro0 = ro0Of(plan.ini).value_or(std::nan(""));
     const std::filesystem::path path = final.dir / sharedResultFile;
-    writeSharedResult(path, sharedResultText(provenance, readGrColumns(final.dir / "final.gr"),
-                                             iniNumber(plan.ini, iniDR), ro0, sigma, absent));
+    replaceTextFile(path, sharedResultText(provenance, readGrColumns(final.dir / "final.gr"),
+                                           iniNumber(plan.ini, iniDR), ro0, sigma, absent));
     say("result to share: " + path.string());
 }
 

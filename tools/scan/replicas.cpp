@@ -182,9 +182,9 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     std::vector<double> sigma = pointwiseSigma(replicaG);
     std::vector<double> total = totalBand(sigma, physics::truncationBand(shell, finalGr.R));
     std::filesystem::path written = finalDir / sigmaFile;
-    writeTextFile(written, sigmaTable(finalGr, sigma, total));
+    replaceTextFile(written, sigmaTable(finalGr, sigma, total));
     char run[160];
-    std::snprintf(run, sizeof run, "residuals of the final fit resampled, seed %llu; %lld accepted steps each",
+    std::snprintf(run, sizeof run, "the final fit's noise resampled, seed %llu; %lld accepted steps each",
                   static_cast<unsigned long long>(seed), stepsPerLength(plan) * static_cast<long long>(lengths));
     say("sigma of G(R) over " + std::to_string(replicaG.size()) + " of " + std::to_string(count) + " replicas (noise " +
         describeNoise(noise) + "; " + run + "): " + written.string());

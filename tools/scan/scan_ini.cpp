@@ -33,7 +33,7 @@ void writeIni(const std::filesystem::path& path, const Ini& ini) {
     vexo::IniTexts keys, values;
     std::copy(ini.keys.begin(), ini.keys.end(), keys.begin());
     std::copy(ini.values.begin(), ini.values.end(), values.begin());
-    writeTextFile(path, vexo::iniInSampleLayout(values, keys));
+    replaceTextFile(path, vexo::iniInSampleLayout(values, keys));
 }
 
 double iniNumber(const Ini& ini, IniPair pair) {

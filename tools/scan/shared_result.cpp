@@ -7,7 +7,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "files/replacing_file.h"
 #include "text_files.h"
 
 namespace scan {
@@ -96,11 +95,6 @@ std::optional<std::string> runInfoChecksum(const std::filesystem::path& runDir) 
         if (key.find("sha256") != std::string::npos || key.find("checksum") != std::string::npos) return line;
     }
     return std::nullopt;
-}
-
-void writeSharedResult(const std::filesystem::path& path, const std::string& text) {
-    vexo::Report report = vexo::writeFileReplacing(path.c_str(), [&text](FILE* out) { std::fputs(text.c_str(), out); });
-    if (!report.details.empty()) throw std::runtime_error(report.details.front());
 }
 
 }  // namespace scan

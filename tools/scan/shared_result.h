@@ -45,8 +45,4 @@ std::string utcNow();
 // results, when there is one.
 std::optional<std::string> runInfoChecksum(const std::filesystem::path& runDir);
 
-// Written to a new file beside it that replaces it whole, so that a reader
-// never sees part of it; throws std::runtime_error naming it.
-void writeSharedResult(const std::filesystem::path& path, const std::string& text);
-
 }  // namespace scan

@@ -1,8 +1,11 @@
 #include "text_files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "files/replacing_file.h"
 
 namespace scan {
 
@@ -35,6 +38,12 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text) {
     out << text;
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void replaceTextFile(const std::filesystem::path& path, const std::string& text) {
+    vexo::Report report =
+        vexo::writeFileReplacing(path.c_str(), [&text](FILE* out) { std::fwrite(text.data(), 1, text.size(), out); });
+    if (!report.details.empty()) throw std::runtime_error(report.details.front());
 }
 
 }  // namespace scan

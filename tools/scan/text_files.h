@@ -16,5 +16,8 @@ std::vector<std::string> readTokens(const std::filesystem::path& path);
 // numbers throws.
 std::vector<tables::NumberRow> readNumberRows(const std::filesystem::path& path);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
+// Written to a new file beside it that replaces it whole, so that a reader
+// never sees part of it: for the files that users and scripts read as results.
+void replaceTextFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace scan

@@ -283,9 +283,9 @@ TEST_F(RunDir, ResultGrHasAOneLineHeaderPerItemAndTheSigmaColumnsOfThreeOrFourCo
 
 TEST_F(RunDir, ResultGrReplacesAnOldOneWhole) {
     writeTextFile(dir / "result.gr", "an old result that is much longer than the new one\n");
-    writeSharedResult(dir / "result.gr", "# new\n0 0 nan nan 0\n");
+    replaceTextFile(dir / "result.gr", "# new\n0 0 nan nan 0\n");
     EXPECT_EQ(readTextFile(dir / "result.gr"), "# new\n0 0 nan nan 0\n");
-    EXPECT_THROW(writeSharedResult(dir / "missing" / "result.gr", "x\n"), std::runtime_error);
+    EXPECT_THROW(replaceTextFile(dir / "missing" / "result.gr", "x\n"), std::runtime_error);
     int entries = 0;
     for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1);  // no temporary file left beside it
