@@ -22,10 +22,15 @@ constexpr double uLowest = -0.02, uHighest = 0.16, uStep = 0.002;
 // The runs test of the residuals' signs: fewer runs than expected by this many
 // standard deviations is structure, not noise.
 constexpr double runsZLimit = -3;
-// The least share of the data's variance over the window that the form must
-// explain; and the share beyond which a structure left in the residual is too
-// small to matter for what the form adds beyond Qmax.
-constexpr double leastExplained = 0.5, wellExplained = 0.99;
+// The form must explain more of the window's variance than its four
+// parameters would explain of noise: by an F statistic of at least this
+// (noise alone, searched over r1 and s, reached 6.7 in twelve draws). A share of the variance
+// would not do: noise even in S leaves a well-determined shell explaining
+// under half of it at Qmax 16.
+constexpr double leastSignificance = 20;
+// The share beyond which a structure left in the residual is too small to
+// matter for what the form adds beyond Qmax.
+constexpr double wellExplained = 0.99;
 
 struct Window {
     std::vector<double> Q, F;
@@ -143,11 +148,15 @@ FirstShellFit fitFirstShell(const std::vector<double>& Q, const std::vector<doub
     std::vector<double> residual;
     for (std::size_t j = 0; j < count; ++j) residual.push_back(w.F[j] - firstShellF(fit, w.Q[j]));
     const double explained = variance > 0 ? 1 - best.linear.squares / variance : 0;
+    const double freedom = static_cast<double>(count) - 4;
+    const double significance =
+        best.linear.squares > 0 ? (variance - best.linear.squares) / 4 / (best.linear.squares / freedom) : 1e300;
     const double z = runsZ(residual);
 
-    if (explained < leastExplained)
+    if (significance < leastSignificance)
         fit.refusal = "the form explains " + number("%.0f", 100 * std::max(0.0, explained)) +
-                      " % of the data's variance above Q " + number("%.2f", fit.Qfrom);
+                      " % of the data's variance above Q " + number("%.2f", fit.Qfrom) +
+                      ", no more than noise would (F statistic " + number("%.1f", significance) + ")";
     else if (best.r1 < r1Lowest + r1Step)
         fit.refusal = "F(Q) does not oscillate over the top of the data: no first shell is seen there";
     else if (!(best.u > 0))
@@ -200,7 +209,7 @@ std::vector<double> truncationBand(const FirstShellFit& fit, const std::vector<d
                 squares += added[k] * added[k];
                 ++count;
             }
-        band[i] = std::sqrt(squares / count);
+        band[i] = truncationShare * std::sqrt(squares / count);
     }
     return band;
 }

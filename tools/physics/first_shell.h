@@ -33,9 +33,17 @@ double firstShellF(const FirstShellFit& fit, double Q);
 // from Qmax on of F(Q) sin(QR) dQ.
 std::vector<double> truncationEstimate(const FirstShellFit& fit, const std::vector<double>& R);
 
-// The truncation part of a band: the RMS of truncationEstimate over one period
-// 2 pi / Qmax about each R, so that the band does not pinch where the
-// estimate passes through zero.
+// The share of the estimate that a reconstruction's band takes: the walk's
+// smoothness carries part of what the data beyond Qmax would add, so the
+// whole estimate, right for the direct transform, made the band too wide at
+// the model liquids' first peaks (within 1 sigma 0.91 to 0.97 over 18 noise
+// draws, noise even in F); 0.7 of it brought the hard spheres at Qmax 12 to
+// 0.73 to 0.93.
+inline constexpr double truncationShare = 0.7;
+
+// The truncation part of a band: truncationShare of the RMS of
+// truncationEstimate over one period 2 pi / Qmax about each R, so that the
+// band does not pinch where the estimate passes through zero.
 std::vector<double> truncationBand(const FirstShellFit& fit, const std::vector<double>& R);
 
 // "r1 2.951 A, s 0.0812 A, residual RMS 0.0104 over Q 7.20 to 12.00 (117 points)",
