@@ -1,5 +1,7 @@
 #include "figure.h"
 
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "panel.h"
@@ -80,6 +82,36 @@ void draw(cairo_t* cr, Panel panel) {
     drawPanel(cr, panel);
 }
 
+constexpr Colour SHORT_BAND{0.55, 0.55, 0.55};
+constexpr double SHORT_BAND_OPACITY = 0.10;
+
+// Up to the first minimum after the highest peak of G: there the bias of
+// truncation and smoothing is largest, and over many noise draws of model
+// liquids the band held the truth less often than it says.
+double biasRegionEnd(const std::vector<double>& R, const std::vector<double>& G) {
+    std::size_t peak = 0;
+    for (std::size_t i = 1; i < G.size(); ++i)
+        if (G[i] > G[peak]) peak = i;
+    std::size_t minimum = peak;
+    while (minimum + 1 < G.size() && G[minimum + 1] <= G[minimum]) ++minimum;
+    return minimum < R.size() ? R[minimum] : NAN;
+}
+
+// The G frame with that region shaded across the frame's height, beneath the bands.
+void drawWithBiasRegion(cairo_t* cr, Panel panel, const RunResults& run) {
+    panel.y = curvesRange(panel);
+    const double end = biasRegionEnd(run.sigmaR, run.sigmaG);
+    if (std::isfinite(end) && !run.sigmaR.empty() && end > run.sigmaR.front()) {
+        char label[96];
+        std::snprintf(label, sizeof label, "R \u2264 %.1f \u00c5: bias may exceed the band", end);
+        Band region{
+            {run.sigmaR.front(), end}, {panel.y.low, panel.y.low}, {panel.y.high, panel.y.high}, SHORT_BAND, label,
+            SHORT_BAND_OPACITY};
+        panel.bands.insert(panel.bands.begin(), std::move(region));
+    }
+    drawPanel(cr, panel);
+}
+
 // The spread around the band file's G, or around 0 in the difference strip, where a band a hundredth of G's
 // height can be seen at all.
 Band sigmaBand(const RunResults& run, const std::vector<double>& sigma, bool aroundG, std::string label,
@@ -149,7 +181,10 @@ void drawRunFigure(cairo_t* cr, const RunResults& run, const ReferenceGr* refere
         grPanel.bands = sigmaBands(run, true);
         differencePanel.bands = sigmaBands(run, false);
     }
-    draw(cr, grPanel);
+    if (run.sigma.empty())
+        draw(cr, grPanel);
+    else
+        drawWithBiasRegion(cr, grPanel, run);
     draw(cr, differencePanel);
 
     draw(cr, stack.next(MAIN_UNITS, rRange, R_LABEL, "g(R)", "(b)", 1,

@@ -242,6 +242,17 @@ TEST_F(PlotTest, DrawsTheSpreadOverReplicasAsABandOnlyWhenTheRunHasOne) {
     }
     EXPECT_EQ(count(paths[1], 'L'), 3) << "a legend sample is a rectangle";
     EXPECT_TRUE(readFile(dir / "banded.png") != readFile(dir / "plain.png"));
+
+    // Where the band falls short of the bias (up to the minimum after G's highest peak) the G frame is
+    // shaded, and its legend says so; without a band there is nothing to fall short.
+    const std::string shaded = "fill:rgb(55%,55%,55%);fill-opacity:0.1;";
+    auto occurrences = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(occurrences(readFile(dir / "banded.svg"), shaded), 2) << "the region and its legend sample";
+    EXPECT_EQ(occurrences(readFile(dir / "plain.svg"), shaded), 0);
 }
 
 // A fourth column, sigma in total, is drawn as a second, lighter band beneath the noise band, in both frames.
