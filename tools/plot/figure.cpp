@@ -130,8 +130,10 @@ Band sigmaBand(const RunResults& run, const std::vector<double>& sigma, bool aro
 std::vector<Band> sigmaBands(const RunResults& run, bool aroundG) {
     const std::string sigma = aroundG ? "run \u00b1 \u03c3" : "\u00b1 \u03c3";
     const std::string file = " (" + run.bandFile + ")";
-    if (run.sigmaTotal.empty())
-        return {sigmaBand(run, run.sigma, aroundG, aroundG ? sigma + " over replicas" + file : sigma, BAND_OPACITY)};
+    if (run.sigmaTotal.empty()) {
+        const std::string what = run.noTruncationEstimate ? " of the noise, no truncation estimate" : " over replicas";
+        return {sigmaBand(run, run.sigma, aroundG, aroundG ? sigma + what + file : sigma, BAND_OPACITY)};
+    }
     return {
         sigmaBand(run, run.sigmaTotal, aroundG, sigma + " total" + (aroundG ? file : ""), TOTAL_BAND_OPACITY),
         sigmaBand(run, run.sigma, aroundG, sigma + (aroundG ? " of the noise over replicas" : " noise"), BAND_OPACITY)};

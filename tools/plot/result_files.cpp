@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 #include "files/ini_file.h"
@@ -164,6 +165,16 @@ std::optional<std::filesystem::path> runIniPath(const std::filesystem::path& run
     return std::nullopt;
 }
 
+// The data file that result.gr's header names, without its directory.
+std::optional<std::string> sharedDataFile(const std::filesystem::path& resultPath) {
+    std::ifstream in(resultPath);
+    const std::string key = "# data file: ";
+    for (std::string line; std::getline(in, line) && line.starts_with("#");)
+        if (line.starts_with(key) && line.size() > key.size())
+            return std::filesystem::path(line.substr(key.size())).filename().string();
+    return std::nullopt;
+}
+
 // The title is no reason to refuse a figure: an INI file that cannot be read leaves it out, with a warning.
 std::optional<RunSettings> readRunSettings(const std::filesystem::path& runDirectory,
                                            std::vector<std::string>& warnings) {
@@ -232,7 +243,15 @@ RunResults readRunResults(const std::filesystem::path& runDirectory, std::vector
         run.sigma = std::move(sigma[2]);
         run.sigmaTotal = std::move(sigma[3]);
     }
+    // Without a first-shell fit the scan writes the noise band as the total: one band, said to be the noise's.
+    if (!run.sigmaTotal.empty() && run.sigmaTotal == run.sigma) {
+        run.sigmaTotal.clear();
+        run.noTruncationEstimate = true;
+    }
     run.settings = readRunSettings(runDirectory, warnings);
+    // In a scan's final directory run.ini names the run's copy of the data; result.gr names the data set.
+    if (run.settings && isThere(resultPath))
+        if (std::optional<std::string> data = sharedDataFile(resultPath)) run.settings->dataName = *data;
     return run;
 }
 

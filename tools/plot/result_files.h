@@ -19,6 +19,7 @@ struct RunResults {
     // total, g). Empty otherwise; sigmaTotal is empty where the file has no such column.
     std::string bandFile;  // the file's name, for the legend
     std::vector<double> sigmaR, sigmaG, sigma, sigmaTotal;
+    bool noTruncationEstimate = false;  // the total column equals the noise's: no first-shell fit
     // From the run directory's INI file, for the title; none where there is no INI file to read.
     std::optional<RunSettings> settings;
 };

@@ -531,7 +531,7 @@ int main(int argc, char** argv) {
                    "through 1/2 below its first peak, less pi/Qmax")
         ->check(CLI::IsMember({"auto"}));
     app.add_option("--replicas", options.replicas,
-                   "with --final: N replicas of the final run on its fit plus its residuals resampled, and the "
+                   "with --final: N replicas of the final run on its fit plus its noise resampled, and the "
                    "spread of their G(R) in final/final-sigma.gr")
         ->check(CLI::Range(2u, 10000u))
         ->needs("--final");

@@ -369,6 +369,30 @@ TEST_F(PlotTest, TitlesTheFigureFromTheRunsIniFile) {
     EXPECT_EQ(titleGlyphs(readFile(dir / "two.svg")), 0);
 }
 
+// In a scan's final directory run.ini names the run's copy of the data; the title names the data set that
+// result.gr's header gives. Without a truncation estimate (the total column the noise's) one band is drawn.
+TEST_F(PlotTest, TitlesAScanResultWithItsDataSetAndDrawsOneBandWithoutAnEstimate) {
+    writeFile(dir / "run" / "run.ini", runIni("Key_to_use_constrain    1\n\nRdown     1.5"));
+    ASSERT_EQ(plot("run --dpi 50 -o copy").status, 0);
+    const std::string dataSet = "argon-at-85-kelvin.iff";
+    std::string result = resultGr(), noiseOnly;
+    std::istringstream rows(result);
+    for (std::string line; std::getline(rows, line);) {
+        std::istringstream fields(line);
+        std::string R, G, noise, total, g;
+        fields >> R >> G >> noise >> total >> g;
+        noiseOnly += line.starts_with("#") ? line + "\n" : R + " " + G + " " + noise + " " + noise + " " + g + "\n";
+    }
+    writeFile(dir / "run" / "result.gr", "# data file: /data/" + dataSet + "\n" + noiseOnly);
+    Outcome outcome = plot("run --dpi 50 -o shared");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string svg = readFile(dir / "shared.svg");
+    EXPECT_EQ(titleGlyphs(svg) - titleGlyphs(readFile(dir / "copy.svg")),
+              static_cast<int>(dataSet.size() - std::string("silica.iff").size()));
+    EXPECT_EQ(bandPaths(svg).size(), 4u);
+    EXPECT_TRUE(bandPaths(svg, "0.12").empty());
+}
+
 struct Refusal {
     const char* name;
     std::function<void(const fs::path& run)> spoil;
