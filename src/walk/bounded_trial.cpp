@@ -25,15 +25,26 @@ void sweepTrial(Calculation& calc, PassCache& cache, const double sines[], doubl
     calc.walk.sumQF = sweep.sumQF[0];
 }
 
-// At every nG accepted moves. The bounds pay where most trials are
-// rejected: a rejection they prove saves a sweep, but every accepted move
-// costs the update of C and its share of the refresh, about what a sweep
-// costs. Where three moves in four or more were accepted in the stretch
-// that ends, the next one sweeps every trial; the decisions are the same.
-void startStretch(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
+// At every nG accepted moves, the move at k of amplitude A among them. The
+// bounds pay where most trials are rejected: a rejection they prove saves a
+// sweep, but every accepted move costs the update of C, about what a sweep
+// costs. Where three moves in four or more were accepted in the stretch that
+// ends, the next one sweeps every trial; the decisions are the same. C is
+// formed again in full when a stretch that decides follows one that did not
+// (C was not followed there), and otherwise every REFRESH_STRETCHES
+// stretches: between refreshes its error bound only grows by a few units in
+// the last place per move, far below what a decision turns on.
+void startStretch(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, int32_t k, double A) {
+    const bool followed = bounds.deciding;
     bounds.deciding = bounds.stretchPasses * 3 > int64_t{4} * calc.grid.nG;
     bounds.stretchPasses = 0;
-    if (bounds.deciding) refreshTrialBounds(calc, bounds, tables);
+    if (!bounds.deciding) return;
+    if (followed && bounds.stretchesSinceRefresh + 1 < REFRESH_STRETCHES) {
+        followAcceptedMove(calc, bounds, k, A);
+        bounds.stretchesSinceRefresh = bounds.stretchesSinceRefresh + 1;
+    } else {
+        refreshTrialBounds(calc, bounds, tables);
+    }
 }
 
 }  // namespace
@@ -70,10 +81,13 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
             return false;
         }
     }
+    // Nearly every trial swept here is accepted, and its update of C reads
+    // row k of M, which is beyond the nearer caches: fetched during the sweep.
+    if (bounds.deciding) prefetchRowOfM(bounds, k);
     sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
     if (!decideSweptTrial(calc, cache, A)) return false;
     if (calc.walk.nAccepted % calc.grid.nG == 0)
-        startStretch(calc, bounds, cache.tables);
+        startStretch(calc, bounds, cache.tables, k, A);
     else if (bounds.deciding)
         followAcceptedMove(calc, bounds, k, A);
     return true;

@@ -170,7 +170,8 @@ template <class Vec, bool CHECK_ZERO_Q>
 }
 
 template <class Vec>
-[[gnu::always_inline]] inline void sweepOneProposalChecking(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
+[[gnu::always_inline]] inline void sweepOneProposalChecking(Calculation& calc, LaneSweep& lane,
+                                                            const TrialTables& tables) {
     if (tables.zeroQInside)
         sweepOneProposalWith<Vec, true>(calc, lane, tables.Q);
     else
@@ -251,7 +252,9 @@ void sweepOneProposalPortable(Calculation& calc, LaneSweep& lane, const TrialTab
     sweepOneProposalChecking<Double2>(calc, lane, tables);
 }
 
-[[gnu::target("avx2")]] void installFcalcAvx2(Calculation& calc, const double sines[], double A) { installFcalc<Double4>(calc, sines, A); }
+[[gnu::target("avx2")]] void installFcalcAvx2(Calculation& calc, const double sines[], double A) {
+    installFcalc<Double4>(calc, sines, A);
+}
 
 void installFcalcPortable(Calculation& calc, const double sines[], double A) { installFcalc<Double2>(calc, sines, A); }
 

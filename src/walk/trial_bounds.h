@@ -19,6 +19,10 @@
 
 namespace vexo {
 
+// C is formed again in full at least every this many stretches of nG
+// accepted moves (walk/bounded_trial.cpp).
+constexpr int32_t REFRESH_STRETCHES = 8;
+
 struct TrialBounds {
     // Whether the tables below are in use: the sines are tabulated and
     // M fits the budget.
@@ -27,6 +31,8 @@ struct TrialBounds {
     // moves, and the passes made in it so far.
     bool deciding = true;
     int64_t stretchPasses = 0;
+    // Stretches since C was last formed in full.
+    int32_t stretchesSinceRefresh = 0;
     int32_t kFirst = 0;
     int32_t rows = 0;
     // Q points in the misfit (Q != 0), and the relative errors of the
@@ -71,6 +77,9 @@ struct TrialBounds {
     double threshold = -HUGE_VAL;
     double thresholdPcur = 0;
     double thresholdKappa = 0;
+    // A lower bound on ln Pcur, for the Pcur beside it.
+    double logPcurLow = 0;
+    double logPcurOf = 0;
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
@@ -87,6 +96,9 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
 // After an accepted move at k of amplitude A, with its exact chi2 and sumQF
 // in the calculation and its F(Q) in Fcalc: O(nG).
 void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A);
+
+// Asks the processor to fetch row k of M, which followAcceptedMove reads.
+void prefetchRowOfM(const TrialBounds& bounds, int32_t k);
 
 // Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
 // in the calculation, is proven rejected when its third draw is u: its ratio is
