@@ -6,12 +6,18 @@
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/probability.h"
+#include "walk/lane_sweep.h"
 #include "walk/swept_trial.h"
 #include "walk/trial_bounds.h"
 
 namespace vexo {
 
 namespace {
+
+void prefetchRow(const double* row, int32_t n) {
+    constexpr int32_t PER_LINE = 64 / sizeof(double);
+    for (int32_t i = 0; i < n; i += PER_LINE) __builtin_prefetch(row + i);
+}
 
 // The exact sweep of the trial at kTrial alone: its chi2 and sumQF into
 // the calculation.
@@ -84,8 +90,24 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     // Nearly every trial swept here is accepted, and its update of C reads
     // row k of M, which is beyond the nearer caches: fetched during the sweep.
     if (bounds.deciding) prefetchRowOfM(bounds, k);
-    sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
-    if (!decideSweptTrial(calc, cache, A)) return false;
+    // A trial that the bounds leave is nearly always accepted: its sweep
+    // installs it, and a rejection puts Fcalc and dFacc back. Its row of
+    // sines is one of hundreds, mostly beyond the nearer caches: asked for
+    // whole before the sweep, it arrives faster than the sweep's own reads
+    // would bring it.
+    LaneSweep sweep;
+    sweep.count = 1;
+    sweep.sines[0] = trialSines(calc, cache.tables, k);
+    prefetchRow(sweep.sines[0], calc.data.nQ + 1);
+    sweep.A[0] = A;
+    sweepAndInstallOneProposal(calc, sweep, cache.tables, cache.instructions, cache.staged);
+    calc.walk.chi2 = sweep.chi2[0];
+    calc.walk.sumQF = sweep.sumQF[0];
+    if (!acceptsSweptTrial(calc, cache)) {
+        restoreStagedFcalc(calc, cache.staged);
+        return false;
+    }
+    installSweptMoveBesideFcalc(calc, cache);
     if (calc.walk.nAccepted % calc.grid.nG == 0)
         startStretch(calc, bounds, cache.tables, k, A);
     else if (bounds.deciding)

@@ -57,6 +57,8 @@ struct PassCache {
     // a = 0..nG-2: the noise's exponential weights (tabulatePairWeights).
     double pairWeights[MAX_POINTS] = {};
     TrialBounds bounds;
+    // Fcalc and dFacc before the bounded method's sweep installed its trial.
+    StagedFcalc staged;
 };
 
 }  // namespace vexo
