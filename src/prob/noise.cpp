@@ -38,7 +38,9 @@ double trialWindowAt(Calculation& calc, int32_t j) {
 }
 
 // The operand order of windowNoise's e1 and e2: the upper point first.
-double pairWeight(Calculation& calc, double lower, double upper) { return guardedExpWithoutLine(calc.settings.powS * std::fabs(upper - lower)); }
+double pairWeight(Calculation& calc, double lower, double upper) {
+    return guardedExpWithoutLine(calc.settings.powS * std::fabs(upper - lower));
+}
 
 [[gnu::always_inline]] inline double usedWeight(Calculation& calc, double weight) {
     if (weight == HUGE_VAL) noteExpOverflow(calc);
@@ -139,6 +141,65 @@ double trialNoiseOfPairWeights(Calculation& calc, const double weights[]) {
         }
     }
     calc.walk.noiseTrial = sum;
+    return sum;
+}
+
+namespace {
+
+// Below this, weights are far from subnormal and from overflow: the
+// library's exponential is within its relative margin of the true one.
+constexpr double NORMAL_WEIGHT_LOW = 1e-300;
+constexpr double NORMAL_WEIGHT_HIGH = 1e300;
+
+// An upper bound on pairWeight(lower, upper) from the weight of the pair
+// as it stands, wOld = pairWeight(lowerOld, upperOld), without an
+// exponential: with x = powS |upper - lower| as pairWeight forms it and d
+// = x - xOld, exp(x) = exp(xOld) exp(d), and for |d| <= 1, exp(d) <= 1 + d
+// + d^2/2 + 0.46 d^3 where d > 0 (the Taylor remainder, e^t d^3/6 for some
+// t between 0 and d, is at most e/6 d^3, and negative where d < 0). The factor
+// 1 + 1e-11 covers the library's margin on both exponentials (1e-12 each,
+// thousands of units in the last place) and the few roundings of the
+// bound. False where the bound does not hold or could not rule out an
+// overflow.
+[[gnu::always_inline]] inline bool pairWeightAbove(Calculation& calc, double lower, double upper, double lowerOld,
+                                                   double upperOld, double wOld, double& high) {
+    if (!(wOld >= NORMAL_WEIGHT_LOW && wOld < NORMAL_WEIGHT_HIGH)) return false;
+    const double x = calc.settings.powS * std::fabs(upper - lower);
+    const double xOld = calc.settings.powS * std::fabs(upperOld - lowerOld);
+    const double d = x - xOld;
+    if (!(std::fabs(d) <= 1)) return false;
+    const double cubic = d > 0 ? 0.46 * (d * (d * d)) : 0;
+    high = wOld * (((1 + d) + 0.5 * (d * d)) + cubic) * (1 + 1e-11);
+    return high < NORMAL_WEIGHT_HIGH;
+}
+
+}  // namespace
+
+double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
+    const int32_t k = calc.walk.kTrial;
+    const double Gk = calc.walk.G[k];
+    Neighbourhood n;
+    fillNeighbourhood(calc, weights, n);
+    // The weights that the trial keeps: a line owed by one of them is the
+    // exact noise's to write.
+    for (int32_t r : {0, 1, 3, 5, 6})
+        if (n.w[r] == HUGE_VAL) return NAN;
+    // The two that it changes, bounded from above; where a pair is beyond
+    // the grid its weight belongs to no window.
+    if (k >= 2 && !pairWeightAbove(calc, n.p[2], n.p[4], n.p[2], Gk, n.w[2], n.w[2])) return NAN;
+    if (k + 2 <= calc.grid.nG && !pairWeightAbove(calc, n.p[4], n.p[6], Gk, n.p[6], n.w[4], n.w[4])) return NAN;
+    // A window's term falls as its weights grow, and every operation here
+    // rounds monotonically: the terms and the sum are at most the exact
+    // noise's, operation by operation.
+    double sum = calc.walk.noiseCur;
+    for (int32_t q = 0; q < 5; ++q) {
+        const int32_t j = k - 2 + q;
+        if (windowExists(calc, j)) {
+            sum = sum - calc.walk.noiseTerm[j];
+            sum =
+                sum + windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
+        }
+    }
     return sum;
 }
 

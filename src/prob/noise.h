@@ -27,6 +27,12 @@ void commitNoise(Calculation& calc);
 void tabulatePairWeights(Calculation& calc, double weights[]);
 // trialNoise, from the weights of the current G.
 double trialNoiseOfPairWeights(Calculation& calc, const double weights[]);
+// A lower bound on what trialNoiseOfPairWeights would give, without its two
+// exponentials, bounding the two weights that the trial changes from above
+// by the ones it replaces; NaN where no bound is made: a weight that owes
+// an overflow line, a large change of an exponent, a weight near the ends
+// of the doubles. Changes nothing and owes no line.
+double trialNoiseLowerBound(Calculation& calc, const double weights[]);
 // commitNoise, from the weights, which then describe the new G.
 void commitNoiseOfPairWeights(Calculation& calc, double weights[]);
 

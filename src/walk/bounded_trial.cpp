@@ -1,5 +1,6 @@
 #include "walk/bounded_trial.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/model_state.h"
@@ -53,6 +54,18 @@ void startStretch(Calculation& calc, TrialBounds& bounds, const TrialTables& tab
     }
 }
 
+// A rejection proven with the trial's noise or a lower bound of it: the
+// generator after the third draw, the trial's sums and noise owed.
+bool rejectionProvenWith(Calculation& calc, PassCache& cache, int32_t k, double A, double noise) {
+    calc.walk.normTrial = normOfTrial(calc);
+    RandomGenerator third = cache.random;
+    const double u = uniform01(third);
+    if (!rejectionProven(calc, cache.bounds, k, A, noise, u)) return false;
+    cache.random = third;
+    cache.bounds.trialSumsOwed = true;
+    return true;
+}
+
 }  // namespace
 
 void prepareBoundedTrials(Calculation& calc, PassCache& cache) {
@@ -74,19 +87,20 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     proposeMoveWithStepFactors(calc, cache.random, cache.tables.stepFactors);
     const int32_t k = calc.walk.kTrial;
     const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
+    // Most trials are proven rejected with a lower bound of their noise,
+    // which takes no exponential; the exact noise is then owed with the sums.
+    bool noiseBounded = false;
+    if (bounds.deciding && calc.weights.miu >= 0) {
+        const double noiseLow = trialNoiseLowerBound(calc, cache.pairWeights);
+        noiseBounded = !std::isnan(noiseLow);
+        if (noiseBounded && rejectionProvenWith(calc, cache, k, A, noiseLow)) return false;
+    }
     const int64_t overflowsBefore = calc.walk.expOverflows;
     trialNoiseOfPairWeights(calc, cache.pairWeights);
     // Where the noise owed an overflow line the trial is left to the sweep.
-    if (bounds.deciding && calc.walk.expOverflows == overflowsBefore) {
-        calc.walk.normTrial = normOfTrial(calc);
-        RandomGenerator third = cache.random;
-        const double u = uniform01(third);
-        if (rejectionProven(calc, bounds, k, A, u)) {
-            cache.random = third;
-            bounds.trialSumsOwed = true;
-            return false;
-        }
-    }
+    if (bounds.deciding && !noiseBounded && calc.walk.expOverflows == overflowsBefore &&
+        rejectionProvenWith(calc, cache, k, A, calc.walk.noiseTrial))
+        return false;
     // Nearly every trial swept here is accepted, and its update of C reads
     // row k of M, which is beyond the nearer caches: fetched during the sweep.
     if (bounds.deciding) prefetchRowOfM(bounds, k);
@@ -121,8 +135,9 @@ void settleBoundedTrial(Calculation& calc, PassCache& cache) {
     const int32_t k = calc.walk.kTrial;
     const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
     sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
-    // Proven free of an overflow line: the rejection proved the exponent
-    // below the limit.
+    // Proven free of an overflow line: the rejection proved every weight of
+    // the noise finite and the exponent below the limit.
+    trialNoiseOfPairWeights(calc, cache.pairWeights);
     calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
 }
 

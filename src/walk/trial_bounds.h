@@ -100,12 +100,13 @@ void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, doubl
 // Asks the processor to fetch row k of M, which followAcceptedMove reads.
 void prefetchRowOfM(const TrialBounds& bounds, int32_t k);
 
-// Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
-// in the calculation, is proven rejected when its third draw is u: its ratio is
-// at most 1 (so u is drawn) and u is at least ratio^kappa as
-// acceptTrialSparingThePower forms them from the exact sums, and its
-// exponential owes no overflow line. Keeps a threshold for the current
-// Pcur in the bounds.
-bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double u);
+// Whether the trial at k of amplitude A, whose normTrial is in the
+// calculation, is proven rejected when its third draw is u and its noise is
+// `noise` (noiseTrial, or with miu >= 0 any lower bound of it: the energy
+// rounds monotonically in it): its ratio is at most 1 (so u is drawn) and u
+// is at least ratio^kappa as acceptTrialSparingThePower forms them from the
+// exact sums, and its exponential owes no overflow line. Keeps a threshold
+// for the current Pcur in the bounds.
+bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u);
 
 }  // namespace vexo
