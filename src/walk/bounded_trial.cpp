@@ -1,5 +1,6 @@
 #include "walk/bounded_trial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -14,6 +15,9 @@
 namespace vexo {
 
 namespace {
+
+// The doubles of a row asked for before its sweep, which asks for the rest.
+constexpr int32_t SWEEP_START_FETCHED = 128;
 
 void prefetchRow(const double* row, int32_t n) {
     constexpr int32_t PER_LINE = 64 / sizeof(double);
@@ -106,13 +110,12 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     if (bounds.deciding) prefetchRowOfM(bounds, k);
     // A trial that the bounds leave is nearly always accepted: its sweep
     // installs it, and a rejection puts Fcalc and dFacc back. Its row of
-    // sines is one of hundreds, mostly beyond the nearer caches: asked for
-    // whole before the sweep, it arrives faster than the sweep's own reads
-    // would bring it.
+    // sines is one of hundreds, mostly beyond the nearer caches: the sweep
+    // asks for it ahead of its reads, and its start is asked for here.
     LaneSweep sweep;
     sweep.count = 1;
     sweep.sines[0] = trialSines(calc, cache.tables, k);
-    prefetchRow(sweep.sines[0], calc.data.nQ + 1);
+    prefetchRow(sweep.sines[0], std::min(calc.data.nQ + 1, SWEEP_START_FETCHED));
     sweep.A[0] = A;
     sweepAndInstallOneProposal(calc, sweep, cache.tables, cache.instructions, cache.staged);
     calc.walk.chi2 = sweep.chi2[0];

@@ -133,6 +133,9 @@ template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
 // INSTALL, the trial F(Q) and the change of dFacc go into Fcalc and dFacc as
 // installFcalc forms them, the old values into `staged`: in the shadow of
 // those additions the install costs next to nothing.
+// How far ahead of the sweep its row of sines is fetched (doubles).
+constexpr int32_t SINES_AHEAD = 128;
+
 template <class Vec, bool CHECK_ZERO_Q, bool INSTALL>
 [[gnu::always_inline]] inline void sweepOneProposalWith(Calculation& calc, LaneSweep& lane, const double* Q,
                                                         StagedFcalc* staged) {
@@ -173,6 +176,9 @@ template <class Vec, bool CHECK_ZERO_Q, bool INSTALL>
         const Vec d = (E - F) / q;
         const Vec squares = d * d;
         if constexpr (INSTALL) {
+            // The row is one of hundreds and mostly beyond the nearer caches:
+            // asked for well ahead of the reads, in the additions' shadow.
+            __builtin_prefetch(sines + i + SINES_AHEAD);
             Vec D;
             std::memcpy(&D, &dFacc[i], sizeof(Vec));
             std::memcpy(&staged->Fcalc[i], &Fc, sizeof(Vec));
