@@ -188,19 +188,25 @@ double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
     // the grid its weight belongs to no window.
     if (k >= 2 && !pairWeightAbove(calc, n.p[2], n.p[4], n.p[2], Gk, n.w[2], n.w[2])) return NAN;
     if (k + 2 <= calc.grid.nG && !pairWeightAbove(calc, n.p[4], n.p[6], Gk, n.p[6], n.w[4], n.w[4])) return NAN;
-    // A window's term falls as its weights grow, and every operation here
-    // rounds monotonically: the terms and the sum are at most the exact
-    // noise's, operation by operation.
-    double sum = calc.walk.noiseCur;
+    // A window's term falls as its weights grow, and its operations round
+    // monotonically: each term is at most the exact noise's. The exact noise
+    // adds its ten terms one by one; here the kept and the new terms are
+    // summed apart, side by side, and the distance of either sum from the
+    // exact one (gamma_10 of the magnitudes, with this sum's own roundings
+    // below 24 u of them) is taken off.
+    double kept = 0;
+    double added = 0;
     for (int32_t q = 0; q < 5; ++q) {
         const int32_t j = k - 2 + q;
         if (windowExists(calc, j)) {
-            sum = sum - calc.walk.noiseTerm[j];
-            sum =
-                sum + windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
+            kept = kept + calc.walk.noiseTerm[j];
+            added = added +
+                    windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
         }
     }
-    return sum;
+    const double noiseCur = calc.walk.noiseCur;
+    constexpr double U = 0x1p-53;
+    return ((noiseCur - kept) + added) - 24 * U * ((std::fabs(noiseCur) + kept) + added);
 }
 
 void commitNoiseOfPairWeights(Calculation& calc, double weights[]) {
