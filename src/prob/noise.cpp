@@ -1,5 +1,6 @@
 #include "prob/noise.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,7 +126,7 @@ void tabulatePairWeights(Calculation& calc, double weights[]) {
     for (int32_t a = 0; a + 2 <= calc.grid.nG; ++a) weights[a] = pairWeight(calc, calc.walk.G[a], calc.walk.G[a + 2]);
 }
 
-double trialNoiseOfPairWeights(Calculation& calc, const double weights[]) {
+double trialNoiseOfPairWeights(Calculation& calc, const double weights[], TrialNoiseTerms* terms) {
     const int32_t k = calc.walk.kTrial;
     Neighbourhood n;
     fillNeighbourhood(calc, weights, n);
@@ -133,15 +134,56 @@ double trialNoiseOfPairWeights(Calculation& calc, const double weights[]) {
     if (k >= 2) n.w[2] = pairWeight(calc, n.p[2], n.p[4]);
     if (k + 2 <= calc.grid.nG) n.w[4] = pairWeight(calc, n.p[4], n.p[6]);
     double sum = calc.walk.noiseCur;
+    double windows[5] = {};
     for (int32_t q = 0; q < 5; ++q) {
         const int32_t j = k - 2 + q;
         if (windowExists(calc, j)) {
+            windows[q] = windowOf(calc, n, q);
             sum = sum - calc.walk.noiseTerm[j];
-            sum = sum + windowOf(calc, n, q);
+            sum = sum + windows[q];
         }
     }
     calc.walk.noiseTrial = sum;
+    if (terms != nullptr) {
+        terms->kTrial = k;
+        terms->Gtrial = std::bit_cast<uint64_t>(calc.walk.Gtrial);
+        terms->w2 = n.w[2];
+        terms->w4 = n.w[4];
+        std::memcpy(terms->windows, windows, sizeof windows);
+        std::memcpy(terms->used, n.w, sizeof n.w);
+    }
     return sum;
+}
+
+void commitNoiseOfPairWeights(Calculation& calc, double weights[], TrialNoiseTerms* terms) {
+    const int32_t k = calc.walk.kTrial;
+    if (terms != nullptr && terms->kTrial == k && terms->Gtrial == std::bit_cast<uint64_t>(calc.walk.Gtrial)) {
+        // The trial's own weights and windows, owing their lines again as
+        // the windows formed anew would.
+        if (k >= 2) weights[k - 2] = terms->w2;
+        if (k + 2 <= calc.grid.nG) weights[k] = terms->w4;
+        for (int32_t q = 0; q < 5; ++q) {
+            const int32_t j = k - 2 + q;
+            if (windowExists(calc, j)) {
+                usedWeight(calc, terms->used[q]);
+                usedWeight(calc, terms->used[q + 2]);
+                calc.walk.noiseTerm[j] = terms->windows[q];
+            }
+        }
+        // They describe the old G: no later commit may take them.
+        terms->kTrial = -1;
+        return;
+    }
+    if (k >= 2) weights[k - 2] = pairWeight(calc, calc.walk.G[k - 2], calc.walk.Gtrial);
+    if (k + 2 <= calc.grid.nG) weights[k] = pairWeight(calc, calc.walk.Gtrial, calc.walk.G[k + 2]);
+    Neighbourhood n;
+    fillNeighbourhood(calc, weights, n);
+    for (int32_t q = 0; q < 5; ++q) {
+        const int32_t j = k - 2 + q;
+        if (windowExists(calc, j)) {
+            calc.walk.noiseTerm[j] = windowOf(calc, n, q);
+        }
+    }
 }
 
 namespace {
@@ -207,20 +249,6 @@ double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
     const double noiseCur = calc.walk.noiseCur;
     constexpr double U = 0x1p-53;
     return ((noiseCur - kept) + added) - 24 * U * ((std::fabs(noiseCur) + kept) + added);
-}
-
-void commitNoiseOfPairWeights(Calculation& calc, double weights[]) {
-    const int32_t k = calc.walk.kTrial;
-    if (k >= 2) weights[k - 2] = pairWeight(calc, calc.walk.G[k - 2], calc.walk.Gtrial);
-    if (k + 2 <= calc.grid.nG) weights[k] = pairWeight(calc, calc.walk.Gtrial, calc.walk.G[k + 2]);
-    Neighbourhood n;
-    fillNeighbourhood(calc, weights, n);
-    for (int32_t q = 0; q < 5; ++q) {
-        const int32_t j = k - 2 + q;
-        if (windowExists(calc, j)) {
-            calc.walk.noiseTerm[j] = windowOf(calc, n, q);
-        }
-    }
 }
 
 }  // namespace vexo

@@ -100,7 +100,7 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
         if (noiseBounded && rejectionProvenWith(calc, cache, k, A, noiseLow)) return false;
     }
     const int64_t overflowsBefore = calc.walk.expOverflows;
-    trialNoiseOfPairWeights(calc, cache.pairWeights);
+    trialNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     // Where the noise owed an overflow line the trial is left to the sweep.
     if (bounds.deciding && !noiseBounded && calc.walk.expOverflows == overflowsBefore &&
         rejectionProvenWith(calc, cache, k, A, calc.walk.noiseTrial))
@@ -140,7 +140,7 @@ void settleBoundedTrial(Calculation& calc, PassCache& cache) {
     sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
     // Proven free of an overflow line: the rejection proved every weight of
     // the noise finite and the exponent below the limit.
-    trialNoiseOfPairWeights(calc, cache.pairWeights);
+    trialNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
 }
 

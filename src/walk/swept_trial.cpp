@@ -60,7 +60,7 @@ bool makeSweptTrial(Calculation& calc, PassCache& cache) {
     calc.walk.chi2 = proposal.chi2;
     calc.walk.sumQF = proposal.sumQF;
     cache.random = proposal.randomAfterProposal;
-    trialNoiseOfPairWeights(calc, cache.pairWeights);
+    trialNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     return decideSweptTrial(calc, cache, proposal.A);
 }
 
@@ -82,7 +82,7 @@ void installSweptMoveBesideFcalc(Calculation& calc, PassCache& cache) {
     dropSweptTrialsAhead(cache);
     installAcceptedTerms(calc);
     accumulateSweptAverage(calc, cache.instructions);
-    commitNoiseOfPairWeights(calc, cache.pairWeights);
+    commitNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
 }
 
 }  // namespace vexo
