@@ -224,8 +224,9 @@ double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
     fillNeighbourhood(calc, weights, n);
     // The weights that the trial keeps: a line owed by one of them is the
     // exact noise's to write.
-    for (int32_t r : {0, 1, 3, 5, 6})
-        if (n.w[r] == HUGE_VAL) return NAN;
+    if ((n.w[0] == HUGE_VAL) | (n.w[1] == HUGE_VAL) | (n.w[3] == HUGE_VAL) | (n.w[5] == HUGE_VAL) |
+        (n.w[6] == HUGE_VAL))
+        return NAN;
     // The two that it changes, bounded from above; where a pair is beyond
     // the grid its weight belongs to no window.
     if (k >= 2 && !pairWeightAbove(calc, n.p[2], n.p[4], n.p[2], Gk, n.w[2], n.w[2])) return NAN;
@@ -238,13 +239,18 @@ double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
     // below 24 u of them) is taken off.
     double kept = 0;
     double added = 0;
-    for (int32_t q = 0; q < 5; ++q) {
-        const int32_t j = k - 2 + q;
-        if (windowExists(calc, j)) {
-            kept = kept + calc.walk.noiseTerm[j];
-            added = added +
-                    windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
-        }
+    const auto addWindow = [&](int32_t q) {
+        kept = kept + calc.walk.noiseTerm[k - 2 + q];
+        added =
+            added + windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
+    };
+    if (k >= 4 && k + 4 <= calc.grid.nG) {
+        // Away from the ends all five windows exist.
+#pragma GCC unroll 5
+        for (int32_t q = 0; q < 5; ++q) addWindow(q);
+    } else {
+        for (int32_t q = 0; q < 5; ++q)
+            if (windowExists(calc, k - 2 + q)) addWindow(q);
     }
     const double noiseCur = calc.walk.noiseCur;
     constexpr double U = 0x1p-53;
