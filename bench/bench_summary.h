@@ -61,6 +61,25 @@ inline std::string acceptedMoveBenchmarkName(const BenchWalk& walk, AcceptedMove
 // "example/<method>": one whole batch run of the bundled example per iteration.
 inline std::string exampleBenchmarkName(TrialMethod method) { return std::string("example/") + methodName(method); }
 
+// A whole batch run on a grid of its own: synthetic data with a ripple on
+// nQ + 1 points from Qmin to Qmax, R = 0 .. Rmax in steps of 0.05, NMCS
+// accepted steps, the sample's other values.
+struct BenchRun {
+    int32_t nQ;
+    double Qmin;
+    double Qmax;
+    int Rmax;
+    int NMCS;
+    const char* name;
+};
+
+const BenchRun BENCH_RUN = {999, 0.4, 12, 20, 100000, "999x400"};
+
+// "whole-run/<method>/<case>": one batch run per iteration.
+inline std::string wholeRunBenchmarkName(TrialMethod method) {
+    return std::string("whole-run/") + methodName(method) + "/" + BENCH_RUN.name;
+}
+
 // The full transforms of a run, the trial tables and their bounds, on the
 // example's grid.
 enum class StartUpPart { directTransform, FofG, trialTables, trialBounds };

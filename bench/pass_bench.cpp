@@ -90,7 +90,8 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
 // What an accepted move costs whatever the trials cost: the exact sweep of
 // its trial (one dependent addition and one division a point, in their
 // fixed order), the install of its F(Q), and then the running average, the
-// bounds' update of C and its share of C's refresh (every nG accepted moves).
+// bounds' update of C and its share of C's refresh (every REFRESH_STRETCHES
+// stretches of nG accepted moves).
 // At a given acceptance it bounds a method's rate from below.
 void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork work) {
     setUpWalk({walk.nQ, walk.nG, true, 0});
@@ -114,7 +115,7 @@ void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork 
             accumulateSweptAverage(calc, cache->instructions);
             calc.walk.chi2 = sweep.chi2[0];
             calc.walk.sumQF = sweep.sumQF[0];
-            if ((moves + 1) % calc.grid.nG == 0)
+            if ((moves + 1) % (int64_t{REFRESH_STRETCHES} * calc.grid.nG) == 0)
                 refreshTrialBounds(calc, cache->bounds, cache->tables);
             else
                 followAcceptedMove(calc, cache->bounds, k, A);

@@ -1,5 +1,6 @@
 #include "prob/noise.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +39,9 @@ double trialWindowAt(Calculation& calc, int32_t j) {
 }
 
 // The operand order of windowNoise's e1 and e2: the upper point first.
-double pairWeight(Calculation& calc, double lower, double upper) { return guardedExpWithoutLine(calc.settings.powS * std::fabs(upper - lower)); }
+double pairWeight(Calculation& calc, double lower, double upper) {
+    return guardedExpWithoutLine(calc.settings.powS * std::fabs(upper - lower));
+}
 
 [[gnu::always_inline]] inline double usedWeight(Calculation& calc, double weight) {
     if (weight == HUGE_VAL) noteExpOverflow(calc);
@@ -123,7 +126,7 @@ void tabulatePairWeights(Calculation& calc, double weights[]) {
     for (int32_t a = 0; a + 2 <= calc.grid.nG; ++a) weights[a] = pairWeight(calc, calc.walk.G[a], calc.walk.G[a + 2]);
 }
 
-double trialNoiseOfPairWeights(Calculation& calc, const double weights[]) {
+double trialNoiseOfPairWeights(Calculation& calc, const double weights[], TrialNoiseTerms* terms) {
     const int32_t k = calc.walk.kTrial;
     Neighbourhood n;
     fillNeighbourhood(calc, weights, n);
@@ -131,19 +134,46 @@ double trialNoiseOfPairWeights(Calculation& calc, const double weights[]) {
     if (k >= 2) n.w[2] = pairWeight(calc, n.p[2], n.p[4]);
     if (k + 2 <= calc.grid.nG) n.w[4] = pairWeight(calc, n.p[4], n.p[6]);
     double sum = calc.walk.noiseCur;
+    double windows[5] = {};
     for (int32_t q = 0; q < 5; ++q) {
         const int32_t j = k - 2 + q;
         if (windowExists(calc, j)) {
+            windows[q] = windowOf(calc, n, q);
             sum = sum - calc.walk.noiseTerm[j];
-            sum = sum + windowOf(calc, n, q);
+            sum = sum + windows[q];
         }
     }
     calc.walk.noiseTrial = sum;
+    if (terms != nullptr) {
+        terms->kTrial = k;
+        terms->Gtrial = std::bit_cast<uint64_t>(calc.walk.Gtrial);
+        terms->w2 = n.w[2];
+        terms->w4 = n.w[4];
+        std::memcpy(terms->windows, windows, sizeof windows);
+        std::memcpy(terms->used, n.w, sizeof n.w);
+    }
     return sum;
 }
 
-void commitNoiseOfPairWeights(Calculation& calc, double weights[]) {
+void commitNoiseOfPairWeights(Calculation& calc, double weights[], TrialNoiseTerms* terms) {
     const int32_t k = calc.walk.kTrial;
+    if (terms != nullptr && terms->kTrial == k && terms->Gtrial == std::bit_cast<uint64_t>(calc.walk.Gtrial)) {
+        // The trial's own weights and windows, owing their lines again as
+        // the windows formed anew would.
+        if (k >= 2) weights[k - 2] = terms->w2;
+        if (k + 2 <= calc.grid.nG) weights[k] = terms->w4;
+        for (int32_t q = 0; q < 5; ++q) {
+            const int32_t j = k - 2 + q;
+            if (windowExists(calc, j)) {
+                usedWeight(calc, terms->used[q]);
+                usedWeight(calc, terms->used[q + 2]);
+                calc.walk.noiseTerm[j] = terms->windows[q];
+            }
+        }
+        // They describe the old G: no later commit may take them.
+        terms->kTrial = -1;
+        return;
+    }
     if (k >= 2) weights[k - 2] = pairWeight(calc, calc.walk.G[k - 2], calc.walk.Gtrial);
     if (k + 2 <= calc.grid.nG) weights[k] = pairWeight(calc, calc.walk.Gtrial, calc.walk.G[k + 2]);
     Neighbourhood n;
@@ -154,6 +184,77 @@ void commitNoiseOfPairWeights(Calculation& calc, double weights[]) {
             calc.walk.noiseTerm[j] = windowOf(calc, n, q);
         }
     }
+}
+
+namespace {
+
+// Below this, weights are far from subnormal and from overflow: the
+// library's exponential is within its relative margin of the true one.
+constexpr double NORMAL_WEIGHT_LOW = 1e-300;
+constexpr double NORMAL_WEIGHT_HIGH = 1e300;
+
+// An upper bound on pairWeight(lower, upper) from the weight of the pair
+// as it stands, wOld = pairWeight(lowerOld, upperOld), without an
+// exponential: with x = powS |upper - lower| as pairWeight forms it and d
+// = x - xOld, exp(x) = exp(xOld) exp(d), and for |d| <= 1, exp(d) <= 1 + d
+// + d^2/2 + 0.46 d^3 where d > 0 (the Taylor remainder, e^t d^3/6 for some
+// t between 0 and d, is at most e/6 d^3, and negative where d < 0). The factor
+// 1 + 1e-11 covers the library's margin on both exponentials (1e-12 each,
+// thousands of units in the last place) and the few roundings of the
+// bound. False where the bound does not hold or could not rule out an
+// overflow.
+[[gnu::always_inline]] inline bool pairWeightAbove(Calculation& calc, double lower, double upper, double lowerOld,
+                                                   double upperOld, double wOld, double& high) {
+    if (!(wOld >= NORMAL_WEIGHT_LOW && wOld < NORMAL_WEIGHT_HIGH)) return false;
+    const double x = calc.settings.powS * std::fabs(upper - lower);
+    const double xOld = calc.settings.powS * std::fabs(upperOld - lowerOld);
+    const double d = x - xOld;
+    if (!(std::fabs(d) <= 1)) return false;
+    const double cubic = d > 0 ? 0.46 * (d * (d * d)) : 0;
+    high = wOld * (((1 + d) + 0.5 * (d * d)) + cubic) * (1 + 1e-11);
+    return high < NORMAL_WEIGHT_HIGH;
+}
+
+}  // namespace
+
+double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
+    const int32_t k = calc.walk.kTrial;
+    const double Gk = calc.walk.G[k];
+    Neighbourhood n;
+    fillNeighbourhood(calc, weights, n);
+    // The weights that the trial keeps: a line owed by one of them is the
+    // exact noise's to write.
+    if ((n.w[0] == HUGE_VAL) | (n.w[1] == HUGE_VAL) | (n.w[3] == HUGE_VAL) | (n.w[5] == HUGE_VAL) |
+        (n.w[6] == HUGE_VAL))
+        return NAN;
+    // The two that it changes, bounded from above; where a pair is beyond
+    // the grid its weight belongs to no window.
+    if (k >= 2 && !pairWeightAbove(calc, n.p[2], n.p[4], n.p[2], Gk, n.w[2], n.w[2])) return NAN;
+    if (k + 2 <= calc.grid.nG && !pairWeightAbove(calc, n.p[4], n.p[6], Gk, n.p[6], n.w[4], n.w[4])) return NAN;
+    // A window's term falls as its weights grow, and its operations round
+    // monotonically: each term is at most the exact noise's. The exact noise
+    // adds its ten terms one by one; here the kept and the new terms are
+    // summed apart, side by side, and the distance of either sum from the
+    // exact one (gamma_10 of the magnitudes, with this sum's own roundings
+    // below 24 u of them) is taken off.
+    double kept = 0;
+    double added = 0;
+    const auto addWindow = [&](int32_t q) {
+        kept = kept + calc.walk.noiseTerm[k - 2 + q];
+        added =
+            added + windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
+    };
+    if (k >= 4 && k + 4 <= calc.grid.nG) {
+        // Away from the ends all five windows exist.
+#pragma GCC unroll 5
+        for (int32_t q = 0; q < 5; ++q) addWindow(q);
+    } else {
+        for (int32_t q = 0; q < 5; ++q)
+            if (windowExists(calc, k - 2 + q)) addWindow(q);
+    }
+    const double noiseCur = calc.walk.noiseCur;
+    constexpr double U = 0x1p-53;
+    return ((noiseCur - kept) + added) - 24 * U * ((std::fabs(noiseCur) + kept) + added);
 }
 
 }  // namespace vexo

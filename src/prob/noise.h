@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "model/model_state.h"
 // The five-point smoothness ("noise") term of G(R).
 
@@ -25,9 +27,30 @@ void commitNoise(Calculation& calc);
 // exponential would owe, so the results and the lines are trialNoise's
 // and commitNoise's.
 void tabulatePairWeights(Calculation& calc, double weights[]);
-// trialNoise, from the weights of the current G.
-double trialNoiseOfPairWeights(Calculation& calc, const double weights[]);
-// commitNoise, from the weights, which then describe the new G.
-void commitNoiseOfPairWeights(Calculation& calc, double weights[]);
+// What trialNoiseOfPairWeights formed for a trial at kTrial with Gtrial
+// (its bits): the two new weights, the weights its windows used and the
+// windows, for commitNoiseOfPairWeights to install without forming them again.
+struct TrialNoiseTerms {
+    int32_t kTrial = -1;
+    uint64_t Gtrial = 0;
+    double w2 = 0;
+    double w4 = 0;
+    double used[7] = {};
+    double windows[5] = {};
+};
+// trialNoise, from the weights of the current G; with `terms`, also what
+// the commit of the same trial reuses.
+double trialNoiseOfPairWeights(Calculation& calc, const double weights[], TrialNoiseTerms* terms = nullptr);
+// A lower bound on what trialNoiseOfPairWeights would give, without its two
+// exponentials, bounding the two weights that the trial changes from above
+// by the ones it replaces; NaN where no bound is made: a weight that owes
+// an overflow line, a large change of an exponent, a weight near the ends
+// of the doubles. Changes nothing and owes no line.
+double trialNoiseLowerBound(Calculation& calc, const double weights[]);
+// commitNoise, from the weights, which then describe the new G; from the
+// trial's terms where they are the same trial's (kTrial and Gtrial: G and
+// the weights have not changed since), to the same bits and lines. The
+// terms are used up.
+void commitNoiseOfPairWeights(Calculation& calc, double weights[], TrialNoiseTerms* terms = nullptr);
 
 }  // namespace vexo

@@ -1,17 +1,28 @@
 #include "walk/bounded_trial.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "model/model_state.h"
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/probability.h"
+#include "walk/lane_sweep.h"
 #include "walk/swept_trial.h"
 #include "walk/trial_bounds.h"
 
 namespace vexo {
 
 namespace {
+
+// The doubles of a row asked for before its sweep, which asks for the rest.
+constexpr int32_t SWEEP_START_FETCHED = 128;
+
+void prefetchRow(const double* row, int32_t n) {
+    constexpr int32_t PER_LINE = 64 / sizeof(double);
+    for (int32_t i = 0; i < n; i += PER_LINE) __builtin_prefetch(row + i);
+}
 
 // The exact sweep of the trial at kTrial alone: its chi2 and sumQF into
 // the calculation.
@@ -25,15 +36,38 @@ void sweepTrial(Calculation& calc, PassCache& cache, const double sines[], doubl
     calc.walk.sumQF = sweep.sumQF[0];
 }
 
-// At every nG accepted moves. The bounds pay where most trials are
-// rejected: a rejection they prove saves a sweep, but every accepted move
-// costs the update of C and its share of the refresh, about what a sweep
-// costs. Where three moves in four or more were accepted in the stretch
-// that ends, the next one sweeps every trial; the decisions are the same.
-void startStretch(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
+// At every nG accepted moves, the move at k of amplitude A among them. The
+// bounds pay where most trials are rejected: a rejection they prove saves a
+// sweep, but every accepted move costs the update of C, about what a sweep
+// costs. Where three moves in four or more were accepted in the stretch that
+// ends, the next one sweeps every trial; the decisions are the same. C is
+// formed again in full when a stretch that decides follows one that did not
+// (C was not followed there), and otherwise every REFRESH_STRETCHES
+// stretches: between refreshes its error bound only grows by a few units in
+// the last place per move, far below what a decision turns on.
+void startStretch(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, int32_t k, double A) {
+    const bool followed = bounds.deciding;
     bounds.deciding = bounds.stretchPasses * 3 > int64_t{4} * calc.grid.nG;
     bounds.stretchPasses = 0;
-    if (bounds.deciding) refreshTrialBounds(calc, bounds, tables);
+    if (!bounds.deciding) return;
+    if (followed && bounds.stretchesSinceRefresh + 1 < REFRESH_STRETCHES) {
+        followAcceptedMove(calc, bounds, k, A);
+        bounds.stretchesSinceRefresh = bounds.stretchesSinceRefresh + 1;
+    } else {
+        refreshTrialBounds(calc, bounds, tables);
+    }
+}
+
+// A rejection proven with the trial's noise or a lower bound of it: the
+// generator after the third draw, the trial's sums and noise owed.
+bool rejectionProvenWith(Calculation& calc, PassCache& cache, int32_t k, double A, double noise) {
+    calc.walk.normTrial = normOfTrial(calc);
+    RandomGenerator third = cache.random;
+    const double u = uniform01(third);
+    if (!rejectionProven(calc, cache.bounds, k, A, noise, u)) return false;
+    cache.random = third;
+    cache.bounds.trialSumsOwed = true;
+    return true;
 }
 
 }  // namespace
@@ -57,23 +91,42 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     proposeMoveWithStepFactors(calc, cache.random, cache.tables.stepFactors);
     const int32_t k = calc.walk.kTrial;
     const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
-    const int64_t overflowsBefore = calc.walk.expOverflows;
-    trialNoiseOfPairWeights(calc, cache.pairWeights);
-    // Where the noise owed an overflow line the trial is left to the sweep.
-    if (bounds.deciding && calc.walk.expOverflows == overflowsBefore) {
-        calc.walk.normTrial = normOfTrial(calc);
-        RandomGenerator third = cache.random;
-        const double u = uniform01(third);
-        if (rejectionProven(calc, bounds, k, A, u)) {
-            cache.random = third;
-            bounds.trialSumsOwed = true;
-            return false;
-        }
+    // Most trials are proven rejected with a lower bound of their noise,
+    // which takes no exponential; the exact noise is then owed with the sums.
+    bool noiseBounded = false;
+    if (bounds.deciding && calc.weights.miu >= 0) {
+        const double noiseLow = trialNoiseLowerBound(calc, cache.pairWeights);
+        noiseBounded = !std::isnan(noiseLow);
+        if (noiseBounded && rejectionProvenWith(calc, cache, k, A, noiseLow)) return false;
     }
-    sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
-    if (!decideSweptTrial(calc, cache, A)) return false;
+    const int64_t overflowsBefore = calc.walk.expOverflows;
+    trialNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
+    // Where the noise owed an overflow line the trial is left to the sweep.
+    if (bounds.deciding && !noiseBounded && calc.walk.expOverflows == overflowsBefore &&
+        rejectionProvenWith(calc, cache, k, A, calc.walk.noiseTrial))
+        return false;
+    // Nearly every trial swept here is accepted, and its update of C reads
+    // row k of M, which is beyond the nearer caches: fetched during the sweep.
+    if (bounds.deciding) prefetchRowOfM(bounds, k);
+    // A trial that the bounds leave is nearly always accepted: its sweep
+    // installs it, and a rejection puts Fcalc and dFacc back. Its row of
+    // sines is one of hundreds, mostly beyond the nearer caches: the sweep
+    // asks for it ahead of its reads, and its start is asked for here.
+    LaneSweep sweep;
+    sweep.count = 1;
+    sweep.sines[0] = trialSines(calc, cache.tables, k);
+    prefetchRow(sweep.sines[0], std::min(calc.data.nQ + 1, SWEEP_START_FETCHED));
+    sweep.A[0] = A;
+    sweepAndInstallOneProposal(calc, sweep, cache.tables, cache.instructions, cache.staged);
+    calc.walk.chi2 = sweep.chi2[0];
+    calc.walk.sumQF = sweep.sumQF[0];
+    if (!acceptsSweptTrial(calc, cache)) {
+        restoreStagedFcalc(calc, cache.staged);
+        return false;
+    }
+    installSweptMoveBesideFcalc(calc, cache);
     if (calc.walk.nAccepted % calc.grid.nG == 0)
-        startStretch(calc, bounds, cache.tables);
+        startStretch(calc, bounds, cache.tables, k, A);
     else if (bounds.deciding)
         followAcceptedMove(calc, bounds, k, A);
     return true;
@@ -85,8 +138,9 @@ void settleBoundedTrial(Calculation& calc, PassCache& cache) {
     const int32_t k = calc.walk.kTrial;
     const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
     sweepTrial(calc, cache, trialSines(calc, cache.tables, k), A);
-    // Proven free of an overflow line: the rejection proved the exponent
-    // below the limit.
+    // Proven free of an overflow line: the rejection proved every weight of
+    // the noise finite and the exponent below the limit.
+    trialNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
 }
 

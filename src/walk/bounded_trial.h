@@ -8,9 +8,11 @@
 // tables are not made, the trials are the lanes'.
 //
 // A trial rejected from its bounds owes its chi2, sumQF and Ptrial, which
-// only its exact sums give: nothing reads them before the next trial writes
-// them again, except whatever looks at the calculation between trials, which
-// calls settleBoundedTrial first (the end of the loop, a graph screen).
+// only its exact sums give, and its noiseTrial, which the bounds take from a
+// lower bound without exponentials: nothing reads them before the next trial
+// writes them again, except whatever looks at the calculation between
+// trials, which calls settleBoundedTrial first (the end of the loop, a graph
+// screen).
 
 #include "model/model_state.h"
 #include "walk/pass_cache.h"
@@ -26,8 +28,8 @@ void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache);
 // Returns whether the move was accepted (and installed).
 bool makeBoundedTrial(Calculation& calc, PassCache& cache);
 
-// Puts the exact chi2, sumQF and Ptrial of the last trial in the calculation if
-// it was rejected from its bounds.
+// Puts the exact chi2, sumQF, noiseTrial and Ptrial of the last trial in the
+// calculation if it was rejected from its bounds.
 void settleBoundedTrial(Calculation& calc, PassCache& cache);
 
 }  // namespace vexo

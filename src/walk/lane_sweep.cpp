@@ -1,5 +1,6 @@
 #include "walk/lane_sweep.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -128,16 +129,33 @@ template <class Vec, int GROUPS, bool CHECK_ZERO_Q>
 // The sweep of one proposal, the same sums in the same order as one lane:
 // its terms of WIDTH points at a time are formed element by element in a
 // register, and only the two running sums go point by point. They bound the
-// sweep by the latency of an addition rather than by the divisions.
-template <class Vec, bool CHECK_ZERO_Q>
-[[gnu::always_inline]] inline void sweepOneProposalWith(Calculation& calc, LaneSweep& lane, const double* Q) {
+// sweep by the latency of an addition rather than by the divisions. With
+// INSTALL, the trial F(Q) and the change of dFacc go into Fcalc and dFacc as
+// installFcalc forms them, the old values into `staged`: in the shadow of
+// those additions the install costs next to nothing.
+// How far ahead of the sweep its row of sines is fetched (doubles).
+constexpr int32_t SINES_AHEAD = 128;
+
+template <class Vec, bool CHECK_ZERO_Q, bool INSTALL>
+[[gnu::always_inline]] inline void sweepOneProposalWith(Calculation& calc, LaneSweep& lane, const double* Q,
+                                                        StagedFcalc* staged) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    const double* Fcalc = calc.walk.Fcalc;
+    double* Fcalc = calc.walk.Fcalc;
+    double* dFacc = calc.walk.dFacc;
     const double* Fexp = calc.data.Fexp;
     const double* sines = lane.sines[0];
     const double A = lane.A[0];
     const int32_t nQ = calc.data.nQ;
     const PointArrays arrays = {Fcalc, Fexp, Q};
+    // One point of the install, where it is not done WIDTH points at a time.
+    const auto installPoint = [&](int32_t i, double F) {
+        if constexpr (INSTALL) {
+            staged->Fcalc[i] = Fcalc[i];
+            staged->dFacc[i] = dFacc[i];
+            dFacc[i] = (F - Fcalc[i]) + dFacc[i];
+            Fcalc[i] = F;
+        }
+    };
     const double F0 = Fcalc[0] + A * sines[0];
     const double Flast = Fcalc[nQ] + A * sines[nQ];
     double chi2 = 0;
@@ -157,24 +175,44 @@ template <class Vec, bool CHECK_ZERO_Q>
         const Vec QF = q * F;
         const Vec d = (E - F) / q;
         const Vec squares = d * d;
+        if constexpr (INSTALL) {
+            // The row is one of hundreds and mostly beyond the nearer caches:
+            // asked for well ahead of the reads, in the additions' shadow.
+            __builtin_prefetch(sines + i + SINES_AHEAD);
+            Vec D;
+            std::memcpy(&D, &dFacc[i], sizeof(Vec));
+            std::memcpy(&staged->Fcalc[i], &Fc, sizeof(Vec));
+            std::memcpy(&staged->dFacc[i], &D, sizeof(Vec));
+            D = (F - Fc) + D;
+            std::memcpy(&dFacc[i], &D, sizeof(Vec));
+            std::memcpy(&Fcalc[i], &F, sizeof(Vec));
+        }
 #pragma GCC unroll 4
         for (int j = 0; j < WIDTH; ++j) {
             s = s + QF[j];
             if (!CHECK_ZERO_Q || q[j] != 0) chi2 = chi2 + squares[j];
         }
     }
-    for (; i < nQ; ++i) addPoint<double, CHECK_ZERO_Q>(arrays, i, sines[i], A, chi2, s);
+    for (; i < nQ; ++i) {
+        const double F = Fcalc[i] + A * sines[i];
+        s = s + Q[i] * F;
+        addMisfit<double, CHECK_ZERO_Q>(arrays, i, F, chi2);
+        installPoint(i, F);
+    }
     if (nQ > 0) addMisfit<double, true>(arrays, nQ, Flast, chi2);
+    installPoint(0, F0);
+    if (nQ > 0) installPoint(nQ, Flast);
     lane.chi2[0] = chi2;
     lane.sumQF[0] = s * calc.data.dQ;
 }
 
-template <class Vec>
-[[gnu::always_inline]] inline void sweepOneProposalChecking(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
+template <class Vec, bool INSTALL>
+[[gnu::always_inline]] inline void sweepOneProposalChecking(Calculation& calc, LaneSweep& lane,
+                                                            const TrialTables& tables, StagedFcalc* staged) {
     if (tables.zeroQInside)
-        sweepOneProposalWith<Vec, true>(calc, lane, tables.Q);
+        sweepOneProposalWith<Vec, true, INSTALL>(calc, lane, tables.Q, staged);
     else
-        sweepOneProposalWith<Vec, false>(calc, lane, tables.Q);
+        sweepOneProposalWith<Vec, false, INSTALL>(calc, lane, tables.Q, staged);
 }
 
 // Element by element, WIDTH points at a time.
@@ -244,14 +282,25 @@ void sweepLanesPortable(Calculation& calc, LaneSweep& lanes, const TrialTables& 
 }
 
 [[gnu::target("avx2")]] void sweepOneProposalAvx2(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
-    sweepOneProposalChecking<Double4>(calc, lane, tables);
+    sweepOneProposalChecking<Double4, false>(calc, lane, tables, nullptr);
 }
 
 void sweepOneProposalPortable(Calculation& calc, LaneSweep& lane, const TrialTables& tables) {
-    sweepOneProposalChecking<Double2>(calc, lane, tables);
+    sweepOneProposalChecking<Double2, false>(calc, lane, tables, nullptr);
 }
 
-[[gnu::target("avx2")]] void installFcalcAvx2(Calculation& calc, const double sines[], double A) { installFcalc<Double4>(calc, sines, A); }
+[[gnu::target("avx2")]] void sweepAndInstallAvx2(Calculation& calc, LaneSweep& lane, const TrialTables& tables,
+                                                 StagedFcalc& staged) {
+    sweepOneProposalChecking<Double4, true>(calc, lane, tables, &staged);
+}
+
+void sweepAndInstallPortable(Calculation& calc, LaneSweep& lane, const TrialTables& tables, StagedFcalc& staged) {
+    sweepOneProposalChecking<Double2, true>(calc, lane, tables, &staged);
+}
+
+[[gnu::target("avx2")]] void installFcalcAvx2(Calculation& calc, const double sines[], double A) {
+    installFcalc<Double4>(calc, sines, A);
+}
 
 void installFcalcPortable(Calculation& calc, const double sines[], double A) { installFcalc<Double2>(calc, sines, A); }
 
@@ -280,6 +329,20 @@ void sweepLanes(Calculation& calc, LaneSweep& lanes, const TrialTables& tables, 
         sweepLanesAvx2(calc, lanes, tables);
     else
         sweepLanesPortable(calc, lanes, tables);
+}
+
+void sweepAndInstallOneProposal(Calculation& calc, LaneSweep& lane, const TrialTables& tables,
+                                LaneInstructions instructions, StagedFcalc& staged) {
+    if (instructions == LaneInstructions::avx2)
+        sweepAndInstallAvx2(calc, lane, tables, staged);
+    else
+        sweepAndInstallPortable(calc, lane, tables, staged);
+}
+
+void restoreStagedFcalc(Calculation& calc, const StagedFcalc& staged) {
+    const std::size_t bytes = (static_cast<std::size_t>(calc.data.nQ) + 1) * sizeof(double);
+    std::memcpy(calc.walk.Fcalc, staged.Fcalc, bytes);
+    std::memcpy(calc.walk.dFacc, staged.dFacc, bytes);
 }
 
 void installSweptFcalc(Calculation& calc, const double sines[], double A, LaneInstructions instructions) {

@@ -41,6 +41,20 @@ struct LaneSweep {
 // running Q of the tables.
 void sweepLanes(Calculation& calc, LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions);
 
+// Fcalc and dFacc as they were before a sweep that installed its trial.
+struct StagedFcalc {
+    double Fcalc[MAX_POINTS] = {};
+    double dFacc[MAX_POINTS] = {};
+};
+
+// The sweep of one proposal (lane.count = 1) that also installs its trial
+// F(Q) as installSweptFcalc would, to the bit, keeping the old Fcalc and
+// dFacc in `staged`: for a trial that is most likely accepted. A rejected
+// one is undone by restoreStagedFcalc.
+void sweepAndInstallOneProposal(Calculation& calc, LaneSweep& lane, const TrialTables& tables,
+                                LaneInstructions instructions, StagedFcalc& staged);
+void restoreStagedFcalc(Calculation& calc, const StagedFcalc& staged);
+
 // An accepted move: its trial F(Q) Fcalc + A*sines, formed again by the
 // sweep's operations (the same bits), into Fcalc, and the change added to
 // dFacc as the literal trial forms it, (F - Fcalc) + dFacc.

@@ -20,7 +20,8 @@ bool makeLiteralTrial(Calculation& calc, RandomGenerator& random) {
         restoreFcalc(calc);
         return false;
     }
-    for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.dFacc[i] = (calc.walk.Fcalc[i] - calc.walk.Fsave[i]) + calc.walk.dFacc[i];
+    for (int32_t i = 0; i <= calc.data.nQ; ++i)
+        calc.walk.dFacc[i] = (calc.walk.Fcalc[i] - calc.walk.Fsave[i]) + calc.walk.dFacc[i];
     installAcceptedTerms(calc);
     accumulateAverage(calc);
     commitNoise(calc);

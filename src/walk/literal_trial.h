@@ -2,8 +2,8 @@
 // The trial as the loop first made it, operation by operation: the
 // reference that the swept trials must match to the bit.
 
-#include "prob/random.h"
 #include "model/model_state.h"
+#include "prob/random.h"
 
 namespace vexo {
 

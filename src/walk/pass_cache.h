@@ -6,6 +6,7 @@
 
 #include "model/model_state.h"
 #include "model/trial_tables.h"
+#include "prob/noise.h"
 #include "prob/random.h"
 #include "walk/lane_sweep.h"
 #include "walk/trial_bounds.h"
@@ -56,7 +57,11 @@ struct PassCache {
     // pairWeights[a] = guardedExp(calc, powS*|G[a+2] - G[a]|) of the current G,
     // a = 0..nG-2: the noise's exponential weights (tabulatePairWeights).
     double pairWeights[MAX_POINTS] = {};
+    // The last trial's noise terms, which its commit reuses.
+    TrialNoiseTerms trialNoise;
     TrialBounds bounds;
+    // Fcalc and dFacc before the bounded method's sweep installed its trial.
+    StagedFcalc staged;
 };
 
 }  // namespace vexo

@@ -60,21 +60,29 @@ bool makeSweptTrial(Calculation& calc, PassCache& cache) {
     calc.walk.chi2 = proposal.chi2;
     calc.walk.sumQF = proposal.sumQF;
     cache.random = proposal.randomAfterProposal;
-    trialNoiseOfPairWeights(calc, cache.pairWeights);
+    trialNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     return decideSweptTrial(calc, cache, proposal.A);
 }
 
 bool decideSweptTrial(Calculation& calc, PassCache& cache, double A) {
-    calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
-    const double ratio = calc.walk.Ptrial / calc.walk.Pcur;
-    if (!acceptTrialSparingThePower(calc, cache.random, ratio)) return false;
-    dropSweptTrialsAhead(cache);
+    if (!acceptsSweptTrial(calc, cache)) return false;
     // Only an accepted move needs its row again.
     installSweptFcalc(calc, trialSines(calc, cache.tables, calc.walk.kTrial), A, cache.instructions);
+    installSweptMoveBesideFcalc(calc, cache);
+    return true;
+}
+
+bool acceptsSweptTrial(Calculation& calc, PassCache& cache) {
+    calc.walk.Ptrial = trialProbabilityOfFitAndNoise(calc);
+    const double ratio = calc.walk.Ptrial / calc.walk.Pcur;
+    return acceptTrialSparingThePower(calc, cache.random, ratio);
+}
+
+void installSweptMoveBesideFcalc(Calculation& calc, PassCache& cache) {
+    dropSweptTrialsAhead(cache);
     installAcceptedTerms(calc);
     accumulateSweptAverage(calc, cache.instructions);
-    commitNoiseOfPairWeights(calc, cache.pairWeights);
-    return true;
+    commitNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
 }
 
 }  // namespace vexo

@@ -32,4 +32,10 @@ bool makeSweptTrial(Calculation& calc, PassCache& cache);
 // kTrial, with amplitude A.
 bool decideSweptTrial(Calculation& calc, PassCache& cache, double A);
 
+// Its two halves: the probability and the decision (true: accepted), and
+// for an accepted move whose F(Q) is in Fcalc and dFacc, the rest of the
+// install.
+bool acceptsSweptTrial(Calculation& calc, PassCache& cache);
+void installSweptMoveBesideFcalc(Calculation& calc, PassCache& cache);
+
 }  // namespace vexo

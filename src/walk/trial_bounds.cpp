@@ -111,6 +111,46 @@ double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds) {
     return bounds.threshold;
 }
 
+// Above this exponent exp(x) (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP is below
+// exp(x) (1 + 2 LIBRARY_MARGIN): the subnormal unit is negligible.
+constexpr double LOG_TEST_LIMIT = -700;
+
+// A lower bound on ln Pcur, kept for the Pcur beside it: the C library's
+// log is within a unit in the last place, far inside the margin.
+double logPcurLow(Calculation& calc, TrialBounds& bounds) {
+    const double Pcur = calc.walk.Pcur;
+    if (Pcur != bounds.logPcurOf) {
+        const double l = std::log(Pcur);
+        bounds.logPcurOf = Pcur;
+        bounds.logPcurLow = l - (std::fabs(l) * LIBRARY_MARGIN + LIBRARY_MARGIN);
+    }
+    return bounds.logPcurLow;
+}
+
+// The decision of a trial whose exponent is at most xHigh (above
+// LOG_TEST_LIMIT, below EXP_LIMIT) in logarithms, without its exponential
+// and power: the ratio of the exact sums, fl(P/Pcur), is at most
+// exp(xHigh) (1 + 2 LIBRARY_MARGIN) (1 + u) / Pcur, so ln ratio <= lr =
+// xHigh - ln Pcur + 3e-12 (with the subtraction's rounding). lr < 0 proves
+// the ratio below 1, so u is drawn; then pow(ratio, kappa) <= ratio^kappa
+// (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP, and kappa lr + 1e-11 < ln u - 1e-11
+// puts that below u (u >= 1/32767, whose ln is within a few 1e-15 of the
+// library's and beside which SUBNORMAL_ULP is negligible): the power's test
+// rejects. The spared rejection of acceptTrialSparingThePower rejects too,
+// so whichever branch the sweep takes, the trial is rejected. Returns 1
+// (proven), 0 (not proven) or -1: undecided, where kappa lr is so near 0
+// that the absolute margins hide what the exponential and the power in
+// relative ones would show (a kappa far below 1).
+int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, double u) {
+    const double d = xHigh - logPcurLow(calc, bounds);
+    const double lr = d + 2 * U * std::fabs(d) + 3e-12;
+    if (!(lr < 0)) return 0;
+    const double k = calc.settings.kappa * lr;
+    const double kHigh = k + 2 * U * std::fabs(k);
+    if (kHigh + 1e-11 < std::log(u) - 1e-11) return 1;
+    return kHigh > -1e-6 ? -1 : 0;
+}
+
 // M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image: four rows
 // j at a time (zero rows past the last), against every row k from the
 // block's first on.
@@ -212,6 +252,7 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
     for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weighted, sineRow(tables, k), n);
     bounds.CerrorPerRootD = bounds.productRounding * bounds.rootChi2 * BOUND_SLACK;
     bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
+    bounds.stretchesSinceRefresh = 0;
 }
 
 void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A) {
@@ -241,7 +282,13 @@ void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, doubl
     boundCurrentChi2(bounds);
 }
 
-bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double u) {
+void prefetchRowOfM(const TrialBounds& bounds, int32_t k) {
+    const double* row = &bounds.M[static_cast<std::size_t>(k - bounds.kFirst) * static_cast<std::size_t>(bounds.rows)];
+    constexpr int32_t PER_LINE = 64 / sizeof(double);
+    for (int32_t i = 0; i < bounds.rows; i += PER_LINE) __builtin_prefetch(row + i);
+}
+
+bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u) {
     const double kappa = calc.settings.kappa;
     const double Pcur = calc.walk.Pcur;
     if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
@@ -275,7 +322,7 @@ bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A
 
     // The energy as every pass forms it; both its
     // evaluations round at most six times over the magnitudes of the terms.
-    const EnergyTerms terms = energyTerms(calc, chi2, calc.walk.noiseTrial, sumQF, calc.walk.normTrial);
+    const EnergyTerms terms = energyTerms(calc, chi2, noise, sumQF, calc.walk.normTrial);
     const double E = terms.total();
     const double inputError = std::fabs(calc.weights.lambda) * chi2Error + std::fabs(calc.weights.gamma) * sumQFError;
     const double magnitudes = std::fabs(terms.misfit) + std::fabs(terms.noise) +
@@ -291,6 +338,10 @@ bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A
     const double xHigh = -E + EError;
     if (xHigh < sparedRejectionThreshold(calc, bounds)) return true;
     if (!(xHigh < EXP_LIMIT)) return false;
+    if (xHigh > LOG_TEST_LIMIT) {
+        const int proven = logRejectionProven(calc, bounds, xHigh, u);
+        if (proven >= 0) return proven == 1;
+    }
     const double Phigh = xHigh > -EXP_LIMIT ? std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP : 0;
     const double ratioHigh = Phigh / Pcur;
     if (!(ratioHigh <= 1)) return false;

@@ -19,6 +19,10 @@
 
 namespace vexo {
 
+// C is formed again in full at least every this many stretches of nG
+// accepted moves (walk/bounded_trial.cpp).
+constexpr int32_t REFRESH_STRETCHES = 8;
+
 struct TrialBounds {
     // Whether the tables below are in use: the sines are tabulated and
     // M fits the budget.
@@ -27,6 +31,8 @@ struct TrialBounds {
     // moves, and the passes made in it so far.
     bool deciding = true;
     int64_t stretchPasses = 0;
+    // Stretches since C was last formed in full.
+    int32_t stretchesSinceRefresh = 0;
     int32_t kFirst = 0;
     int32_t rows = 0;
     // Q points in the misfit (Q != 0), and the relative errors of the
@@ -71,6 +77,9 @@ struct TrialBounds {
     double threshold = -HUGE_VAL;
     double thresholdPcur = 0;
     double thresholdKappa = 0;
+    // A lower bound on ln Pcur, for the Pcur beside it.
+    double logPcurLow = 0;
+    double logPcurOf = 0;
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
@@ -88,12 +97,16 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
 // in the calculation and its F(Q) in Fcalc: O(nG).
 void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A);
 
-// Whether the trial at k of amplitude A, whose noiseTrial and normTrial are
-// in the calculation, is proven rejected when its third draw is u: its ratio is
-// at most 1 (so u is drawn) and u is at least ratio^kappa as
-// acceptTrialSparingThePower forms them from the exact sums, and its
-// exponential owes no overflow line. Keeps a threshold for the current
-// Pcur in the bounds.
-bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double u);
+// Asks the processor to fetch row k of M, which followAcceptedMove reads.
+void prefetchRowOfM(const TrialBounds& bounds, int32_t k);
+
+// Whether the trial at k of amplitude A, whose normTrial is in the
+// calculation, is proven rejected when its third draw is u and its noise is
+// `noise` (noiseTrial, or with miu >= 0 any lower bound of it: the energy
+// rounds monotonically in it): its ratio is at most 1 (so u is drawn) and u
+// is at least ratio^kappa as acceptTrialSparingThePower forms them from the
+// exact sums, and its exponential owes no overflow line. Keeps a threshold
+// for the current Pcur in the bounds.
+bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u);
 
 }  // namespace vexo

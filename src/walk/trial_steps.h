@@ -1,8 +1,8 @@
 #pragma once
 // The steps that the trial methods share.
 
-#include "prob/random.h"
 #include "model/model_state.h"
+#include "prob/random.h"
 
 namespace vexo {
 

@@ -27,8 +27,7 @@ void noteStandstillIfDue(Calculation& calc, LoopCounters& counters, bool accepte
 
 void report(Calculation& calc, LoopCounters& counters, WalkWatcher& watcher) {
     counters.adv = std::log(calc.walk.Pcur / counters.PcurReport);
-    counters.acceptFraction =
-        static_cast<double>(calc.grid.nG) / static_cast<double>(counters.nTrialsSinceReport);
+    counters.acceptFraction = static_cast<double>(calc.grid.nG) / static_cast<double>(counters.nTrialsSinceReport);
     counters.PcurReport = calc.walk.Pcur;
     counters.nTrialsSinceReport = 0;
 

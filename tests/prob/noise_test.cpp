@@ -111,6 +111,46 @@ TEST(TrialWindows, ExactlyTheWindowsThatContainThePoint) {
     }
 }
 
+// The bound without exponentials: at most the exact trial noise, and close
+// to it for the small steps of a walk, at every point of small and larger
+// grids (windows cut off at the ends); none where a weight owes a line or
+// the step changes an exponent by more than 1.
+TEST(TrialNoiseBound, BelowTheExactNoiseAndNoneWhereItCannotHold) {
+    for (const int32_t nG : {3, 4, 6, 40}) {
+        for (const double step : {1e-9, 1e-3, 0.05, 0.4, -0.3}) {
+            setUpG(
+                nG, [](int32_t i) { return std::sin(0.9 * i) + 0.05 * i * i; }, 2);
+            double weights[MAX_POINTS] = {};
+            tabulatePairWeights(calc, weights);
+            calc.walk.noiseCur = totalNoise(calc);
+            for (int32_t k = 1; k < nG; ++k) {
+                calc.walk.kTrial = k;
+                calc.walk.Gtrial = calc.walk.G[k] + step;
+                const double low = trialNoiseLowerBound(calc, weights);
+                const double exact = trialNoiseOfPairWeights(calc, weights);
+                ASSERT_FALSE(std::isnan(low)) << "nG " << nG << ", k " << k << ", step " << step;
+                EXPECT_LE(low, exact) << "nG " << nG << ", k " << k << ", step " << step;
+                // The weights' bound is 1e-11 and |d|^3 / 3 (d = powS step) above them.
+                const double d = 2 * std::fabs(step);
+                EXPECT_NEAR(low, exact, (1e-10 + d * d * d / 3) * exact) << "nG " << nG << ", k " << k;
+            }
+        }
+    }
+    setUpG(
+        10, [](int32_t i) { return 0.1 * i; }, 2);
+    double weights[MAX_POINTS] = {};
+    tabulatePairWeights(calc, weights);
+    calc.walk.noiseCur = totalNoise(calc);
+    calc.walk.kTrial = 5;
+    calc.walk.Gtrial = calc.walk.G[5] + 0.6;  // the exponents change by 1.2
+    EXPECT_TRUE(std::isnan(trialNoiseLowerBound(calc, weights)));
+    calc.walk.Gtrial = calc.walk.G[5] + 0.01;
+    EXPECT_FALSE(std::isnan(trialNoiseLowerBound(calc, weights)));
+    weights[6] = HUGE_VAL;  // a kept weight that owes its line
+    EXPECT_TRUE(std::isnan(trialNoiseLowerBound(calc, weights)));
+    EXPECT_EQ(calc.walk.expOverflows, 0);
+}
+
 }  // namespace
 
 }  // namespace vexo

@@ -1,6 +1,6 @@
 // Each lane of a sweep has the chi2(Q) and the Q sum rule that chi2Q and
 // sumRuleQ give for its own trial F(Q), to the bit, with either instruction
-// set and in a sweep of one lane, on grids whose interiors end on every
+// set and in a sweep of one lane (which may also install its trial), on grids whose interiors end on every
 // remainder of a block of lanes, with a Q = 0 inside, and with amplitudes
 // that are not finite.
 
@@ -53,6 +53,7 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
     grids.push_back({25, -0.5});  // Q = 0 at point 1 of the running sum
     grids.push_back({29, 0.0});   // Q = 0 at the first point
     auto tables = std::make_unique<TrialTables>();
+    auto staged = std::make_unique<StagedFcalc>();
     for (const Grid& grid : grids) {
         setUpWalk({grid.nQ, 40, false, 0, grid.Qmin});
         tabulateTrialTables(calc, *tables, 1, calc.grid.nG - 1);
@@ -69,6 +70,14 @@ TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
                 for (LaneInstructions instructions : instructionSets()) {
                     LaneSweep swept = lanes;
                     sweepLanes(calc, swept, *tables, instructions);
+                    if (count == 1) {
+                        // The sweep that installs its trial has the same sums.
+                        LaneSweep installing = lanes;
+                        sweepAndInstallOneProposal(calc, installing, *tables, instructions, *staged);
+                        restoreStagedFcalc(calc, *staged);
+                        EXPECT_TRUE(sameBits(installing.chi2[0], swept.chi2[0])) << "nQ " << grid.nQ;
+                        EXPECT_TRUE(sameBits(installing.sumQF[0], swept.sumQF[0])) << "nQ " << grid.nQ;
+                    }
                     for (int l = 0; l < count; ++l) {
                         double chi2 = 0;
                         double sumQF = 0;
@@ -106,6 +115,18 @@ TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
             installSweptFcalc(calc, trialSines(calc, cache->tables, 23), A, instructions);
             EXPECT_EQ(std::memcmp(calc.walk.Fcalc, literal->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << "nQ " << nQ;
             EXPECT_EQ(std::memcmp(calc.walk.dFacc, literal->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << "nQ " << nQ;
+            // The sweep that installs its trial, and the undoing of it.
+            restoreWalk(*start, *cache);
+            LaneSweep sweep;
+            sweep.count = 1;
+            sweep.sines[0] = trialSines(calc, cache->tables, 23);
+            sweep.A[0] = A;
+            sweepAndInstallOneProposal(calc, sweep, cache->tables, instructions, cache->staged);
+            EXPECT_EQ(std::memcmp(calc.walk.Fcalc, literal->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << "nQ " << nQ;
+            EXPECT_EQ(std::memcmp(calc.walk.dFacc, literal->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << "nQ " << nQ;
+            restoreStagedFcalc(calc, cache->staged);
+            EXPECT_EQ(std::memcmp(calc.walk.Fcalc, start->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << "nQ " << nQ;
+            EXPECT_EQ(std::memcmp(calc.walk.dFacc, start->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << "nQ " << nQ;
         }
     }
 }

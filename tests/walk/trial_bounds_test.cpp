@@ -79,6 +79,8 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
         ASSERT_TRUE(cache->bounds.tabulated) << state.name;
         int64_t provenHere = 0;
         int64_t noiseLines = 0;
+        int64_t noiseBounds = 0;
+        int64_t provenFromNoiseBound = 0;
         for (int n = 0; n < CANDIDATES; ++n) {
             // Now and then a real trial: accepted ones make C drift.
             if (n % 16 == 0) {
@@ -92,7 +94,13 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             calc.walk.Gtrial = calc.walk.G[k] + steps[engine() % 6] * unit(engine);
             const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
             const int64_t overflows = calc.walk.expOverflows;
+            const double noiseLow = trialNoiseLowerBound(calc, cache->pairWeights);
+            ASSERT_EQ(calc.walk.expOverflows, overflows);
             trialNoiseOfPairWeights(calc, cache->pairWeights);
+            if (!std::isnan(noiseLow)) {
+                noiseBounds += 1;
+                ASSERT_LE(noiseLow, calc.walk.noiseTrial) << state.name << ", candidate " << n;
+            }
             calc.walk.normTrial = normOfTrial(calc);
             // The method leaves a trial whose noise owes a line to its sweep.
             const bool noiseOwesLine = calc.walk.expOverflows != overflows;
@@ -120,8 +128,15 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             RandomGenerator exact = before;
             const bool accepted = acceptTrialSparingThePower(calc, exact, P / calc.walk.Pcur);
             rejected += accepted ? 0 : 1;
-            if (!noiseOwesLine && rejectionProven(calc, cache->bounds, k, A, u)) {
+            if (!noiseOwesLine && rejectionProven(calc, cache->bounds, k, A, calc.walk.noiseTrial, u)) {
                 provenHere = provenHere + 1;
+                ASSERT_FALSE(accepted) << state.name << ", candidate " << n;
+                ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
+            }
+            // With the lower bound of the noise in its place, which owes no
+            // line even where the exact noise does.
+            if (!std::isnan(noiseLow) && rejectionProven(calc, cache->bounds, k, A, noiseLow, u)) {
+                provenFromNoiseBound += 1;
                 ASSERT_FALSE(accepted) << state.name << ", candidate " << n;
                 ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
             }
@@ -129,7 +144,11 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             calc.walk.expOverflows = overflows;
         }
         EXPECT_GT(provenHere, CANDIDATES / 10) << state.name;
-        if (state.powS > 2) {
+        if (state.powS <= 2) {
+            // Without the largest steps, whose exponents change by more than 1.
+            EXPECT_GT(noiseBounds, CANDIDATES / 2) << state.name;
+            EXPECT_GT(provenFromNoiseBound, provenHere / 2) << state.name;
+        } else {
             EXPECT_GT(noiseLines, CANDIDATES / 100) << state.name;
         }
         proven += provenHere;
