@@ -14,7 +14,7 @@ PROGRAMS = vexo vexo-import vexo-plot vexo-scan
 # rooms it links.
 LIBRARIES = vexo_api
 
-.PHONY: all deps configure programs build example check check-fast check-slurm check-clang check-sanitize \
+.PHONY: all deps configure programs build example check check-format check-fast check-slurm check-clang check-sanitize \
         check-minimal check-install install package clean
 
 # The programs, and where they are.
@@ -52,6 +52,10 @@ check check-fast: .SHELLFLAGS = -o pipefail -c
 
 check: build
 	@cd $(BUILD) && $(call CTEST_SUMMARY)
+
+# One formatting for every C++ file that git tracks (.clang-format).
+check-format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror && echo "formatting: every file as .clang-format has it"
 
 # The edit-compile-test loop: all but the tests labelled slow (the terminal,
 # end-to-end and identity tests).

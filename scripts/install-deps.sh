@@ -23,11 +23,12 @@ debian_like() {
 }
 debian_like || exit 0
 
-parts=(required tmux clang cairo cli11 benchmark dpkg python)
+parts=(required tmux clang format cairo cli11 benchmark dpkg python)
 declare -A title=(
     [required]="the program and its tests"
     [tmux]="tmux, for the terminal tests"
     [clang]="clang and its runtime, for the fuzz targets and check-clang"
+    [format]="clang-format, for check-format"
     [cairo]="cairo, for vexo-plot and the scan's figure"
     [cli11]="CLI11, for the companion tools"
     [benchmark]="Google Benchmark, for the benchmark"
@@ -72,6 +73,7 @@ packages_of() {
         command -v clang >/dev/null || echo clang
         [ -z "$major" ] || clang_runtime "$major"
         ;;
+    format) echo clang-format ;;
     cairo) echo libcairo2-dev ;;
     cli11) echo libcli11-dev ;;
     benchmark) echo libbenchmark-dev ;;

@@ -115,9 +115,10 @@ Reading<FqData> fqDataOfColumns(const std::vector<double>& Q, const std::vector<
     const DataSource source{sourceName, "point", "hold"};
     Reading<FqData> reading;
     if (Q.size() != F.size()) {
-        reading.report = refusalOf({"The Q and F columns of " + sourceName + " differ in length: " +
-                                        std::to_string(Q.size()) + " and " + std::to_string(F.size()) + " !",
-                                    ""});
+        reading.report =
+            refusalOf({"The Q and F columns of " + sourceName + " differ in length: " + std::to_string(Q.size()) +
+                           " and " + std::to_string(F.size()) + " !",
+                       ""});
         return reading;
     }
     if (Q.size() > MAX_POINTS) {

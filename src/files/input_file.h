@@ -16,7 +16,6 @@ namespace vexo {
 Reading<FqData> readInputFile(const char* fileName);
 
 // The same refusals for columns, which name `source` and their points.
-Reading<FqData> fqDataOfColumns(const std::vector<double>& Q, const std::vector<double>& F,
-                                const std::string& source);
+Reading<FqData> fqDataOfColumns(const std::vector<double>& Q, const std::vector<double>& F, const std::string& source);
 
 }  // namespace vexo

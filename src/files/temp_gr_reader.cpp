@@ -17,10 +17,10 @@ namespace vexo {
 
 namespace {
 
-Reading<std::optional<WalkStart>> refusal(const char* fileName, const std::string& reason,
-                                          std::string detail = {}) {
-    return {std::nullopt, refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""},
-                            std::move(detail))};
+Reading<std::optional<WalkStart>> refusal(const char* fileName, const std::string& reason, std::string detail = {}) {
+    return {std::nullopt,
+            refusalOf({std::string("The temp G(R) file ") + fileName + " cannot be used: " + reason + " !", ""},
+                      std::move(detail))};
 }
 
 std::string openFailureDetail(const char* fileName, const std::string& reason) {

@@ -67,7 +67,8 @@ double trialProbabilityOfFit(Calculation& calc) {
 
 double trialProbabilityOfFitAndNoise(Calculation& calc) {
     calc.walk.normTrial = normOfTrial(calc);
-    return guardedExp(calc, -energyTerms(calc, calc.walk.chi2, calc.walk.noiseTrial, calc.walk.sumQF, calc.walk.normTrial).total());
+    return guardedExp(
+        calc, -energyTerms(calc, calc.walk.chi2, calc.walk.noiseTrial, calc.walk.sumQF, calc.walk.normTrial).total());
 }
 
 double startEnergy(Calculation& calc) {

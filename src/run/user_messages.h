@@ -1,8 +1,8 @@
 #pragma once
 // What the calculation reports, put where the user sees it.
 
-#include "vexo/report.h"
 #include "model/model_state.h"
+#include "vexo/report.h"
 
 namespace vexo {
 

@@ -61,7 +61,7 @@ FAKE_SUDO=1 exec "$@"
 EOF
 printf 'ID=debian\nVERSION_ID="13"\n' >"$work/os-release"
 
-everything=$(printf '%s\n' cmake g++ make libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev libcairo2-dev \
+everything=$(printf '%s\n' cmake g++ make libgtest-dev libgmock-dev tmux clang libclang-rt-14-dev clang-format libcairo2-dev \
     libcli11-dev libbenchmark-dev dpkg-dev pybind11-dev python3-dev python3-numpy python3-pytest)
 
 # start NAME: a machine with everything installed, clang 14 on PATH, an
