@@ -282,7 +282,7 @@ std::string foldsText(Folding folding) {
 std::string replicasText(const Options& options, const std::optional<ReplicaOutcome>& replicas) {
     if (!replicas) return options.replicas > 0 ? "not run: the scan was stopped before them" : "none (no --replicas)";
     std::string text = std::to_string(options.replicas) +
-                       " of the final run on its fit plus its residuals "
+                       " of the final run on its fit plus its noise "
                        "resampled, seed " +
                        std::to_string(options.replicaSeed);
     text += "; noise model: " + (replicas->noiseModel.empty() ? std::string("not stated") : replicas->noiseModel);
