@@ -146,7 +146,7 @@ std::string noiseKind(const NoiseModel& model) {
     if (!(model.scale > 0)) return "none";
     if (std::fabs(model.power) <= powerTolerance) return "even in F";
     if (std::fabs(model.power - 1) <= powerTolerance) return "even in S";
-    return (model.power > 0 ? "grows as Q^" : "falls as Q^") + number("%.2f", model.power);
+    return "grows as Q^" + number("%.2f", model.power);
 }
 
 std::string describeNoise(const NoiseModel& model) {

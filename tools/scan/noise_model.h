@@ -29,13 +29,18 @@ struct NoiseModel {
 // of that RMS, whose profile in power is convex: the scale follows from the
 // power, which is found between powerLowest and powerHighest. The noise sample
 // then has mean square 1.
-inline constexpr double powerLowest = -4, powerHighest = 6;
+// The noise of F(Q) = Q[S(Q) - 1] from diffraction does not fall with Q (even
+// in F at least, even in S or growing with Q as the counts fall off); a power
+// below 0 is misfit at low Q, and extrapolated to the lowest Q it made noise
+// of the data's own size there (measured argon from Q 0.03: RMS 0.9 against
+// 0.01, a band of +-5 in G).
+inline constexpr double powerLowest = 0, powerHighest = 6;
 NoiseModel fitNoiseModel(const std::vector<double>& Q, const std::vector<double>& residual);
 
 double noiseRms(const NoiseModel& model, double Q);
 
 // "even in F" for a power within powerTolerance of 0, "even in S" within it
-// of 1, else "grows as Q^1.52" (or "falls as Q^-0.61"); "none" when the
+// of 1, else "grows as Q^1.52"; "none" when the
 // residuals are all zero.
 inline constexpr double powerTolerance = 0.25;
 std::string noiseKind(const NoiseModel& model);

@@ -46,7 +46,6 @@ const Spread spreads[] = {
     {"even in F", 0.01, 0, "even in F"},
     {"even in S", 0.01, 1, "even in S"},  // noise 0.01 in S is 0.01 Q in F
     {"growing faster", 0.001, 1.7, "grows as Q^"},
-    {"falling", 0.02, -0.6, "falls as Q^-"},
 };
 
 TEST(NoiseModel, RecoversTheSpreadAlongQAndNamesIt) {
@@ -120,6 +119,23 @@ TEST(NoiseModel, TakesNoMisfitForNoise) {
     EXPECT_EQ(noiseKind(model), "even in F") << describeNoise(model);
     for (double Qj : {0.5, 2.0, 6.0, 11.0})
         EXPECT_NEAR(noiseRms(model, Qj) / noiseRms(truth, Qj), 1, 0.05) << "Q " << Qj;
+}
+
+// Residuals that fall with Q are misfit at low Q, not noise: the power stops
+// at 0, so that the lowest Q points get no noise larger than the data show.
+TEST(NoiseModel, NeverLetsTheNoiseFallWithQ) {
+    std::vector<double> Q;
+    for (double q = 0.03; q <= 12; q += 0.03) Q.push_back(q);
+    std::vector<double> residual = gaussian(Q.size(), 23);
+    double squares = 0;
+    for (std::size_t j = 0; j < Q.size(); ++j) {
+        residual[j] *= 0.01 * std::pow(Q[j], -0.6);
+        squares += residual[j] * residual[j];
+    }
+    const NoiseModel model = fitNoiseModel(Q, residual);
+    EXPECT_NEAR(model.power, 0, 1e-6);
+    EXPECT_EQ(noiseKind(model), "even in F");
+    EXPECT_LT(noiseRms(model, Q.front()), 2 * std::sqrt(squares / static_cast<double>(Q.size())));
 }
 
 TEST(NoiseModel, HoldsAtTheEdges) {
