@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "folds.h"
+#include "high_q_extension.h"
 #include "noise_model.h"
 #include "number_checks.h"
 #include "rdown_choice.h"
@@ -65,6 +66,7 @@ struct Options {
     bool partial = false;
     std::string rdown;
     std::string folds = "top-bands";
+    double extendHighQ = 0;  // 0: none
 };
 
 // The weights in increasing order, each once, as the runs will read them.
@@ -115,6 +117,8 @@ std::string rdownFromIni(const Ini& ini, const std::string& whence) {
     return ini.values[iniRdown] + " A, " + whence;
 }
 
+void say(const std::string& text);
+
 ScanPlan newPlan(const Options& options, Sources& sources) {
     ScanPlan plan;
     std::filesystem::path iniPath = options.iniFile;
@@ -123,6 +127,26 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     // started from anywhere.
     std::filesystem::path dataPath = iniPath.parent_path() / plan.ini.values[iniInputFile];
     plan.data = readData(dataPath);
+    if (std::optional<physics::MeasuredPoints> measured = physics::readMeasuredPoints(dataPath.string())) {
+        const std::string companion = physics::measuredPointsPath(dataPath.string());
+        if (options.extendHighQ > 0)
+            throw std::runtime_error("--extend-high-q: the data are extended already (" + companion +
+                                     "); scan them as they are, or import them again without the extension");
+        if (measured->measured > plan.data.size())
+            throw std::runtime_error(companion + ": measured_points " + std::to_string(measured->measured) +
+                                     " is more than the data's " + std::to_string(plan.data.size()) + " points");
+        plan.measured = measured->measured;
+        say("the data's points beyond the first " + std::to_string(plan.measured) + " are the first shell's form (" +
+            companion + "): the folds hold out measured points only");
+    } else if (options.extendHighQ > 0) {
+        ExtendedData extended = extendedData(plan.data, iniNumber(plan.ini, iniRmax), options.extendHighQ);
+        say("--extend-high-q " + weightText(options.extendHighQ) + ": added " +
+            std::to_string(extended.data.size() - extended.measured) + " points of the first shell's form up to Q " +
+            extended.data.back().text.substr(0, extended.data.back().text.find(' ')) + " (" + extended.fit +
+            "); the folds hold out measured points only");
+        plan.data = std::move(extended.data);
+        plan.measured = extended.measured;
+    }
     sources.iniFile = std::filesystem::absolute(iniPath).lexically_normal().string();
     sources.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
     sources.rdown = rdownFromIni(plan.ini, "from the INI file");
@@ -136,7 +160,7 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     plan.dir = std::filesystem::absolute(dir).lexically_normal();
     plan.settling = options.settling;
     foldingNamed(options.folds, plan.folding);
-    checkFoldable(plan.data.size(), plan.folding);
+    checkFoldable(measuredCount(plan), plan.folding);
     runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
 }
@@ -526,6 +550,17 @@ int main(int argc, char** argv) {
                        "the top 1/12, 2/12 and 3/12 of the points, predict them, and choose the lowest score")
             ->check(CLI::IsMember({"even-odd", "top-bands"}))
             ->capture_default_str();
+    CLI::Option* extendHighQ =
+        app.add_option("--extend-high-q", options.extendHighQ,
+                       "carry the data beyond Qmax to FACTOR x Qmax with the first shell's form fitted to their "
+                       "top, as vexo-import --extend-high-q does; every held-out score is on measured points only "
+                       "(data that vexo-import extended are recognised by their .measured file without this)")
+            ->type_name("FACTOR")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return vexo_cli::finiteNumber(text) > 1 ? std::string() : text + " is not a number above 1";
+                },
+                ""));
     app.add_option("--rdown", options.rdown,
                    "auto: every run with the low-R constraint, Rdown where g(R) of the direct transform rises "
                    "through 1/2 below its first peak, less pi/Qmax")
@@ -568,7 +603,13 @@ int main(int argc, char** argv) {
                    "seconds a run may take over all its lengths; one past it is stopped with SIGTERM and reported "
                    "(default: no limit)")
         ->check(vexo_cli::positiveNumber);
-    collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir)->excludes(folds);
+    collect->excludes(emit)
+        ->excludes(weight)
+        ->excludes(factors)
+        ->excludes(values)
+        ->excludes(dir)
+        ->excludes(folds)
+        ->excludes(extendHighQ);
     for (CLI::Option* o : {tolerance, continuations, extensions}) collect->excludes(o);
     try {
         app.parse(argc, argv);
