@@ -342,6 +342,10 @@ void writeResult(const Options& options, const ScanPlan& plan, const Sources& so
     for (const std::string& weight : plan.weightTexts) grid += (grid.empty() ? "" : " ") + weight;
     lines.emplace_back("grid of " + key + " (extensions included)", grid);
     lines.emplace_back("folds", foldsText(plan.folding));
+    if (measuredCount(plan) < plan.data.size())
+        lines.emplace_back("beyond Qmax", "the data's points after the first " + std::to_string(measuredCount(plan)) +
+                                              " of " + std::to_string(plan.data.size()) +
+                                              " are the first shell's form, in the final run and never scored");
     lines.emplace_back("chosen", key + " " + chosen.weight + ", " + chosen.rule);
     lines.emplace_back("Rdown", sources.rdown);
     const long long nmcs = stepsPerLength(plan);

@@ -228,6 +228,9 @@ TEST_F(ScanCase, ExtendedDataAreScoredOnTheirMeasuredPointsOnly) {
     }
     // The final run has every point; a collection scores the same points.
     EXPECT_EQ(readTextFile(dir / "bands/final/data.iff"), readTextFile(dir / "bands/data.iff"));
+    EXPECT_NE(readTextFile(dir / "bands/final/result.gr")
+                  .find("# beyond Qmax: the data's points after the first 291 of 441 are the first shell's form"),
+              std::string::npos);
     const std::string before = table("bands");
     ASSERT_EQ(scan({"--collect", "bands"}), 0) << readTextFile(log());
     EXPECT_EQ(table("bands"), before);
