@@ -160,11 +160,13 @@ int main(int argc, char** argv) {
                      std::to_string(LOW_Q_LEVEL_POINTS) + " points");
     double highQFactor = 0;
     CLI::Option* highQOption =
-        app.add_option("--extend-high-q", highQFactor,
-                       "add points on the data's Q grid from the last point up to FACTOR x Qmax with F(Q) of the "
-                       "first shell's form, A sin(Q r1 + phi) exp(-s^2 Q^2/2), fitted to the top of the measured "
-                       "points (after --scale and the resampling, never to the points --extend-low-q adds); "
-                       "OUTPUT.measured beside the output file then tells vexo-scan which points were measured")
+        app.add_option(
+               "--extend-high-q", highQFactor,
+               "add points on the data's Q grid from the last point up to FACTOR x Qmax with F(Q) of the "
+               "first shell's form, A sin(Q r1 + phi) exp(-s^2 Q^2/2), fitted to the top of the measured "
+               "points (after --scale and the resampling, never to the points --extend-low-q adds); "
+               "the output file's name with .measured added, written beside it, tells vexo-scan which points were "
+               "measured")
             ->type_name("FACTOR")
             ->check(CLI::Validator(
                 [](std::string& text) {

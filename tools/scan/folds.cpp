@@ -158,6 +158,12 @@ ExtendedData extendedData(const std::vector<DataPoint>& data, double Rmax, doubl
     if (!form.fit.fitted)
         throw std::runtime_error("--extend-high-q: the first shell's form does not describe the data: " +
                                  form.fit.refusal);
+    // vexo's limit of points, as vexo-import refuses it, before any run is made.
+    constexpr std::size_t mostPoints = 15000;
+    if (data.size() + form.Q.size() > mostPoints)
+        throw std::runtime_error("--extend-high-q: extended, the data would have " +
+                                 std::to_string(data.size() + form.Q.size()) + " points; vexo reads at most " +
+                                 std::to_string(mostPoints));
     ExtendedData extended{data, data.size(), physics::describeFit(form.fit)};
     for (std::size_t k = 0; k < form.Q.size(); ++k)
         extended.data.push_back({form.Q[k], form.F[k], pairText(form.Q[k], form.F[k])});
