@@ -161,6 +161,9 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     plan.settling = options.settling;
     foldingNamed(options.folds, plan.folding);
     checkFoldable(measuredCount(plan), plan.folding);
+    // A top band whose own fit is refused stops the scan before its directory is touched.
+    if (measuredCount(plan) < plan.data.size())
+        for (int fold = 0; fold < foldCount(plan.folding); ++fold) foldTraining(plan, fold);
     runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
 }
