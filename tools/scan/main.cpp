@@ -67,7 +67,12 @@ struct Options {
     std::string rdown;
     std::string folds = "top-bands";
     double extendHighQ = 0;  // 0: none
+    std::string extendHighQText;
+    bool extendHighQAuto = false;  // scan with and without, keep the lower held-out score
 };
+
+// The factor of --extend-high-q auto.
+constexpr double autoHighQFactor = 1.5;
 
 // The weights in increasing order, each once, as the runs will read them.
 std::vector<std::string> weightGrid(const Options& options, double iniWeight, const std::string& key) {
@@ -138,6 +143,18 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
         plan.measured = measured->measured;
         say("the data's points beyond the first " + std::to_string(plan.measured) + " are the first shell's form (" +
             companion + "): the folds hold out measured points only");
+    } else if (options.extendHighQAuto) {
+        // Where the form does not describe the data, the choice is made already.
+        try {
+            ExtendedData extended = extendedData(plan.data, iniNumber(plan.ini, iniRmax), options.extendHighQ);
+            say("--extend-high-q auto: the data with " + std::to_string(extended.data.size() - extended.measured) +
+                " points of the first shell's form up to " + weightText(options.extendHighQ) + " x Qmax (" +
+                extended.fit + ") and without them, each scored on the measured points");
+            plan.data = std::move(extended.data);
+            plan.measured = extended.measured;
+        } catch (const std::runtime_error& refusal) {
+            say(std::string(refusal.what()) + "; --extend-high-q auto scans the measured points alone");
+        }
     } else if (options.extendHighQ > 0) {
         ExtendedData extended = extendedData(plan.data, iniNumber(plan.ini, iniRmax), options.extendHighQ);
         say("--extend-high-q " + weightText(options.extendHighQ) + ": added " +
@@ -390,6 +407,49 @@ int stoppedScan(const ScanPlan& plan, const std::vector<WeightRow>& rows, const 
     return interruptedStatus;
 }
 
+// The scan of the measured points alone beside that of the extended data, in
+// a directory of its own within the scan's; plan becomes the one whose lowest
+// held-out score, on the same measured points, is the lower. Returns false
+// when the user stopped the scan.
+bool chooseExtension(ScanPlan& plan, const std::vector<std::string>& grid, const RunnerOptions& runner,
+                     int maxExtensions) {
+    ScanPlan plain = plan;
+    plain.data.resize(measuredCount(plan));
+    plain.measured = 0;
+    plain.bandTraining.clear();
+    plain.weightTexts = grid;
+    plain.dir = plan.dir / "without-high-q";
+    std::filesystem::remove_all(plain.dir);
+    preparePlan(plain, runner.vexo);
+    std::printf("--extend-high-q auto: the scan of the measured points alone, in %s\n", plain.dir.c_str());
+    std::fflush(stdout);
+    if (!runExtendingGrid(plain, runner, maxExtensions)) return false;
+    std::vector<WeightRow> withRows = scoreAll(plan), withoutRows = scoreAll(plain);
+    const Choice with = choiceFor(plan, withRows), without = choiceFor(plain, withoutRows);
+    if (with.lowest < 0 || without.lowest < 0) {
+        say("--extend-high-q auto: " + std::string(with.lowest < 0 ? "with" : "without") +
+            " the form no weight could be scored; keeping the scan " + (with.lowest < 0 ? "without" : "with") + " it");
+        if (with.lowest < 0 && without.lowest >= 0) plan = plain;
+        return true;
+    }
+    const double withScore = withRows[static_cast<std::size_t>(with.lowest)].score;
+    const double withoutScore = withoutRows[static_cast<std::size_t>(without.lowest)].score;
+    char scores[160];
+    std::snprintf(scores, sizeof scores, "lowest held-out score %.4e with the form beyond Qmax, %.4e without",
+                  withScore, withoutScore);
+    const bool keep = withScore <= withoutScore;
+    say(std::string("--extend-high-q auto: ") + scores + ": chosen " + (keep ? "with" : "without") + " it, in " +
+        (keep ? plan.dir : plain.dir).string());
+    // The other scan's table, without a choice, for a comparison by weight.
+    const ScanPlan& other = keep ? plain : plan;
+    Choice unchosen = keep ? without : with;
+    unchosen.chosen = -1;
+    replaceTextFile(other.dir / "scan-table.txt",
+                    formatTable(keep ? withoutRows : withRows, weightKey(other.weight), unchosen, other.folding));
+    if (!keep) plan = plain;
+    return true;
+}
+
 int runScan(const Options& options) {
     bool collecting = !options.collect.empty();
     // Every mode writes into the scan directory (the table at least), so every
@@ -449,7 +509,10 @@ int runScan(const Options& options) {
         }
         std::fflush(stdout);
         recordStops();
+        const std::vector<std::string> grid = plan.weightTexts;
         finished = runExtendingGrid(plan, runner, options.maxExtensions);
+        if (options.extendHighQAuto && measuredCount(plan) < plan.data.size() && finished && recordedStop() == 0)
+            finished = chooseExtension(plan, grid, runner, options.maxExtensions);
     } else if (options.final) {
         recordStops();
     }
@@ -558,14 +621,17 @@ int main(int argc, char** argv) {
             ->check(CLI::IsMember({"even-odd", "top-bands"}))
             ->capture_default_str();
     CLI::Option* extendHighQ =
-        app.add_option("--extend-high-q", options.extendHighQ,
+        app.add_option("--extend-high-q", options.extendHighQText,
                        "carry the data beyond Qmax to FACTOR x Qmax with the first shell's form fitted to their "
                        "top, as vexo-import --extend-high-q does; every held-out score is on measured points only "
-                       "(data that vexo-import extended are recognised by their .measured file without this)")
-            ->type_name("FACTOR")
+                       "(data that vexo-import extended are recognised by their .measured file without this); "
+                       "auto: scan with the form to 1.5 x Qmax and without it, and keep the lower held-out score")
+            ->type_name("FACTOR|auto")
             ->check(CLI::Validator(
                 [](std::string& text) {
-                    return vexo_cli::finiteNumber(text) > 1 ? std::string() : text + " is not a number above 1";
+                    return text == "auto" || vexo_cli::finiteNumber(text) > 1
+                               ? std::string()
+                               : text + " is neither a number above 1 nor auto";
                 },
                 ""));
     app.add_option("--rdown", options.rdown,
@@ -622,6 +688,17 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : usageStatus;
+    }
+    if (!options.extendHighQText.empty()) {
+        options.extendHighQAuto = options.extendHighQText == "auto";
+        options.extendHighQ =
+            options.extendHighQAuto ? autoHighQFactor : vexo_cli::finiteNumber(options.extendHighQText);
+        if (options.extendHighQAuto && options.emit) {
+            std::fprintf(stderr,
+                         "vexo-scan: --extend-high-q auto chooses between two scans by their scores, which --emit "
+                         "leaves to --collect; give a factor\n");
+            return usageStatus;
+        }
     }
     if (options.collect.empty() == options.iniFile.empty()) {
         std::fprintf(stderr, "vexo-scan: give either INIFILE or --collect DIR (see --help)\n");

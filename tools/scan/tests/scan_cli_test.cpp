@@ -251,6 +251,30 @@ TEST_F(ScanCase, ExtendedDataAreScoredOnTheirMeasuredPointsOnly) {
     EXPECT_NE(readTextFile(log()).find("the data are extended already"), std::string::npos) << readTextFile(log());
 }
 
+TEST_F(ScanCase, ExtendHighQAutoScansWithAndWithoutTheFormAndKeepsTheLowerScore) {
+    ASSERT_EQ(scanAsGiven({"model.ini", "--values", "1,10", "-d", "a", "--extend-high-q", "auto", "--final"}), 0)
+        << readTextFile(log());
+    const std::string said = readTextFile(log());
+    EXPECT_NE(said.find("--extend-high-q auto: the data with 150 points of the first shell's form up to 1.5 x Qmax"),
+              std::string::npos)
+        << said;
+    const std::size_t verdict = said.find("--extend-high-q auto: lowest held-out score ");
+    ASSERT_NE(verdict, std::string::npos) << said;
+    // Both scans are kept; the final run is the chosen one's, on its own data.
+    EXPECT_EQ(lines(readTextFile(dir / "a/data.iff")).size(), 441u);
+    EXPECT_EQ(lines(readTextFile(dir / "a/without-high-q/data.iff")).size(), 291u);
+    const bool with = said.find("chosen with it", verdict) != std::string::npos;
+    EXPECT_NE(said.find(with ? "chosen with it" : "chosen without it", verdict), std::string::npos) << said;
+    const fs::path chosen = with ? dir / "a" : dir / "a/without-high-q";
+    EXPECT_EQ(readTextFile(chosen / "final/data.iff"), readTextFile(chosen / "data.iff"));
+    EXPECT_TRUE(fs::exists(chosen / "chosen.ini"));
+    const fs::path other = with ? dir / "a/without-high-q" : dir / "a";
+    EXPECT_FALSE(fs::exists(other / "chosen.ini"));
+    EXPECT_NE(readTextFile(other / "scan-table.txt").find("lowest"), std::string::npos);
+    // Only a scan that runs can choose: emitted runs are scored elsewhere.
+    EXPECT_EQ(scan({"model.ini", "--emit", "-d", "e", "--extend-high-q", "auto"}), 2);
+}
+
 TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
     ASSERT_EQ(scan({"model.ini", "--values", "100,13,1", "-d", "s"}), 0) << readTextFile(log());
     std::string failed = tableRow("s", "13");
