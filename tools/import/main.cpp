@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "equal_steps.h"
 #include "files/file_paths.h"
 #include "files/number_format.h"
 #include "fq_points.h"
+#include "high_q_extension.h"
 #include "import_failure.h"
 #include "import_output.h"
 #include "ini_choices.h"
@@ -70,6 +72,26 @@ std::string usageText(const std::string& message) {
 void printNotes(std::vector<std::string>& notes) {
     for (const std::string& note : notes) std::cerr << "vexo-import: " << note << "\n";
     notes.clear();
+}
+
+// The first shell's form beyond the last point, from a fit to the points; throws the fit's refusal.
+physics::HighQExtension extendHighQ(const std::vector<FQPoint>& points, double factor, double Rmax,
+                                    const std::string& inputPath, std::vector<std::string>& notes) {
+    std::vector<double> Q, F;
+    for (const FQPoint& p : points) {
+        Q.push_back(p.Q);
+        F.push_back(p.F);
+    }
+    physics::HighQExtension extension = physics::extendToHighQ(Q, F, Rmax, factor * Q.back());
+    if (!extension.fit.fitted)
+        throw ImportFailure(inputPath + ": --extend-high-q: the first shell's form does not describe the data: " +
+                            extension.fit.refusal);
+    std::string note = "--extend-high-q " + vexo::generalText(factor) + ": added " +
+                       std::to_string(extension.Q.size()) + (extension.Q.size() == 1 ? " point" : " points");
+    if (!extension.Q.empty())
+        note += " from Q = " + vexo::generalText(extension.Q.front()) + " to " + vexo::generalText(extension.Q.back());
+    notes.push_back(note + " with the first shell's form: " + physics::describeFit(extension.fit));
+    return extension;
 }
 
 int usageError(const std::string& message) {
@@ -136,6 +158,21 @@ int main(int argc, char** argv) {
                  "add points on the data's Q grid from the first point down to the first grid point above 0, with "
                  "S(Q) held at the mean of the first " +
                      std::to_string(LOW_Q_LEVEL_POINTS) + " points");
+    double highQFactor = 0;
+    CLI::Option* highQOption =
+        app.add_option(
+               "--extend-high-q", highQFactor,
+               "add points on the data's Q grid from the last point up to FACTOR x Qmax with F(Q) of the "
+               "first shell's form, A sin(Q r1 + phi) exp(-s^2 Q^2/2), fitted to the top of the measured "
+               "points (after --scale and the resampling, never to the points --extend-low-q adds); "
+               "the output file's name with .measured added, written beside it, tells vexo-scan which points were "
+               "measured")
+            ->type_name("FACTOR")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return vexo_cli::finiteNumber(text) > 1 ? std::string() : text + " is not a number above 1";
+                },
+                ""));
     std::string outputPath = "vexo.iff";
     app.add_option("-o,--output", outputPath, "vexo input file to write")
         ->type_name("FILE")
@@ -225,6 +262,14 @@ int main(int argc, char** argv) {
         return usageError(written[0].what + " " + outputPath + " and " + written[1].what + " " + iniPath +
                           " are the same file: give them different names");
     }
+    if (highQOption->count() > 0) {
+        const std::string companion = physics::measuredPointsPath(outputPath);
+        for (const Written& other : std::vector<Written>{{"the input file", inputPath}, written.back()}) {
+            if (vexo::sameFile(companion, other.path))
+                return usageError("the list of measured points " + companion + " is " + other.what + " " + other.path +
+                                  ": give the output file another name");
+        }
+    }
     std::vector<Written> touched = written;
     touched.push_back({"the input file", inputPath});
     for (const Written& file : written) {
@@ -242,6 +287,10 @@ int main(int argc, char** argv) {
         FQPointSelector selector(selection, inputPath);
         readStructureFactorFile(inputPath, linesToSkip, [&](const tables::NumberRow& row) { selector.take(row); });
         std::vector<FQPoint> points = onEqualSteps(selector.points(notes), stepTolerance, notes);
+        // Fitted to the measured points alone, before --extend-low-q; added after everything else, so that
+        // the checks and the INI's choices see the measured points only.
+        std::optional<physics::HighQExtension> highQ;
+        if (highQOption->count() > 0) highQ = extendHighQ(points, highQFactor, ini.Rmax, inputPath, notes);
         if (extendLowQ) {
             LowQExtension extension = extendToLowQ(points, inputPath);
             notes.push_back(extensionNote(extension));
@@ -255,8 +304,26 @@ int main(int argc, char** argv) {
         if (ro0Option->count() > 0) checkDensityAgainstRo0(points, ini.ro0, selection.scale, notes);
         if (autoRStep) chooseRStepFromData(points, ini, notes);
         if (!rdownChoice.empty()) chooseRdownFromData(points, inputPath, ini, notes);
+        std::size_t measured = points.size();
+        if (highQ) {
+            for (std::size_t k = 0; k < highQ->Q.size(); ++k) points.push_back({highQ->Q[k], highQ->F[k]});
+            if (points.size() > static_cast<std::size_t>(MAX_VEXO_POINTS))
+                throw ImportFailure(inputPath + ": extended to high Q, the data would have " +
+                                    std::to_string(points.size()) + " points; vexo reads at most " +
+                                    std::to_string(MAX_VEXO_POINTS));
+        }
         printNotes(notes);
         writeWholeFile(outputPath, vexoInputText(points));
+        // The companion says which points were measured; an import without the extension leaves none behind
+        // to mislabel the new data.
+        const std::string companion = physics::measuredPointsPath(outputPath);
+        if (highQ) {
+            writeWholeFile(companion, physics::measuredPointsText({measured, highQFactor}, highQ->fit));
+        } else {
+            std::error_code error;
+            if (std::filesystem::exists(companion, error) && !std::filesystem::remove(companion, error))
+                throw ImportFailure("cannot remove " + companion + " of an earlier import: " + error.message());
+        }
         if (!iniPath.empty()) {
             writeWholeFile(iniPath, iniText(ini));
             notes.push_back(weightsNote(iniPath));

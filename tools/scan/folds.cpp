@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "high_q_extension.h"
 #include "text_files.h"
 
 namespace scan {
@@ -16,6 +18,19 @@ constexpr int bandTwelfths[] = {1, 2, 3};
 // The data the top bands need: the smallest band one point, the largest
 // fit two.
 constexpr std::size_t bandsMinimum = 13;
+
+std::string pairText(double Q, double F) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g %.10g", Q, F);
+    return text;
+}
+
+void split(const std::vector<DataPoint>& points, std::vector<double>& Q, std::vector<double>& F) {
+    for (const DataPoint& p : points) {
+        Q.push_back(p.Q);
+        F.push_back(p.F);
+    }
+}
 
 double number(const std::string& token, const std::filesystem::path& path) {
     char* end = nullptr;
@@ -90,6 +105,69 @@ std::vector<DataPoint> trainingPoints(const std::vector<DataPoint>& data, Foldin
 
 std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, Folding folding, int fold) {
     return pointsHeldOut(data, folding, fold, true);
+}
+
+std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, std::size_t measured, Folding folding,
+                                     int fold) {
+    measured = std::min(measured, data.size());
+    return heldOutPoints(std::vector<DataPoint>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(measured)),
+                         folding, fold);
+}
+
+namespace {
+
+// The measured points below a top band.
+std::vector<DataPoint> belowBand(const std::vector<DataPoint>& data, std::size_t measured, int fold) {
+    const std::size_t kept = measured - bandSize(measured, fold);
+    return std::vector<DataPoint>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
+bool plainFold(const std::vector<DataPoint>& data, std::size_t measured, Folding folding) {
+    return measured >= data.size() || folding == Folding::evenOdd;
+}
+
+}  // namespace
+
+std::vector<DataPoint> trainingPoints(const std::vector<DataPoint>& data, std::size_t measured, double Rmax,
+                                      Folding folding, int fold) {
+    if (plainFold(data, measured, folding)) return trainingPoints(data, folding, fold);
+    std::vector<DataPoint> points = belowBand(data, measured, fold);
+    std::vector<double> Q, F;
+    split(points, Q, F);
+    physics::HighQExtension form = physics::extendToHighQ(Q, F, Rmax, data.back().Q);
+    if (!form.fit.fitted)
+        throw std::runtime_error("the first shell's form does not describe the training points of the fold " +
+                                 foldName(folding, fold) + ": " + form.fit.refusal +
+                                 "; scan the measured points alone, or with even-odd folds");
+    for (std::size_t k = 0; k < form.Q.size(); ++k)
+        points.push_back({form.Q[k], form.F[k], pairText(form.Q[k], form.F[k])});
+    return points;
+}
+
+std::size_t trainingCount(const std::vector<DataPoint>& data, std::size_t measured, Folding folding, int fold) {
+    if (plainFold(data, measured, folding)) return data.size() - heldOutIndices(data.size(), folding, fold).size();
+    std::vector<double> Q, F;
+    split(belowBand(data, measured, fold), Q, F);
+    return Q.size() + physics::gridBeyond(Q, data.back().Q).size();
+}
+
+ExtendedData extendedData(const std::vector<DataPoint>& data, double Rmax, double factor) {
+    std::vector<double> Q, F;
+    split(data, Q, F);
+    physics::HighQExtension form = physics::extendToHighQ(Q, F, Rmax, factor * Q.back());
+    if (!form.fit.fitted)
+        throw std::runtime_error("--extend-high-q: the first shell's form does not describe the data: " +
+                                 form.fit.refusal);
+    // vexo's limit of points, as vexo-import refuses it, before any run is made.
+    constexpr std::size_t mostPoints = 15000;
+    if (data.size() + form.Q.size() > mostPoints)
+        throw std::runtime_error("--extend-high-q: extended, the data would have " +
+                                 std::to_string(data.size() + form.Q.size()) + " points; vexo reads at most " +
+                                 std::to_string(mostPoints));
+    ExtendedData extended{data, data.size(), physics::describeFit(form.fit)};
+    for (std::size_t k = 0; k < form.Q.size(); ++k)
+        extended.data.push_back({form.Q[k], form.F[k], pairText(form.Q[k], form.F[k])});
+    return extended;
 }
 
 void writeData(const std::filesystem::path& path, const std::vector<DataPoint>& points) {

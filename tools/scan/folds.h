@@ -44,6 +44,31 @@ std::vector<std::size_t> heldOutIndices(std::size_t count, Folding folding, int 
 std::vector<DataPoint> trainingPoints(const std::vector<DataPoint>& data, Folding folding, int fold);
 std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, Folding folding, int fold);
 
+// Data whose points beyond the first `measured` are the first shell's form
+// (vexo-import --extend-high-q, or the scan's own extension): the folds hold
+// out measured points only, so no weight is scored on the form. An even-odd
+// fold trains on its parity of every point; a top band trains on the measured
+// points below it and the form of its own fit to them (fitFirstShell, R range
+// up to Rmax) on their grid up to the data's last Q, so that its run never
+// sees the band's measured values through the form fitted to them.
+// With measured equal to data.size() these are the plain folds above.
+std::vector<DataPoint> heldOutPoints(const std::vector<DataPoint>& data, std::size_t measured, Folding folding,
+                                     int fold);
+// Throws std::runtime_error when a top band's fit is refused.
+std::vector<DataPoint> trainingPoints(const std::vector<DataPoint>& data, std::size_t measured, double Rmax,
+                                      Folding folding, int fold);
+// How many points trainingPoints gives, without fitting.
+std::size_t trainingCount(const std::vector<DataPoint>& data, std::size_t measured, Folding folding, int fold);
+
+struct ExtendedData {
+    std::vector<DataPoint> data;  // the measured points, then the form's
+    std::size_t measured;
+    std::string fit;  // describeFit of the form's fit
+};
+// The data carried by the first shell's form up to factor times their last Q.
+// Throws std::runtime_error with the fit's refusal.
+ExtendedData extendedData(const std::vector<DataPoint>& data, double Rmax, double factor);
+
 // One pair per line, in the data file's own spelling.
 void writeData(const std::filesystem::path& path, const std::vector<DataPoint>& points);
 

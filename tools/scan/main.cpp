@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "folds.h"
+#include "high_q_extension.h"
 #include "noise_model.h"
 #include "number_checks.h"
 #include "rdown_choice.h"
@@ -65,7 +66,13 @@ struct Options {
     bool partial = false;
     std::string rdown;
     std::string folds = "top-bands";
+    double extendHighQ = 0;  // 0: none
+    std::string extendHighQText;
+    bool extendHighQAuto = false;  // scan with and without, keep the lower held-out score
 };
+
+// The factor of --extend-high-q auto.
+constexpr double autoHighQFactor = 1.5;
 
 // The weights in increasing order, each once, as the runs will read them.
 std::vector<std::string> weightGrid(const Options& options, double iniWeight, const std::string& key) {
@@ -115,6 +122,8 @@ std::string rdownFromIni(const Ini& ini, const std::string& whence) {
     return ini.values[iniRdown] + " A, " + whence;
 }
 
+void say(const std::string& text);
+
 ScanPlan newPlan(const Options& options, Sources& sources) {
     ScanPlan plan;
     std::filesystem::path iniPath = options.iniFile;
@@ -123,6 +132,38 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     // started from anywhere.
     std::filesystem::path dataPath = iniPath.parent_path() / plan.ini.values[iniInputFile];
     plan.data = readData(dataPath);
+    if (std::optional<physics::MeasuredPoints> measured = physics::readMeasuredPoints(dataPath.string())) {
+        const std::string companion = physics::measuredPointsPath(dataPath.string());
+        if (options.extendHighQ > 0)
+            throw std::runtime_error("--extend-high-q: the data are extended already (" + companion +
+                                     "); scan them as they are, or import them again without the extension");
+        if (measured->measured > plan.data.size())
+            throw std::runtime_error(companion + ": measured_points " + std::to_string(measured->measured) +
+                                     " is more than the data's " + std::to_string(plan.data.size()) + " points");
+        plan.measured = measured->measured;
+        say("the data's points beyond the first " + std::to_string(plan.measured) + " are the first shell's form (" +
+            companion + "): the folds hold out measured points only");
+    } else if (options.extendHighQAuto) {
+        // Where the form does not describe the data, the choice is made already.
+        try {
+            ExtendedData extended = extendedData(plan.data, iniNumber(plan.ini, iniRmax), options.extendHighQ);
+            say("--extend-high-q auto: the data with " + std::to_string(extended.data.size() - extended.measured) +
+                " points of the first shell's form up to " + weightText(options.extendHighQ) + " x Qmax (" +
+                extended.fit + ") and without them, each scored on the measured points");
+            plan.data = std::move(extended.data);
+            plan.measured = extended.measured;
+        } catch (const std::runtime_error& refusal) {
+            say(std::string(refusal.what()) + "; --extend-high-q auto scans the measured points alone");
+        }
+    } else if (options.extendHighQ > 0) {
+        ExtendedData extended = extendedData(plan.data, iniNumber(plan.ini, iniRmax), options.extendHighQ);
+        say("--extend-high-q " + weightText(options.extendHighQ) + ": added " +
+            std::to_string(extended.data.size() - extended.measured) + " points of the first shell's form up to Q " +
+            extended.data.back().text.substr(0, extended.data.back().text.find(' ')) + " (" + extended.fit +
+            "); the folds hold out measured points only");
+        plan.data = std::move(extended.data);
+        plan.measured = extended.measured;
+    }
     sources.iniFile = std::filesystem::absolute(iniPath).lexically_normal().string();
     sources.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
     sources.rdown = rdownFromIni(plan.ini, "from the INI file");
@@ -136,7 +177,10 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     plan.dir = std::filesystem::absolute(dir).lexically_normal();
     plan.settling = options.settling;
     foldingNamed(options.folds, plan.folding);
-    checkFoldable(plan.data.size(), plan.folding);
+    checkFoldable(measuredCount(plan), plan.folding);
+    // A top band whose own fit is refused stops the scan before its directory is touched.
+    if (measuredCount(plan) < plan.data.size())
+        for (int fold = 0; fold < foldCount(plan.folding); ++fold) foldTraining(plan, fold);
     runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
 }
@@ -318,6 +362,10 @@ void writeResult(const Options& options, const ScanPlan& plan, const Sources& so
     for (const std::string& weight : plan.weightTexts) grid += (grid.empty() ? "" : " ") + weight;
     lines.emplace_back("grid of " + key + " (extensions included)", grid);
     lines.emplace_back("folds", foldsText(plan.folding));
+    if (measuredCount(plan) < plan.data.size())
+        lines.emplace_back("beyond Qmax", "the data's points after the first " + std::to_string(measuredCount(plan)) +
+                                              " of " + std::to_string(plan.data.size()) +
+                                              " are the first shell's form, in the final run and never scored");
     lines.emplace_back("chosen", key + " " + chosen.weight + ", " + chosen.rule);
     lines.emplace_back("Rdown", sources.rdown);
     const long long nmcs = stepsPerLength(plan);
@@ -357,6 +405,49 @@ int stoppedScan(const ScanPlan& plan, const std::vector<WeightRow>& rows, const 
     std::printf("no weight chosen; to choose among those over:  vexo-scan --collect %s --partial\n",
                 shellQuoted(plan.dir.string()).c_str());
     return interruptedStatus;
+}
+
+// The scan of the measured points alone beside that of the extended data, in
+// a directory of its own within the scan's; plan becomes the one whose lowest
+// held-out score, on the same measured points, is the lower. Returns false
+// when the user stopped the scan.
+bool chooseExtension(ScanPlan& plan, const std::vector<std::string>& grid, const RunnerOptions& runner,
+                     int maxExtensions) {
+    ScanPlan plain = plan;
+    plain.data.resize(measuredCount(plan));
+    plain.measured = 0;
+    plain.bandTraining.clear();
+    plain.weightTexts = grid;
+    plain.dir = plan.dir / "without-high-q";
+    std::filesystem::remove_all(plain.dir);
+    preparePlan(plain, runner.vexo);
+    std::printf("--extend-high-q auto: the scan of the measured points alone, in %s\n", plain.dir.c_str());
+    std::fflush(stdout);
+    if (!runExtendingGrid(plain, runner, maxExtensions)) return false;
+    std::vector<WeightRow> withRows = scoreAll(plan), withoutRows = scoreAll(plain);
+    const Choice with = choiceFor(plan, withRows), without = choiceFor(plain, withoutRows);
+    if (with.lowest < 0 || without.lowest < 0) {
+        say("--extend-high-q auto: " + std::string(with.lowest < 0 ? "with" : "without") +
+            " the form no weight could be scored; keeping the scan " + (with.lowest < 0 ? "without" : "with") + " it");
+        if (with.lowest < 0 && without.lowest >= 0) plan = plain;
+        return true;
+    }
+    const double withScore = withRows[static_cast<std::size_t>(with.lowest)].score;
+    const double withoutScore = withoutRows[static_cast<std::size_t>(without.lowest)].score;
+    char scores[160];
+    std::snprintf(scores, sizeof scores, "lowest held-out score %.4e with the form beyond Qmax, %.4e without",
+                  withScore, withoutScore);
+    const bool keep = withScore <= withoutScore;
+    say(std::string("--extend-high-q auto: ") + scores + ": chosen " + (keep ? "with" : "without") + " it, in " +
+        (keep ? plan.dir : plain.dir).string());
+    // The other scan's table, without a choice, for a comparison by weight.
+    const ScanPlan& other = keep ? plain : plan;
+    Choice unchosen = keep ? without : with;
+    unchosen.chosen = -1;
+    replaceTextFile(other.dir / "scan-table.txt",
+                    formatTable(keep ? withoutRows : withRows, weightKey(other.weight), unchosen, other.folding));
+    if (!keep) plan = plain;
+    return true;
 }
 
 int runScan(const Options& options) {
@@ -418,7 +509,10 @@ int runScan(const Options& options) {
         }
         std::fflush(stdout);
         recordStops();
+        const std::vector<std::string> grid = plan.weightTexts;
         finished = runExtendingGrid(plan, runner, options.maxExtensions);
+        if (options.extendHighQAuto && measuredCount(plan) < plan.data.size() && finished && recordedStop() == 0)
+            finished = chooseExtension(plan, grid, runner, options.maxExtensions);
     } else if (options.final) {
         recordStops();
     }
@@ -526,6 +620,20 @@ int main(int argc, char** argv) {
                        "the top 1/12, 2/12 and 3/12 of the points, predict them, and choose the lowest score")
             ->check(CLI::IsMember({"even-odd", "top-bands"}))
             ->capture_default_str();
+    CLI::Option* extendHighQ =
+        app.add_option("--extend-high-q", options.extendHighQText,
+                       "carry the data beyond Qmax to FACTOR x Qmax with the first shell's form fitted to their "
+                       "top, as vexo-import --extend-high-q does; every held-out score is on measured points only "
+                       "(data that vexo-import extended are recognised by their .measured file without this); "
+                       "auto: scan with the form to 1.5 x Qmax and without it, and keep the lower held-out score")
+            ->type_name("FACTOR|auto")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    return text == "auto" || vexo_cli::finiteNumber(text) > 1
+                               ? std::string()
+                               : text + " is neither a number above 1 nor auto";
+                },
+                ""));
     app.add_option("--rdown", options.rdown,
                    "auto: every run with the low-R constraint, Rdown where g(R) of the direct transform rises "
                    "through 1/2 below its first peak, less pi/Qmax")
@@ -568,12 +676,29 @@ int main(int argc, char** argv) {
                    "seconds a run may take over all its lengths; one past it is stopped with SIGTERM and reported "
                    "(default: no limit)")
         ->check(vexo_cli::positiveNumber);
-    collect->excludes(emit)->excludes(weight)->excludes(factors)->excludes(values)->excludes(dir)->excludes(folds);
+    collect->excludes(emit)
+        ->excludes(weight)
+        ->excludes(factors)
+        ->excludes(values)
+        ->excludes(dir)
+        ->excludes(folds)
+        ->excludes(extendHighQ);
     for (CLI::Option* o : {tolerance, continuations, extensions}) collect->excludes(o);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : usageStatus;
+    }
+    if (!options.extendHighQText.empty()) {
+        options.extendHighQAuto = options.extendHighQText == "auto";
+        options.extendHighQ =
+            options.extendHighQAuto ? autoHighQFactor : vexo_cli::finiteNumber(options.extendHighQText);
+        if (options.extendHighQAuto && options.emit) {
+            std::fprintf(stderr,
+                         "vexo-scan: --extend-high-q auto chooses between two scans by their scores, which --emit "
+                         "leaves to --collect; give a factor\n");
+            return usageStatus;
+        }
     }
     if (options.collect.empty() == options.iniFile.empty()) {
         std::fprintf(stderr, "vexo-scan: give either INIFILE or --collect DIR (see --help)\n");

@@ -1,5 +1,6 @@
 #include "scan_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,27 @@ std::string runScript(const std::filesystem::path& vexoPath) {
 
 }  // namespace
 
+std::size_t measuredCount(const ScanPlan& plan) {
+    return plan.measured == 0 ? plan.data.size() : std::min(plan.measured, plan.data.size());
+}
+
+const std::vector<DataPoint>& foldTraining(const ScanPlan& plan, int fold) {
+    const std::size_t count = static_cast<std::size_t>(foldCount(plan.folding));
+    if (plan.bandTraining.size() != count) plan.bandTraining.assign(count, {});
+    std::vector<DataPoint>& points = plan.bandTraining[static_cast<std::size_t>(fold)];
+    if (points.empty())
+        points = trainingPoints(plan.data, measuredCount(plan), iniNumber(plan.ini, iniRmax), plan.folding, fold);
+    return points;
+}
+
+std::vector<DataPoint> foldHeldOut(const ScanPlan& plan, int fold) {
+    return heldOutPoints(plan.data, measuredCount(plan), plan.folding, fold);
+}
+
+std::size_t foldTrainingCount(const ScanPlan& plan, int fold) {
+    return trainingCount(plan.data, measuredCount(plan), plan.folding, fold);
+}
+
 const char* weightKey(IniPair weight) { return weight == iniMiu ? "miu" : "lambda"; }
 
 std::vector<Run> plannedRuns(const ScanPlan& plan) {
@@ -106,12 +128,13 @@ void writePlanFile(const ScanPlan& plan) {
     for (const std::string& text : plan.weightTexts) list += " " + text;
     list += "\ntolerance " + weightText(plan.settling.tolerance) + "\ncontinuations " +
             std::to_string(plan.settling.maxContinuations) + "\nfolding " + foldingName(plan.folding) + "\n";
+    if (measuredCount(plan) < plan.data.size()) list += "measured " + std::to_string(plan.measured) + "\n";
     writeTextFile(plan.dir / planFile, list);
 }
 
 void prepareRun(const ScanPlan& plan, const Run& run, const std::filesystem::path& vexoPath) {
     prepareRunDir(run.dir, iniWithWeight(plan, plan.weightTexts[run.row], runDataFile, runTempGrFile),
-                  trainingPoints(plan.data, plan.folding, run.fold));
+                  foldTraining(plan, run.fold));
     writeTextFile(run.dir / runScriptFile, runScript(vexoPath));
 }
 
@@ -156,6 +179,10 @@ ScanPlan readPlan(const std::filesystem::path& dir) {
         throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
     // A plan written before the top bands holds no folding: it is even-odd.
     if (list >> word && (word != "folding" || !(list >> key) || !foldingNamed(key, plan.folding)))
+        throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
+    // Data extended beyond Qmax say how many of their points were measured.
+    if (list >> word &&
+        (word != "measured" || !(list >> plan.measured) || plan.measured < 1 || plan.measured > plan.data.size()))
         throw std::runtime_error((plan.dir / planFile).string() + ": not a scan plan");
     return plan;
 }

@@ -22,7 +22,18 @@ struct ScanPlan {
     std::vector<std::string> weightTexts;  // the values tried, in grid order
     Settling settling;
     Folding folding = Folding::evenOdd;
+    // The data's first points that were measured, the rest the first shell's
+    // form beyond Qmax; 0: all of them.
+    std::size_t measured = 0;
+    // The top bands' training points, fitted once per fold (see trainingPoints).
+    mutable std::vector<std::vector<DataPoint>> bandTraining{};
 };
+
+std::size_t measuredCount(const ScanPlan& plan);
+// A fold's points as the runs take them and as they are scored (see folds.h).
+const std::vector<DataPoint>& foldTraining(const ScanPlan& plan, int fold);
+std::vector<DataPoint> foldHeldOut(const ScanPlan& plan, int fold);
+std::size_t foldTrainingCount(const ScanPlan& plan, int fold);
 
 // Names inside a run directory; vexo takes file names of at most 15 characters.
 inline constexpr const char* runIniFile = "run.ini";

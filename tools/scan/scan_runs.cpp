@@ -14,11 +14,10 @@ std::vector<WeightRow> scoreAll(const ScanPlan& plan) {
                         std::vector<RunScore>(static_cast<std::size_t>(foldCount(plan.folding)))});
     for (const Run& run : plannedRuns(plan)) {
         RunScore& score = rows[run.row].runs[static_cast<std::size_t>(run.fold)];
-        score = scoreRun(run.dir, grid, heldOutPoints(plan.data, plan.folding, run.fold),
-                         trainingPoints(plan.data, plan.folding, run.fold).size());
+        score = scoreRun(run.dir, grid, foldHeldOut(plan, run.fold), foldTrainingCount(plan, run.fold));
         noteLengths(score, run.dir, stepsPerLength(plan), plan.settling.tolerance);
     }
-    for (WeightRow& row : rows) scoreRow(row, plan.data.size(), plan.folding);
+    for (WeightRow& row : rows) scoreRow(row, measuredCount(plan), plan.folding);
     return rows;
 }
 
@@ -54,8 +53,7 @@ bool runRows(const ScanPlan& plan, const std::vector<std::size_t>& rowsToRun, co
     RunnerOptions continuing = runner;
     continuing.again = [&](const std::filesystem::path& dir) {
         int fold = runs.at(dir).fold;
-        RunScore score = scoreRun(dir, grid, heldOutPoints(plan.data, plan.folding, fold),
-                                  trainingPoints(plan.data, plan.folding, fold).size());
+        RunScore score = scoreRun(dir, grid, foldHeldOut(plan, fold), foldTrainingCount(plan, fold));
         if (!score.scored) return false;
         return wantsAnotherLength(appendLengthScore(dir, meanAndError(score.heldOutError).mean), plan.settling);
     };

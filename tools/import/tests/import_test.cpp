@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model_liquid.h"
 #include "tool_test.h"
@@ -609,11 +611,76 @@ TEST_F(ImportTest, OutputThatCannotBeWrittenIsBadInput) {
     EXPECT_NE(run.err.find("cannot write missing-directory/vexo.iff"), std::string::npos) << run.err;
 }
 
+// F(Q) of a first shell alone, 0.5 to 12 in steps of 0.05, with a small ripple for noise.
+std::string firstShellTable(bool shell) {
+    std::string text;
+    for (int k = 0; k <= 230; ++k) {
+        const double Q = 0.5 + 0.05 * k;
+        const double F = (shell ? 2.0 * std::sin(2.6 * Q + 0.3) * std::exp(-0.5 * 0.07 * 0.07 * Q * Q) : 0) +
+                         0.002 * std::sin(37.0 * k * (shell ? 1 : k));
+        char line[64];
+        std::snprintf(line, sizeof line, "%.4f %.6f\n", Q, F);
+        text += line;
+    }
+    return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(ImportTest, ExtendHighQAddsTheFormAndSaysWhichPointsWereMeasured) {
+    writeFile(dir / "shell.fq", firstShellTable(true));
+    Outcome run = import("shell.fq -t F --extend-high-q 1.5 --extend-low-q");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("--extend-high-q 1.5: added 120 points from Q = 12.05 to 18 with the first shell's form: "
+                           "r1 2.6"),
+              std::string::npos)
+        << run.err;
+    const std::vector<std::string> lines = linesOf(readFile(dir / "vexo.iff"));
+    // 9 low-Q points (0.05 .. 0.45), the 231 measured, 120 of the form.
+    ASSERT_EQ(lines.size(), 9u + 231u + 120u);
+    EXPECT_EQ(lines[9 + 230].substr(0, 3), "12 ");
+    for (std::size_t k = 240; k < lines.size(); ++k) {
+        double Q = 0, F = 0;
+        std::istringstream(lines[k]) >> Q >> F;
+        EXPECT_NEAR(Q, 12 + 0.05 * static_cast<double>(k - 239), 1e-9);
+        EXPECT_NEAR(F, 2.0 * std::sin(2.6 * Q + 0.3) * std::exp(-0.5 * 0.07 * 0.07 * Q * Q), 0.02) << lines[k];
+    }
+    const std::string companion = readFile(dir / "vexo.iff.measured");
+    EXPECT_NE(companion.find("measured_points = 240\n"), std::string::npos) << companion;
+    EXPECT_NE(companion.find("factor = 1.5\n"), std::string::npos) << companion;
+    EXPECT_NE(companion.find("\nr1 = 2.599"), std::string::npos) << companion;
+
+    // An import without the extension leaves no companion to mislabel its data.
+    ASSERT_EQ(import("shell.fq -t F").status, 0);
+    EXPECT_EQ(linesOf(readFile(dir / "vexo.iff")).size(), 231u);
+    EXPECT_FALSE(fs::exists(dir / "vexo.iff.measured"));
+}
+
+TEST_F(ImportTest, ExtendHighQRefusedByTheFitWritesNothing) {
+    writeFile(dir / "noise.fq", firstShellTable(false));
+    Outcome run = import("noise.fq -t F --extend-high-q 2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("noise.fq: --extend-high-q: the first shell's form does not describe the data: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir / "vexo.iff"));
+    EXPECT_FALSE(fs::exists(dir / "vexo.iff.measured"));
+    for (const char* factor : {"1", "0.5", "x"}) {
+        EXPECT_EQ(import(std::string("noise.fq -t F --extend-high-q ") + factor).status, 2) << factor;
+    }
+}
+
 TEST_F(ImportTest, HelpNamesTheOptionsAndSucceeds) {
     Outcome run = import("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0", "--rdown",
-                               "--extend-low-q", "--scale", "--dR", "a quarter of the resolution pi/Qmax"}) {
+    for (const char* option :
+         {"--quantity", "--columns", "--qmin", "--qmax", "--output", "--ini", "--ro0", "--rdown", "--extend-low-q",
+          "--extend-high-q", "--scale", "--dR", "a quarter of the resolution pi/Qmax"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

@@ -193,6 +193,88 @@ TEST_F(ScanCase, TopBandsFitAllButTheTopPointsAndChooseTheLowestScore) {
     EXPECT_EQ(table("old"), evenOdd);
 }
 
+// The data carried beyond Qmax by the first shell's form: by the scan itself, or by vexo-import with its
+// .measured file beside them. No weight is scored on the form's points.
+TEST_F(ScanCase, ExtendedDataAreScoredOnTheirMeasuredPointsOnly) {
+    const std::vector<std::string> measured = lines(readTextFile(dir / "model.iff"));
+    ASSERT_EQ(scanAsGiven({"model.ini", "--values", "1,10", "-d", "bands", "--extend-high-q", "1.5", "--final"}), 0)
+        << readTextFile(log());
+    const std::string said = readTextFile(log());
+    EXPECT_NE(said.find("--extend-high-q 1.5: added 150 points of the first shell's form up to Q 18"),
+              std::string::npos)
+        << said;
+    const std::vector<std::string> data = lines(readTextFile(dir / "bands/data.iff"));
+    ASSERT_EQ(data.size(), measured.size() + 150);
+    for (std::size_t i = 0; i < measured.size(); ++i) ASSERT_EQ(data[i], measured[i]) << i;
+    EXPECT_NE(readTextFile(dir / "bands/scan-plan.txt").find("measured 291\n"), std::string::npos);
+    // Each band trains on the measured points below it and its own fit's form up to the same last Q, on the
+    // data's grid: never on the band's measured values, nor on the form fitted to them.
+    for (int band = 1; band <= 3; ++band) {
+        const std::vector<std::string> fitted =
+            lines(readTextFile(dir / "bands/runs" / ("lambda-10-band" + std::to_string(band)) / "data.iff"));
+        ASSERT_EQ(fitted.size(), data.size()) << band;
+        const std::size_t below = measured.size() - static_cast<std::size_t>(std::lround(band * 290 / 12.0));
+        for (std::size_t i = 0; i < fitted.size(); ++i) {
+            double Q = 0, F = 0, dataQ = 0, dataF = 0;
+            std::istringstream(fitted[i]) >> Q >> F;
+            std::istringstream(data[i]) >> dataQ >> dataF;
+            EXPECT_NEAR(Q, dataQ, 1e-6) << band << " " << i;
+            if (i < below) {
+                EXPECT_EQ(fitted[i], data[i]) << band << " " << i;
+            } else if (i == below) {
+                EXPECT_NE(F, dataF) << band << " " << i;
+            }
+        }
+    }
+    // The final run has every point; a collection scores the same points.
+    EXPECT_EQ(readTextFile(dir / "bands/final/data.iff"), readTextFile(dir / "bands/data.iff"));
+    EXPECT_NE(readTextFile(dir / "bands/final/result.gr")
+                  .find("# beyond Qmax: the data's points after the first 291 of 441 are the first shell's form"),
+              std::string::npos);
+    const std::string before = table("bands");
+    ASSERT_EQ(scan({"--collect", "bands"}), 0) << readTextFile(log());
+    EXPECT_EQ(table("bands"), before);
+
+    // The same data as vexo-import writes them: the .measured file tells the scan. Even-odd folds take their
+    // parity of every point.
+    fs::copy_file(dir / "bands/data.iff", dir / "model.iff", fs::copy_options::overwrite_existing);
+    writeTextFile(dir / "model.iff.measured", "# from vexo-import\nmeasured_points = 291\nfactor = 1.5\n");
+    ASSERT_EQ(scan({"model.ini", "--values", "1,10", "-d", "parity"}), 0) << readTextFile(log());
+    EXPECT_NE(readTextFile(log()).find("the data's points beyond the first 291 are the first shell's form"),
+              std::string::npos)
+        << readTextFile(log());
+    EXPECT_EQ(lines(readTextFile(dir / "parity/runs/lambda-10-even/data.iff")).size(), 221u);
+    EXPECT_EQ(lines(readTextFile(dir / "parity/runs/lambda-10-odd/data.iff")).size(), 220u);
+    EXPECT_EQ(tableRow("parity", "10").find(" - "), std::string::npos) << table("parity");
+    // Extended once already: the scan does not extend them again.
+    EXPECT_EQ(scan({"model.ini", "--values", "1,10", "-d", "twice", "--extend-high-q", "1.5"}), 1);
+    EXPECT_NE(readTextFile(log()).find("the data are extended already"), std::string::npos) << readTextFile(log());
+}
+
+TEST_F(ScanCase, ExtendHighQAutoScansWithAndWithoutTheFormAndKeepsTheLowerScore) {
+    ASSERT_EQ(scanAsGiven({"model.ini", "--values", "1,10", "-d", "a", "--extend-high-q", "auto", "--final"}), 0)
+        << readTextFile(log());
+    const std::string said = readTextFile(log());
+    EXPECT_NE(said.find("--extend-high-q auto: the data with 150 points of the first shell's form up to 1.5 x Qmax"),
+              std::string::npos)
+        << said;
+    const std::size_t verdict = said.find("--extend-high-q auto: lowest held-out score ");
+    ASSERT_NE(verdict, std::string::npos) << said;
+    // Both scans are kept; the final run is the chosen one's, on its own data.
+    EXPECT_EQ(lines(readTextFile(dir / "a/data.iff")).size(), 441u);
+    EXPECT_EQ(lines(readTextFile(dir / "a/without-high-q/data.iff")).size(), 291u);
+    const bool with = said.find("chosen with it", verdict) != std::string::npos;
+    EXPECT_NE(said.find(with ? "chosen with it" : "chosen without it", verdict), std::string::npos) << said;
+    const fs::path chosen = with ? dir / "a" : dir / "a/without-high-q";
+    EXPECT_EQ(readTextFile(chosen / "final/data.iff"), readTextFile(chosen / "data.iff"));
+    EXPECT_TRUE(fs::exists(chosen / "chosen.ini"));
+    const fs::path other = with ? dir / "a/without-high-q" : dir / "a";
+    EXPECT_FALSE(fs::exists(other / "chosen.ini"));
+    EXPECT_NE(readTextFile(other / "scan-table.txt").find("lowest"), std::string::npos);
+    // Only a scan that runs can choose: emitted runs are scored elsewhere.
+    EXPECT_EQ(scan({"model.ini", "--emit", "-d", "e", "--extend-high-q", "auto"}), 2);
+}
+
 TEST_F(ScanCase, ReportsAFailingRunWithItsReasonAndScoresTheOthers) {
     ASSERT_EQ(scan({"model.ini", "--values", "100,13,1", "-d", "s"}), 0) << readTextFile(log());
     std::string failed = tableRow("s", "13");

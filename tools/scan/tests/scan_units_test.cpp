@@ -7,7 +7,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "first_shell.h"
 #include "folds.h"
 #include "run_lengths.h"
 #include "run_score.h"
@@ -75,6 +77,86 @@ TEST_F(FoldFiles, RefusesDataThatCannotMakeTwoFolds) {
         writeTextFile(dir / "bad.iff", text);
         EXPECT_THROW(readData(dir / "bad.iff"), std::runtime_error) << text;
     }
+}
+
+// A first shell measured from 0.5 to 12, then 60 points beyond it that no fit would give (F = 5), so that a
+// fold taking them from the data instead of from its own fit shows.
+std::vector<DataPoint> extendedShell() {
+    std::vector<DataPoint> data;
+    for (int k = 0; k < 231 + 60; ++k) {
+        const double Q = 0.5 + 0.05 * k;
+        const double F =
+            k < 231 ? 2.0 * std::sin(2.6 * Q + 0.3) * std::exp(-0.5 * 0.07 * 0.07 * Q * Q) + 0.002 * std::sin(37.0 * k)
+                    : 5;
+        data.push_back({Q, F, std::to_string(Q) + " " + std::to_string(F)});
+    }
+    return data;
+}
+
+TEST(ExtendedFolds, HoldOutMeasuredPointsOnlyAndTrainTopBandsOnTheirOwnFit) {
+    const std::vector<DataPoint> data = extendedShell();
+    const std::size_t measured = 231;
+    for (Folding folding : {Folding::evenOdd, Folding::topBands})
+        for (int fold = 0; fold < foldCount(folding); ++fold) {
+            SCOPED_TRACE(foldName(folding, fold));
+            const std::vector<DataPoint> held = heldOutPoints(data, measured, folding, fold);
+            const std::vector<std::size_t> indices = heldOutIndices(measured, folding, fold);
+            ASSERT_EQ(held.size(), indices.size());
+            for (std::size_t j = 0; j < held.size(); ++j) EXPECT_EQ(held[j].text, data[indices[j]].text);
+            EXPECT_LE(held.back().Q, data[measured - 1].Q);
+
+            const std::vector<DataPoint> training = trainingPoints(data, measured, 20, folding, fold);
+            EXPECT_EQ(training.size(), trainingCount(data, measured, folding, fold));
+            if (folding == Folding::evenOdd) {
+                // Its parity of every point, the added ones included.
+                EXPECT_EQ(training.size(), (data.size() + 1 - static_cast<std::size_t>(fold)) / 2);
+                for (std::size_t j = 0; j < training.size(); ++j)
+                    EXPECT_EQ(training[j].text, data[2 * j + static_cast<std::size_t>(fold)].text);
+                continue;
+            }
+            // The measured points below the band, then its own fit's form on the grid up to the data's last Q.
+            const std::size_t below = indices.front();
+            std::vector<double> Q, F;
+            for (std::size_t i = 0; i < below; ++i) {
+                EXPECT_EQ(training[i].text, data[i].text);
+                Q.push_back(data[i].Q);
+                F.push_back(data[i].F);
+            }
+            const physics::FirstShellFit own = physics::fitFirstShell(Q, F, 20);
+            ASSERT_TRUE(own.fitted) << own.refusal;
+            EXPECT_NEAR(own.Qmax, data[below - 1].Q, 1e-12);
+            ASSERT_EQ(training.size(), data.size());
+            for (std::size_t i = below; i < data.size(); ++i) {
+                EXPECT_NEAR(training[i].Q, data[i].Q, 1e-9) << i;
+                EXPECT_NEAR(training[i].F, physics::firstShellF(own, training[i].Q), 1e-9) << i;
+                EXPECT_LT(std::fabs(training[i].F), 2.5) << i;  // never the data's 5
+            }
+        }
+    // Without added points the folds are the plain ones.
+    const std::vector<DataPoint> plain(data.begin(), data.begin() + 231);
+    for (int fold = 0; fold < 3; ++fold) {
+        EXPECT_EQ(trainingPoints(plain, plain.size(), 20, Folding::topBands, fold).size(),
+                  trainingPoints(plain, Folding::topBands, fold).size());
+        EXPECT_EQ(trainingCount(plain, plain.size(), Folding::topBands, fold),
+                  trainingPoints(plain, Folding::topBands, fold).size());
+    }
+}
+
+TEST(ExtendedFolds, ScanExtensionAddsTheFormAndPassesTheFitsRefusal) {
+    const std::vector<DataPoint> data = extendedShell();
+    const std::vector<DataPoint> measured(data.begin(), data.begin() + 231);
+    const ExtendedData extended = extendedData(measured, 20, 1.5);
+    EXPECT_EQ(extended.measured, 231u);
+    ASSERT_EQ(extended.data.size(), 231u + 120u);
+    EXPECT_NEAR(extended.data.back().Q, 18, 1e-9);
+    EXPECT_NE(extended.fit.find("r1 2.6"), std::string::npos) << extended.fit;
+    std::vector<DataPoint> flat = measured;
+    for (DataPoint& p : flat) p.F = 0.001 * std::sin(91.0 * p.Q * p.Q);
+    EXPECT_THROW(extendedData(flat, 20, 1.5), std::runtime_error);
+    // A band whose own fit is refused is refused, not trained on the data's added points.
+    std::vector<DataPoint> noisy = data;
+    for (std::size_t i = 0; i < 231; ++i) noisy[i].F = 0.001 * std::sin(91.0 * noisy[i].Q * noisy[i].Q);
+    EXPECT_THROW(trainingPoints(noisy, 231, 20, Folding::topBands, 0), std::runtime_error);
 }
 
 TEST(HeldOutPrediction, MatchesTheSineSumEvaluatedInLongDouble) {
