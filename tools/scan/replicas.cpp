@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "first_shell.h"
+#include "high_q_extension.h"
 #include "residual_checks.h"
 #include "run_lengths.h"
 #include "run_score.h"
@@ -67,6 +68,26 @@ std::vector<DataPoint> replicaData(const std::vector<DataPoint>& data, const Fin
         points.push_back({data[j].Q, F, data[j].text.substr(0, data[j].text.find(' ')) + " " + text});
     }
     return points;
+}
+
+void extendLikeTheData(std::vector<DataPoint>& points, const std::vector<DataPoint>& data, double Rmax) {
+    if (points.size() >= data.size()) return;
+    std::vector<double> Q, F;
+    for (const DataPoint& p : points) {
+        Q.push_back(p.Q);
+        F.push_back(p.F);
+    }
+    const physics::HighQExtension extension = physics::extendToHighQ(Q, F, Rmax, data.back().Q);
+    const bool same = extension.F.size() == data.size() - points.size();
+    for (std::size_t j = points.size(), k = 0; j < data.size(); ++j, ++k) {
+        if (!same) {
+            points.push_back(data[j]);
+            continue;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", extension.F[k]);
+        points.push_back({data[j].Q, extension.F[k], data[j].text.substr(0, data[j].text.find(' ')) + " " + text});
+    }
 }
 
 GrColumns readGrColumns(const std::filesystem::path& path) {
@@ -137,16 +158,26 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     }
     FinalFit fit = readFinalFit(finalDir / "final.iff");
     Ini ini = readIni(finalDir / runIniFile);
-    const NoiseModel noise = fitNoiseModel(fit.Q, fit.residual);
+    const double Rmax = iniNumber(ini, iniRmax);
+    // The measured points alone: points that the first shell's form added beyond Qmax hold no noise, and
+    // the truncation is that of the measured data.
+    const std::size_t measured = std::min(measuredCount(plan), fit.Q.size());
+    const std::vector<DataPoint> measuredData(plan.data.begin(),
+                                              plan.data.begin() + static_cast<std::ptrdiff_t>(measured));
+    FinalFit measuredFit;
+    measuredFit.Q.assign(fit.Q.begin(), fit.Q.begin() + static_cast<std::ptrdiff_t>(measured));
+    measuredFit.Fcalc.assign(fit.Fcalc.begin(), fit.Fcalc.begin() + static_cast<std::ptrdiff_t>(measured));
+    measuredFit.residual.assign(fit.residual.begin(), fit.residual.begin() + static_cast<std::ptrdiff_t>(measured));
+    const NoiseModel noise = fitNoiseModel(measuredFit.Q, measuredFit.residual);
     outcome.noiseModel = noiseKind(noise);
     const std::size_t lengths = finalRunLengths(plan, ini.values[plan.weight]);
     // On the measured data: the fit's F is what the walk made of them.
     std::vector<double> Q, Fexp;
-    for (const DataPoint& p : plan.data) {
+    for (const DataPoint& p : measuredData) {
         Q.push_back(p.Q);
         Fexp.push_back(p.F);
     }
-    const physics::FirstShellFit shell = physics::fitFirstShell(Q, Fexp, iniNumber(ini, iniRmax));
+    const physics::FirstShellFit shell = physics::fitFirstShell(Q, Fexp, Rmax);
     outcome.truncation = shell.fitted ? physics::describeFit(shell)
                                       : "none, the total band is the noise band: " + physics::describeFit(shell);
 
@@ -155,7 +186,9 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     std::vector<std::filesystem::path> dirs;
     for (unsigned k = 1; k <= count; ++k) {
         dirs.push_back(root / ("replica-" + std::to_string(k)));
-        prepareRunDir(dirs.back(), ini, replicaData(plan.data, fit, resampledNoise(noise, seed, k)));
+        std::vector<DataPoint> points = replicaData(measuredData, measuredFit, resampledNoise(noise, seed, k));
+        extendLikeTheData(points, plan.data, Rmax);
+        prepareRunDir(dirs.back(), ini, points);
     }
     RunnerOptions many = runner;
     many.label = "vexo-scan replicas";

@@ -33,6 +33,12 @@ FinalFit readFinalFit(const std::filesystem::path& path);
 std::vector<DataPoint> replicaData(const std::vector<DataPoint>& data, const FinalFit& fit,
                                    const std::vector<double>& noise);
 
+// A replica of extended data (points holding its measured points, data all of
+// the data's) extended again from its own measured points, so that the spread
+// holds the fit's own uncertainty; where the replica's fit is refused, it
+// takes the data's added points as they are.
+void extendLikeTheData(std::vector<DataPoint>& points, const std::vector<DataPoint>& data, double Rmax);
+
 // R and G of a final.gr.
 struct GrColumns {
     std::vector<double> R, G;

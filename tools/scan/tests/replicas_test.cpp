@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "high_q_extension.h"
 #include "text_files.h"
 
 namespace scan {
@@ -70,6 +71,43 @@ TEST(ReplicaData, IsTheFitPlusTheNoiseOnTheDatasOwnQ) {
          {Mismatch{"a point short", {{0.4, 0.44}, {1, 2}, {0, 0}}, {0, 0}}, Mismatch{"noise short", fit, {0, 0}},
           Mismatch{"Q off the grid", {{0.4, 0.45, 0.48}, {1, 2, 3}, {0, 0, 0}}, {0, 0, 0}}})
         EXPECT_THROW(replicaData(data, m.fit, m.noise), std::runtime_error) << m.name;
+}
+
+// Replicas of data that the first shell's form extends beyond Qmax: the form's points are fitted again to
+// each replica's own measured points, and taken from the data where that fit is refused.
+TEST(ReplicaData, OfExtendedDataIsExtendedFromItsOwnMeasuredPoints) {
+    auto shell = [](double Q) { return 2.0 * std::sin(2.9 * Q + 0.3) * std::exp(-0.5 * 0.0064 * Q * Q); };
+    std::vector<double> Q, F;
+    for (int j = 0; j < 291; ++j) {
+        Q.push_back(0.4 + 0.04 * j);
+        F.push_back(shell(Q.back()) + 0.01 * std::sin(37.1 * j));
+    }
+    const physics::HighQExtension extension = physics::extendToHighQ(Q, F, 20, 1.5 * Q.back());
+    ASSERT_TRUE(extension.fit.fitted) << extension.fit.refusal;
+    std::vector<DataPoint> data, measured, refused;
+    for (std::size_t j = 0; j < Q.size(); ++j) {
+        data.push_back({Q[j], F[j], ""});
+        measured.push_back({Q[j], F[j] + 0.01 * std::cos(11.3 * static_cast<double>(j)), ""});
+        refused.push_back({Q[j], 0, ""});
+    }
+    for (std::size_t k = 0; k < extension.Q.size(); ++k)
+        data.push_back({extension.Q[k], extension.F[k], std::to_string(extension.Q[k]) + " x"});
+
+    extendLikeTheData(measured, data, 20);
+    ASSERT_EQ(measured.size(), data.size());
+    double largest = 0;
+    int changed = 0;
+    for (std::size_t j = Q.size(); j < data.size(); ++j) {
+        EXPECT_EQ(measured[j].Q, data[j].Q);
+        changed += measured[j].F != data[j].F;
+        largest = std::max(largest, std::fabs(measured[j].F - data[j].F));
+    }
+    EXPECT_EQ(changed, static_cast<int>(extension.Q.size()));
+    EXPECT_LT(largest, 0.05);  // the same shell, fitted to other noise
+
+    extendLikeTheData(refused, data, 20);
+    ASSERT_EQ(refused.size(), data.size());
+    for (std::size_t j = Q.size(); j < data.size(); ++j) EXPECT_EQ(refused[j].text, data[j].text);
 }
 
 TEST(PointwiseSigma, IsTheSampleStandardDeviationAtEachR) {
