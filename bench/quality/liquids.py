@@ -113,6 +113,34 @@ def lennard_jones_like() -> Liquid:
     return Liquid("LJ-like", rho, true_G, F)
 
 
+def soft_core_like() -> Liquid:
+    """A liquid of softer repulsion than the Lennard-Jones-like one, as liquid metals have: an r^-8 wall, a
+    sharper first peak at 3.3 A and stronger oscillations, at a density that keeps S(Q) above 0.06. Not in the
+    benchmark's own set: the studies of the extension beyond Qmax use it as a liquid no rule was tuned on."""
+    rho, wall, power, first_peak, period, amplitude, damping, boost, width = 0.022, 2.9, 8, 3.3, 3.0, 0.8, 1.6, 0.5, 0.22
+
+    def g(R):
+        with np.errstate(divide="ignore", over="ignore"):
+            core = np.exp(-((wall / R) ** power))
+        envelope = 2 / (1 + np.exp((R - first_peak) / damping))
+        peak = boost * np.exp(-(((R - first_peak) / width) ** 2))
+        return core * np.exp(amplitude * envelope * np.cos(2 * np.pi * (R - first_peak) / period) + peak)
+
+    def true_G(R):
+        R = np.asarray(R, dtype=float)
+        return 4 * np.pi * rho * R * (g(R) - 1)
+
+    fine_dR = 0.001
+    fine_R = np.arange(1, 30001) * fine_dR
+    fine_G = true_G(fine_R)
+
+    def F(Q):
+        Q = np.asarray(Q, dtype=float)
+        return np.array([fine_dR * np.dot(fine_G, np.sin(q * fine_R)) for q in Q])
+
+    return Liquid("soft-core", rho, true_G, F)
+
+
 def model_liquids() -> list[Liquid]:
     sigma = 3.42  # A; off vexo's 0.05 A grid, so that no grid point sits on the contact jump
     return [hard_spheres(0.35, sigma), hard_spheres(0.45, sigma), lennard_jones_like()]

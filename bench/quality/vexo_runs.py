@@ -59,6 +59,14 @@ def _chosen(scan_table: Path) -> str:
     return "?"
 
 
+def run_scan(build: Path, ini: Path, scan_dir: Path, jobs: int, options: tuple[str, ...], log_path: Path) -> None:
+    """vexo-scan INI -d SCAN_DIR -j JOBS OPTIONS, its output in log_path."""
+    with open(log_path, "w") as log:
+        subprocess.run([str(build / "vexo-scan"), str(ini), "-d", str(scan_dir), "-j", str(jobs),
+                        *options], stdin=subprocess.DEVNULL, stdout=log,
+                       stderr=subprocess.STDOUT, check=True)
+
+
 def scan(build: Path, directory: Path, settings: vexo.Settings, jobs: int, folds: str,
          options: tuple[str, ...] = ()) -> VexoRun:
     """vexo-scan run.ini --final --folds FOLDS [OPTIONS] on these settings (their data file in directory); its
@@ -66,10 +74,7 @@ def scan(build: Path, directory: Path, settings: vexo.Settings, jobs: int, folds
     ini = directory / f"scan-{folds}.ini"
     vexo.write_ini(settings, ini)
     scan_dir = directory / f"scan-{folds}"
-    with open(directory / f"scan-{folds}.log", "w") as log:
-        subprocess.run([str(build / "vexo-scan"), str(ini), "--final", "--folds", folds, "-d", str(scan_dir),
-                        "-j", str(jobs), "--vexo", str(build / "vexo"), *options], stdin=subprocess.DEVNULL, stdout=log,
-                       stderr=subprocess.STDOUT, check=True)
+    run_scan(build, ini, scan_dir, jobs, ("--final", "--folds", folds, *options), directory / f"scan-{folds}.log")
     return VexoRun(read_gr(scan_dir / "final" / "final.gr"), _chosen(scan_dir / "scan-table.txt"))
 
 

@@ -1,0 +1,93 @@
+"""The first shell's form beyond Qmax as a prior, over many noise draws: for every noisy model case and seed,
+the error of vexo-scan's final G(R) without the extension, with `--extend-high-q FACTOR`, and with
+`--extend-high-q auto` (the scan's own choice between the two, by held-out scores on measured points), as
+ratios to the direct transform's error; the benchmark's liquids and a soft-core liquid that it does not hold.
+
+    python3 bench/quality/extension_study.py [--build BUILD_DIR] [--seeds 601-603] [--factor 2] [--jobs N]
+"""
+import requirements  # noqa: F401, before numpy
+
+import argparse
+import os
+from pathlib import Path
+
+import numpy as np
+
+import report
+import transforms
+import vexo_runs
+from choice_study import seed_range
+from liquids import model_liquids, soft_core_like
+from quality import Q_MAXES, R, STEPS, fresh, measured_data
+
+VARIANTS = ["without", "with", "auto"]
+
+
+def final_G(scan_dir: Path) -> tuple[np.ndarray, str]:
+    """The final run's G and where it is: auto keeps the final run of the data it chose."""
+    for final, chosen in ((scan_dir / "final", "with"), (scan_dir / "without-high-q" / "final", "without")):
+        if (final / "final.gr").exists():
+            return vexo_runs.read_gr(final / "final.gr"), chosen
+    raise RuntimeError(f"no final run in {scan_dir}")
+
+
+def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, factor: str, jobs: int) -> dict:
+    Q, F = measured_data(liquid, Qmax, seed)
+    truth = liquid.true_G(R)
+    r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), liquid.rho, Qmax)
+    vexo_runs.write_data(case / "data.iff", Q, F)
+    settings = vexo_runs.settings_for("data.iff", liquid.rho, r_min, STEPS)
+    row = {"direct": report.rms(transforms.direct(Q, F, R, Qmax), truth)}
+    for variant, options in (("without", ()), ("with", ("--extend-high-q", factor)),
+                             ("auto", ("--extend-high-q", "auto"))):
+        name = f"scan-{variant}"
+        ini = case / f"{name}.ini"
+        vexo_runs.vexo.write_ini(settings, ini)
+        vexo_runs.run_scan(programs, ini, case / name, jobs, ("--final", *options), case / f"{name}.log")
+        G, chosen = final_G(case / name)
+        row[variant] = report.rms(G, truth)
+        if variant == "auto":
+            row["auto chose"] = chosen
+    return row
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", type=Path, default=Path("build"), help="the build directory")
+    parser.add_argument("--out", type=Path, help="scratch and results (default: BUILD/extension-study)")
+    parser.add_argument("--seeds", type=seed_range, default=seed_range("601-603"), help="FIRST-LAST")
+    parser.add_argument("--factor", default="2", help="--extend-high-q FACTOR of the 'with' scans")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="vexo runs at once")
+    args = parser.parse_args()
+    build = args.build.resolve()
+    out = (args.out or build / "extension-study").resolve()
+    programs = vexo_runs.programs_directory(build)
+    rows = []
+    for liquid in model_liquids() + [soft_core_like()]:
+        for Qmax in Q_MAXES:
+            for seed in args.seeds:
+                name = f"{liquid.name}, Qmax {Qmax:g}, seed {seed}"
+                case = fresh(out / name.replace(", ", "-").replace(" ", "").replace("=", ""))
+                row = study_case(programs, case, liquid, Qmax, seed, args.factor, args.jobs)
+                rows.append((name, row))
+                print(name, {k: (round(v, 4) if isinstance(v, float) else v) for k, v in row.items()}, flush=True)
+    lines = [f"| case | direct | without | with ({args.factor} x Qmax) | auto (its choice) |", "|---|---:|---:|---:|---:|"]
+    for name, row in rows:
+        ratio = {v: row[v] / row["direct"] for v in VARIANTS}
+        lines.append(f"| {name} | {row['direct']:.4f} | {ratio['without']:.3f} | {ratio['with']:.3f} | "
+                     f"{ratio['auto']:.3f} ({row['auto chose']}) |")
+    for label, chosen in (("benchmark's liquids", lambda n: not n.startswith("soft-core")),
+                          ("soft-core liquid", lambda n: n.startswith("soft-core")), ("all", lambda n: True)):
+        subset = [row for name, row in rows if chosen(name)]
+        if not subset:
+            continue
+        means = {v: report.geometric_mean([row[v] / row["direct"] for row in subset]) for v in VARIANTS}
+        lines.append(f"| geometric mean, {label} ({len(subset)}) | 1.00 | {means['without']:.3f} | "
+                     f"{means['with']:.3f} | {means['auto']:.3f} |")
+    text = "\n".join(lines) + "\n"
+    (out / "extension-study.md").write_text(text)
+    print("\n" + text)
+
+
+if __name__ == "__main__":
+    main()
