@@ -8,7 +8,9 @@ ratios to the direct transform's error; the benchmark's liquids and a soft-core 
 import requirements  # noqa: F401, before numpy
 
 import argparse
+import math
 import os
+import subprocess
 from pathlib import Path
 
 import numpy as np
@@ -43,11 +45,16 @@ def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, facto
         name = f"scan-{variant}"
         ini = case / f"{name}.ini"
         vexo_runs.vexo.write_ini(settings, ini)
-        vexo_runs.run_scan(programs, ini, case / name, jobs, ("--final", *options), case / f"{name}.log")
+        try:
+            vexo_runs.run_scan(programs, ini, case / name, jobs, ("--final", *options), case / f"{name}.log")
+        except subprocess.CalledProcessError:
+            # The scan refuses data whose form, or one fold's, the fit does not describe: its log says why.
+            row[variant] = math.nan
+            row[f"{variant} chose"] = "refused"
+            continue
         G, chosen = final_G(case / name)
         row[variant] = report.rms(G, truth)
-        if variant == "auto":
-            row["auto chose"] = chosen
+        row[f"{variant} chose"] = chosen
     return row
 
 
@@ -58,12 +65,15 @@ def main() -> None:
     parser.add_argument("--seeds", type=seed_range, default=seed_range("601-603"), help="FIRST-LAST")
     parser.add_argument("--factor", default="2", help="--extend-high-q FACTOR of the 'with' scans")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="vexo runs at once")
+    parser.add_argument("--liquid", action="append", help="only the liquids of these names (repeatable)")
     args = parser.parse_args()
     build = args.build.resolve()
     out = (args.out or build / "extension-study").resolve()
     programs = vexo_runs.programs_directory(build)
     rows = []
     for liquid in model_liquids() + [soft_core_like()]:
+        if args.liquid and liquid.name not in args.liquid:
+            continue
         for Qmax in Q_MAXES:
             for seed in args.seeds:
                 name = f"{liquid.name}, Qmax {Qmax:g}, seed {seed}"
@@ -74,14 +84,17 @@ def main() -> None:
     lines = [f"| case | direct | without | with ({args.factor} x Qmax) | auto (its choice) |", "|---|---:|---:|---:|---:|"]
     for name, row in rows:
         ratio = {v: row[v] / row["direct"] for v in VARIANTS}
-        lines.append(f"| {name} | {row['direct']:.4f} | {ratio['without']:.3f} | {ratio['with']:.3f} | "
+        with_cell = "refused" if math.isnan(ratio["with"]) else f"{ratio['with']:.3f}"
+        lines.append(f"| {name} | {row['direct']:.4f} | {ratio['without']:.3f} | {with_cell} | "
                      f"{ratio['auto']:.3f} ({row['auto chose']}) |")
     for label, chosen in (("benchmark's liquids", lambda n: not n.startswith("soft-core")),
                           ("soft-core liquid", lambda n: n.startswith("soft-core")), ("all", lambda n: True)):
         subset = [row for name, row in rows if chosen(name)]
         if not subset:
             continue
-        means = {v: report.geometric_mean([row[v] / row["direct"] for row in subset]) for v in VARIANTS}
+        # A refused extension is the scan without it: the user gets that G(R).
+        means = {v: report.geometric_mean([(row["without"] if math.isnan(row[v]) else row[v]) / row["direct"]
+                                           for row in subset]) for v in VARIANTS}
         lines.append(f"| geometric mean, {label} ({len(subset)}) | 1.00 | {means['without']:.3f} | "
                      f"{means['with']:.3f} | {means['auto']:.3f} |")
     text = "\n".join(lines) + "\n"

@@ -178,9 +178,13 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     plan.settling = options.settling;
     foldingNamed(options.folds, plan.folding);
     checkFoldable(measuredCount(plan), plan.folding);
-    // A top band whose own fit is refused stops the scan before its directory is touched.
-    if (measuredCount(plan) < plan.data.size())
-        for (int fold = 0; fold < foldCount(plan.folding); ++fold) foldTraining(plan, fold);
+    // A top band whose own fit is refused stops the scan before its directory is touched; auto then
+    // scans the measured points alone, as where the whole data's fit is refused.
+    if (const std::string refusal = refusedFoldFit(plan); !refusal.empty()) {
+        if (!options.extendHighQAuto) throw std::runtime_error(refusal);
+        say(refusal + "; --extend-high-q auto scans the measured points alone");
+        keepMeasuredOnly(plan);
+    }
     runGrid(plan);  // refuses an INI whose grid values are not numbers before anything runs
     return plan;
 }
@@ -414,9 +418,7 @@ int stoppedScan(const ScanPlan& plan, const std::vector<WeightRow>& rows, const 
 bool chooseExtension(ScanPlan& plan, const std::vector<std::string>& grid, const RunnerOptions& runner,
                      int maxExtensions) {
     ScanPlan plain = plan;
-    plain.data.resize(measuredCount(plan));
-    plain.measured = 0;
-    plain.bandTraining.clear();
+    keepMeasuredOnly(plain);
     plain.weightTexts = grid;
     plain.dir = plan.dir / "without-high-q";
     std::filesystem::remove_all(plain.dir);

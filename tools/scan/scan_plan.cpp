@@ -67,6 +67,22 @@ std::size_t measuredCount(const ScanPlan& plan) {
     return plan.measured == 0 ? plan.data.size() : std::min(plan.measured, plan.data.size());
 }
 
+void keepMeasuredOnly(ScanPlan& plan) {
+    plan.data.resize(measuredCount(plan));
+    plan.measured = 0;
+    plan.bandTraining.clear();
+}
+
+std::string refusedFoldFit(const ScanPlan& plan) {
+    if (measuredCount(plan) == plan.data.size()) return {};
+    try {
+        for (int fold = 0; fold < foldCount(plan.folding); ++fold) foldTraining(plan, fold);
+    } catch (const std::runtime_error& refusal) {
+        return refusal.what();
+    }
+    return {};
+}
+
 const std::vector<DataPoint>& foldTraining(const ScanPlan& plan, int fold) {
     const std::size_t count = static_cast<std::size_t>(foldCount(plan.folding));
     if (plan.bandTraining.size() != count) plan.bandTraining.assign(count, {});

@@ -30,6 +30,11 @@ struct ScanPlan {
 };
 
 std::size_t measuredCount(const ScanPlan& plan);
+// The plan on its measured points alone: the form's points and the folds' own fits dropped.
+void keepMeasuredOnly(ScanPlan& plan);
+// The refusal of the first top band whose own fit of the form is refused, empty when every band's is
+// fitted (or the data are not extended).
+std::string refusedFoldFit(const ScanPlan& plan);
 // A fold's points as the runs take them and as they are scored (see folds.h).
 const std::vector<DataPoint>& foldTraining(const ScanPlan& plan, int fold);
 std::vector<DataPoint> foldHeldOut(const ScanPlan& plan, int fold);

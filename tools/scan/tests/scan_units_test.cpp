@@ -157,6 +157,24 @@ TEST(ExtendedFolds, ScanExtensionAddsTheFormAndPassesTheFitsRefusal) {
     std::vector<DataPoint> noisy = data;
     for (std::size_t i = 0; i < 231; ++i) noisy[i].F = 0.001 * std::sin(91.0 * noisy[i].Q * noisy[i].Q);
     EXPECT_THROW(trainingPoints(noisy, 231, 20, Folding::topBands, 0), std::runtime_error);
+
+    // The scan names that refusal before it runs anything, and --extend-high-q auto then keeps the
+    // measured points alone.
+    ScanPlan plan;
+    plan.ini.values.assign(iniPairCount, "0");
+    plan.ini.values[iniRmax] = "20";
+    plan.folding = Folding::topBands;
+    plan.data = data;
+    plan.measured = 231;
+    EXPECT_EQ(refusedFoldFit(plan), "");
+    plan.data = noisy;
+    plan.bandTraining.clear();
+    const std::string refusal = refusedFoldFit(plan);
+    EXPECT_NE(refusal.find("does not describe the training points of the fold band1"), std::string::npos) << refusal;
+    keepMeasuredOnly(plan);
+    EXPECT_EQ(plan.data.size(), 231u);
+    EXPECT_EQ(measuredCount(plan), 231u);
+    EXPECT_EQ(refusedFoldFit(plan), "");
 }
 
 TEST(HeldOutPrediction, MatchesTheSineSumEvaluatedInLongDouble) {
