@@ -4,11 +4,13 @@ and the share of the R points where |G - G_true| lies within 1 and 2 sigma of th
 band, per region (Rdown < R <= 6 A and R > 6 A; the points fixed by the low-R constraint left out).
 
     python3 bench/quality/coverage_study.py [--build BUILD_DIR] [--seeds 601-603] [--replicas 20] [--jobs N]
+                                            [--noise F|S] [--extend-high-q FACTOR]
 """
 import requirements  # noqa: F401, before numpy
 
 import argparse
 import os
+import subprocess
 from pathlib import Path
 
 import numpy as np
@@ -44,12 +46,15 @@ def counts(error: np.ndarray, sigma: np.ndarray, inside: np.ndarray) -> np.ndarr
 
 
 def study_draw(programs: Path, case: Path, liquid, Qmax: float, seed: int, kind: str, replicas: int,
-               jobs: int) -> dict:
+               jobs: int, extend: tuple[str, ...]) -> dict | None:
     Q, F = noisy_data(liquid, Qmax, seed, kind)
     r_min = transforms.core_edge(R, transforms.direct(Q, F, R, Qmax), liquid.rho, Qmax)
     vexo_runs.write_data(case / "data.iff", Q, F)
     settings = vexo_runs.settings_for("data.iff", liquid.rho, r_min, STEPS)
-    vexo_runs.scan(programs, case, settings, jobs, "top-bands", ("--replicas", str(replicas)))
+    try:
+        vexo_runs.scan(programs, case, settings, jobs, "top-bands", ("--replicas", str(replicas), *extend))
+    except subprocess.CalledProcessError:
+        return None  # the form beyond Qmax refused for these data: the scan's log says why
     Rs, G, noise, total = read_bands(case / "scan-top-bands" / "final" / "final-sigma.gr")
     error = G - liquid.true_G(Rs)
     free = Rs > settings.Rdown + 1e-9
@@ -70,6 +75,7 @@ def main() -> None:
     parser.add_argument("--replicas", type=int, default=20, help="vexo-scan's --replicas")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="vexo runs at once")
     parser.add_argument("--noise", choices=sorted(NOISE_KINDS), action="append", help="F, S or both (default)")
+    parser.add_argument("--extend-high-q", metavar="FACTOR", help="vexo-scan's --extend-high-q for every scan")
     args = parser.parse_args()
     build = args.build.resolve()
     out = (args.out or build / "coverage-study").resolve()
@@ -81,14 +87,21 @@ def main() -> None:
             for Qmax in Q_MAXES:
                 name = f"{liquid.name}, Qmax {Qmax:g}"
                 summed: dict = {}
+                draws = 0
                 for seed in args.seeds:
                     case = fresh(out / f"{name}-{kind}-{seed}".replace(", ", "-").replace(" ", "").replace("=", ""))
-                    draw = study_draw(programs, case, liquid, Qmax, seed, kind, args.replicas, args.jobs)
+                    extend = ("--extend-high-q", args.extend_high_q) if args.extend_high_q else ()
+                    draw = study_draw(programs, case, liquid, Qmax, seed, kind, args.replicas, args.jobs, extend)
+                    if draw is None:
+                        print(name, kind, seed, "refused", flush=True)
+                        continue
+                    draws += 1
                     for key, c in draw.items():
                         summed[key] = summed.get(key, 0) + c
                     print(name, kind, seed, {f"{b} {r}": share(c) for (b, r), c in draw.items()}, flush=True)
-                cells = [share(summed[(band, region)]) for region in ("near", "far") for band in ("noise", "total")]
-                lines.append(f"| {name} | {NOISE_KINDS[kind]} | {len(args.seeds)} | " + " | ".join(cells) + " |")
+                cells = [share(summed.get((band, region), np.zeros(3))) for region in ("near", "far")
+                         for band in ("noise", "total")]
+                lines.append(f"| {name} | {NOISE_KINDS[kind]} | {draws} | " + " | ".join(cells) + " |")
     text = ("Within 1 sigma / within 2 sigma (Gaussian: 0.68 / 0.95), pooled over the draws' R points.\n\n" +
             "\n".join(lines) + "\n")
     (out / "coverage-study.md").write_text(text)

@@ -26,11 +26,33 @@ VARIANTS = ["without", "with", "auto"]
 
 
 def final_G(scan_dir: Path) -> tuple[np.ndarray, str]:
-    """The final run's G and where it is: auto keeps the final run of the data it chose."""
-    for final, chosen in ((scan_dir / "final", "with"), (scan_dir / "without-high-q" / "final", "without")):
-        if (final / "final.gr").exists():
-            return vexo_runs.read_gr(final / "final.gr"), chosen
-    raise RuntimeError(f"no final run in {scan_dir}")
+    """The final run's G and whether its data held the form: auto keeps the final run of the data it chose,
+    and scans the measured points alone in DIR where the form's fit is refused."""
+    if (scan_dir / "without-high-q" / "final" / "final.gr").exists():
+        return vexo_runs.read_gr(scan_dir / "without-high-q" / "final" / "final.gr"), "without"
+    extended = "\nmeasured " in "\n" + (scan_dir / "scan-plan.txt").read_text()
+    return vexo_runs.read_gr(scan_dir / "final" / "final.gr"), "with" if extended else "without"
+
+
+def table_text(rows: list[tuple[str, dict]], factor: str) -> str:
+    """One line per case and seed as ratios to the direct transform's error, then the geometric means."""
+    lines = [f"| case | direct | without | with ({factor} x Qmax) | auto (its choice) |", "|---|---:|---:|---:|---:|"]
+    for name, row in rows:
+        ratio = {v: row[v] / row["direct"] for v in VARIANTS}
+        with_cell = "refused" if math.isnan(ratio["with"]) else f"{ratio['with']:.3f}"
+        lines.append(f"| {name} | {row['direct']:.4f} | {ratio['without']:.3f} | {with_cell} | "
+                     f"{ratio['auto']:.3f} ({row['auto chose']}) |")
+    for label, chosen in (("benchmark's liquids", lambda n: not n.startswith("soft-core")),
+                          ("soft-core liquid", lambda n: n.startswith("soft-core")), ("all", lambda n: True)):
+        subset = [row for name, row in rows if chosen(name)]
+        if not subset:
+            continue
+        # A refused extension is the scan without it: the user gets that G(R).
+        means = {v: report.geometric_mean([(row["without"] if math.isnan(row[v]) else row[v]) / row["direct"]
+                                           for row in subset]) for v in VARIANTS}
+        lines.append(f"| geometric mean, {label} ({len(subset)}) | 1.00 | {means['without']:.3f} | "
+                     f"{means['with']:.3f} | {means['auto']:.3f} |")
+    return "\n".join(lines) + "\n"
 
 
 def study_case(programs: Path, case: Path, liquid, Qmax: float, seed: int, factor: str, jobs: int) -> dict:
@@ -81,23 +103,7 @@ def main() -> None:
                 row = study_case(programs, case, liquid, Qmax, seed, args.factor, args.jobs)
                 rows.append((name, row))
                 print(name, {k: (round(v, 4) if isinstance(v, float) else v) for k, v in row.items()}, flush=True)
-    lines = [f"| case | direct | without | with ({args.factor} x Qmax) | auto (its choice) |", "|---|---:|---:|---:|---:|"]
-    for name, row in rows:
-        ratio = {v: row[v] / row["direct"] for v in VARIANTS}
-        with_cell = "refused" if math.isnan(ratio["with"]) else f"{ratio['with']:.3f}"
-        lines.append(f"| {name} | {row['direct']:.4f} | {ratio['without']:.3f} | {with_cell} | "
-                     f"{ratio['auto']:.3f} ({row['auto chose']}) |")
-    for label, chosen in (("benchmark's liquids", lambda n: not n.startswith("soft-core")),
-                          ("soft-core liquid", lambda n: n.startswith("soft-core")), ("all", lambda n: True)):
-        subset = [row for name, row in rows if chosen(name)]
-        if not subset:
-            continue
-        # A refused extension is the scan without it: the user gets that G(R).
-        means = {v: report.geometric_mean([(row["without"] if math.isnan(row[v]) else row[v]) / row["direct"]
-                                           for row in subset]) for v in VARIANTS}
-        lines.append(f"| geometric mean, {label} ({len(subset)}) | 1.00 | {means['without']:.3f} | "
-                     f"{means['with']:.3f} | {means['auto']:.3f} |")
-    text = "\n".join(lines) + "\n"
+    text = table_text(rows, args.factor)
     (out / "extension-study.md").write_text(text)
     print("\n" + text)
 
