@@ -168,7 +168,9 @@ ScanPlan newPlan(const Options& options, Sources& sources) {
     sources.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
     sources.rdown = rdownFromIni(plan.ini, "from the INI file");
     if (options.rdown == "auto") {
-        sources.rdown = chooseRdown(plan.ini, plan.data);
+        // From the measured points, as vexo-import's rule sees them: the form's points are no measurement.
+        sources.rdown = chooseRdown(
+            plan.ini, {plan.data.begin(), plan.data.begin() + static_cast<std::ptrdiff_t>(measuredCount(plan))});
         std::printf("%s\n", sources.rdown.c_str());
     }
     plan.weight = options.weight == "miu" ? iniMiu : iniLambda;
