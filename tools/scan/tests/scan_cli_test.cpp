@@ -438,7 +438,10 @@ TEST_F(ScanCase, AStopBetweenTheRunnersCallsEndsItsNextOne) {
         FAIL() << "the runner's call after the stop went on";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(readTextFile(run / "exit-status"), "143\n");
+    // Ended by the runner's SIGTERM: handled (143), or before the run could install its handler, as a slow
+    // (sanitized) start lets happen.
+    const std::string ended = readTextFile(run / "exit-status");
+    EXPECT_TRUE(ended == "143\n" || ended == "signal 15\n") << ended;
 }
 
 // result.gr beside the final run's files: its header says where it came from
