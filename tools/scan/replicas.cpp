@@ -213,11 +213,7 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     }
     GrColumns finalGr = readGrColumns(finalDir / "final.gr");
     std::vector<double> sigma = pointwiseSigma(replicaG);
-    // Where the form carries the data on, each replica fits it again, so the spread holds what it adds; the
-    // truncation left is that beyond its last point.
-    physics::FirstShellFit beyond = shell;
-    if (measured < plan.data.size()) beyond.Qmax = plan.data.back().Q;
-    std::vector<double> total = totalBand(sigma, physics::truncationBand(beyond, finalGr.R));
+    std::vector<double> total = totalBand(sigma, physics::truncationBand(shell, finalGr.R));
     std::filesystem::path written = finalDir / sigmaFile;
     replaceTextFile(written, sigmaTable(finalGr, sigma, total));
     char run[160];
@@ -225,9 +221,8 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
                   static_cast<unsigned long long>(seed), stepsPerLength(plan) * static_cast<long long>(lengths));
     say("sigma of G(R) over " + std::to_string(replicaG.size()) + " of " + std::to_string(count) + " replicas (noise " +
         describeNoise(noise) + "; " + run + "): " + written.string());
-    const std::string edge = measured < plan.data.size() ? "the form's last point, Q " : "Qmax ";
-    say(shell.fitted ? "total band (column 4): the noise and the truncation beyond " + edge +
-                           formatted("%.4g", beyond.Qmax) + " of the first shell, " + outcome.truncation
+    say(shell.fitted ? "total band (column 4): the noise and the truncation beyond Qmax " +
+                           formatted("%.4g", shell.Qmax) + " of the first shell, " + outcome.truncation
                      : "total band (column 4) = the noise band: no first-shell fit, " + physics::describeFit(shell));
     if (std::string warning = structureWarning(residualStructure(noise.standardised)); !warning.empty()) say(warning);
     outcome.written = true;
