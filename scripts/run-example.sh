@@ -26,6 +26,7 @@ echo "  start.gr   G(R) of the direct sine transform of the data"
 echo "  final.gr   the reconstructed (averaged) G(R), its difference from start.gr, and g(R)"
 echo "  final.iff  F(Q) of the reconstruction and its difference from the data"
 echo "  model.gr   the state to continue from: run \"$build/bin/vexo model.ini\" in $run to go on"
+echo "  run-info.txt  what produced them: version, date, settings, the data file's SHA-256, the counts and terms"
 compare="$build/bin/vexo-compare-gr"
 if [ ! -x "$compare" ]; then
     echo "(The comparison with the true G(R) needs vexo-compare-gr, which is built with CLI11.)"
