@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
+#include "files/ini_file.h"
 #include "files/input_file.h"
+#include "files/number_format.h"
 #include "files/replacing_file.h"
 #include "files/result_files.h"
 #include "files/sha256.h"
@@ -23,14 +24,6 @@ bool stateIsFinite(const WalkStart& state) {
     for (double G : state.G)
         if (!std::isfinite(G)) return false;
     return true;
-}
-
-// The shortest text that reads back to the same double: a provenance file
-// is read by programs, and six digits would not tell two runs apart.
-std::string exactText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
 }
 
 // A value runs to the end of its line: a name with a line break or another
@@ -123,7 +116,8 @@ public:
         text_ += value;
         text_ += '\n';
     }
-    void add(const char* key, double value) { add(key, exactText(value)); }
+    // A provenance file is read by programs, and six digits would not tell two runs apart.
+    void add(const char* key, double value) { add(key, roundTripText(value)); }
     void add(const char* key, std::int64_t value) { add(key, std::to_string(value)); }
     void add(const char* key, std::int32_t value) { add(key, std::to_string(value)); }
     const std::string& text() const { return text_; }
@@ -168,23 +162,12 @@ std::string runInfoText(const Result& result, const RunSource& source) {
     lines.add("date", utcNow());
     // The settings as the walk used them: a continuation on the temp G(R)
     // file's own grid took dR and Rmax from it.
-    const Settings& s = result.settings;
-    lines.add("Name_of_input_file", escapedName(s.Name_of_input_file));
-    lines.add("Name_of_temp_GR_file", escapedName(s.Name_of_temp_GR_file));
-    lines.add("dR", result.dR);
-    lines.add("Rmax", result.last.Rmax);
-    lines.add("lambda", s.lambda);
-    lines.add("miu", s.miu);
-    lines.add("gamma", s.gamma);
-    lines.add("delta", s.delta);
-    lines.add("kappa", s.kappa);
-    lines.add("NMCS", s.NMCS);
-    lines.add("dG_start", s.dG_start);
-    lines.add("powR", s.powR);
-    lines.add("powS", s.powS);
-    lines.add("Key_to_use_constrain", s.Key_to_use_constrain);
-    lines.add("Rdown", s.Rdown);
-    lines.add("ro0", s.ro0);
+    Settings used = result.settings;
+    used.dR = result.dR;
+    used.Rmax = result.last.Rmax;
+    const IniTexts values = iniValueTexts(used);
+    // Only the two names can hold what needs escaping; a number's text passes unchanged.
+    for (int field = 0; field < INI_PAIR_COUNT; ++field) lines.add(INI_KEYS[field].c_str(), escapedName(values[field]));
     if (source.data) {
         const DataProvenance& data = *source.data;
         lines.add("data_file", escapedName(data.file));

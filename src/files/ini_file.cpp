@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "files/ini_layout.h"
+#include "files/number_format.h"
 #include "files/replacing_file.h"
 #include "files/token_reader.h"
 #include "model/r_grid.h"
@@ -180,13 +180,6 @@ Settings sampleIniSettings() {
 
 namespace {
 
-// The shortest text that reads back as the same double.
-std::string roundTripText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 // A name is one token of the file: one that is empty or holds white space
 // would be read back as another.
 bool readableName(const std::string& name) {
@@ -201,6 +194,11 @@ Report writeIni(const char* fileName, const Settings& settings) {
             return refusalOf({std::string("The INI file ") + fileName + " cannot be written: the file name \"" + *name +
                                   "\" is empty or holds white space, which an INI file cannot hold !",
                               ""});
+    const std::string text = iniInSampleLayout(iniValueTexts(settings));
+    return writeFileReplacing(fileName, [&text](FILE* out) { std::fputs(text.c_str(), out); });
+}
+
+IniTexts iniValueTexts(const Settings& settings) {
     IniTexts values;
     for (int field = 0; field < INI_PAIR_COUNT; ++field) {
         std::visit(
@@ -216,8 +214,7 @@ Report writeIni(const char* fileName, const Settings& settings) {
             },
             INI_FIELDS[field]);
     }
-    const std::string text = iniInSampleLayout(values);
-    return writeFileReplacing(fileName, [&text](FILE* out) { std::fputs(text.c_str(), out); });
+    return values;
 }
 
 Report writeSampleIni(const char* fileName) {

@@ -2,6 +2,7 @@
 // The INI file: 16 key/value pairs, read by name when their keys are the
 // known ones in any order, else by place.
 
+#include "files/ini_layout.h"
 #include "vexo/vexo.h"
 
 namespace vexo {
@@ -20,6 +21,10 @@ Settings sampleIniSettings();
 // shortest text that reads back as the same value. Refuses a file name that
 // is empty or holds white space, which a file cannot hold as one token.
 Report writeIni(const char* fileName, const Settings& settings);
+
+// The 16 values as writeIni writes them, in the order of INI_KEYS: names as
+// they are, numbers as the shortest text that reads back as the same value.
+IniTexts iniValueTexts(const Settings& settings);
 
 // Writes the sample INI file.
 Report writeSampleIni(const char* fileName);

@@ -16,4 +16,10 @@ NumberText formatGeneral(double value) {
 
 std::string generalText(double value) { return formatGeneral(value).text; }
 
+std::string roundTripText(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 }  // namespace vexo

@@ -17,4 +17,8 @@ NumberText formatGeneral(double value);
 // The same text as a string, for messages.
 std::string generalText(double value);
 
+// The shortest text that reads back to the same double: for files that
+// programs read (an INI file written from settings, run-info.txt).
+std::string roundTripText(double value);
+
 }  // namespace vexo
