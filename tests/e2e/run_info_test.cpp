@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/project.h"
+#include "files/ini_layout.h"
 #include "files/sha256.h"
 
 namespace vexo {
@@ -40,39 +41,15 @@ Info parsed(const std::string& text, std::vector<std::string>* keys = nullptr) {
 
 Info runInfoOf(const Project& project) { return parsed(project.read("run-info.txt")); }
 
-const std::vector<std::string> KEYS = {"program",
-                                       "version",
-                                       "date",
-                                       "Name_of_input_file",
-                                       "Name_of_temp_GR_file",
-                                       "dR",
-                                       "Rmax",
-                                       "lambda",
-                                       "miu",
-                                       "gamma",
-                                       "delta",
-                                       "kappa",
-                                       "NMCS",
-                                       "dG_start",
-                                       "powR",
-                                       "powS",
-                                       "Key_to_use_constrain",
-                                       "Rdown",
-                                       "ro0",
-                                       "data_file",
-                                       "data_size",
-                                       "data_sha256",
-                                       "Q_first",
-                                       "Q_last",
-                                       "Q_step",
-                                       "Q_points",
-                                       "accepted",
-                                       "passes",
-                                       "end",
-                                       "chi2",
-                                       "noise",
-                                       "density",
-                                       "norm"};
+// The file's keys in their order: the program's, the 16 INI keys, the data's and the result's.
+std::vector<std::string> keysInOrder() {
+    std::vector<std::string> keys = {"program", "version", "date"};
+    keys.insert(keys.end(), INI_KEYS.begin(), INI_KEYS.end());
+    for (const char* key : {"data_file", "data_size", "data_sha256", "Q_first", "Q_last", "Q_step", "Q_points",
+                            "accepted", "passes", "end", "chi2", "noise", "density", "norm"})
+        keys.push_back(key);
+    return keys;
+}
 
 // The number the summary line on standard error gives for `name`.
 double summaryValue(const std::string& err, const std::string& name) {
@@ -87,7 +64,7 @@ TEST(RunInfo, NamesTheProgramTheDataAndTheResultOfASmallRun) {
     ASSERT_EQ(result.exitStatus, 1) << result.err;
     std::vector<std::string> keys;
     const Info info = parsed(project.read("run-info.txt"), &keys);
-    EXPECT_EQ(keys, KEYS);
+    EXPECT_EQ(keys, keysInOrder());
 
     VexoRun version = project.runOf({"--version"});
     EXPECT_EQ("vexo " + info.at("version") + "\n", runVexo(version).out);
@@ -197,9 +174,8 @@ TEST(RunInfo, EveryKeyHasItsEntryOnTheManPage) {
     ASSERT_EQ(runVexo(project.runOf()).exitStatus, 1);
     std::vector<std::string> keys;
     parsed(project.read("run-info.txt"), &keys);
-    const std::vector<std::string> iniKeys(KEYS.begin() + 3, KEYS.begin() + 19);
     for (const std::string& key : keys) {
-        if (std::find(iniKeys.begin(), iniKeys.end(), key) != iniKeys.end()) continue;
+        if (std::find(INI_KEYS.begin(), INI_KEYS.end(), key) != INI_KEYS.end()) continue;
         EXPECT_TRUE(std::regex_search(entries, std::regex("[ ,]" + key + "( |,|\n)"))) << key;
     }
     EXPECT_NE(entries.find(".BR Name_of_input_file \" .. \" ro0\n"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ini_layout.h"
 #include "shared_result.h"
 #include "text_files.h"
 
@@ -24,22 +25,7 @@ constexpr double pi = 3.141592654;
 
 Ini iniWith(double dR, double ro0, bool constrained, double Rdown) {
     Ini ini;
-    ini.keys = {"Name_of_input_file",
-                "Name_of_temp_GR_file",
-                "dR",
-                "Rmax",
-                "lambda",
-                "miu",
-                "gamma",
-                "delta",
-                "kappa",
-                "NMCS",
-                "dG_start",
-                "powR",
-                "powS",
-                "Key_to_use_constrain",
-                "Rdown",
-                "ro0"};
+    ini.keys.assign(vexo::INI_KEYS.begin(), vexo::INI_KEYS.end());
     ini.values = {"data.iff",
                   "run.gr",
                   std::to_string(dR),
