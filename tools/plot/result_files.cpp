@@ -223,26 +223,21 @@ RunResults readRunResults(const std::filesystem::path& runDirectory, std::vector
     for (std::size_t j = 0; j < run.Q.size(); ++j) run.Fexp.push_back(run.Fcalc[j] - run.Fresidual[j]);
 
     // Both are checked against final.gr where both are there; final-sigma.gr, the band's own file, is drawn.
+    auto takeBands = [&](const std::filesystem::path& path, std::vector<std::vector<double>> columns) {
+        checkBandIsOfTheRun(path, columns[0], columns[1], finalPath, run, warnings);
+        run.bandFile = path.filename().string();
+        run.sigmaR = std::move(columns[0]);
+        run.sigmaG = std::move(columns[1]);
+        run.sigma = std::move(columns[2]);
+        run.sigmaTotal = std::move(columns[3]);
+    };
     const std::filesystem::path resultPath = runDirectory / "result.gr";
-    if (isThere(resultPath)) {
-        auto result = readColumns(resultPath, {5, 1000, "at least 5 (R, G, sigma noise, sigma total, g)", true, 5});
-        checkBandIsOfTheRun(resultPath, result[0], result[1], finalPath, run, warnings);
-        run.bandFile = "result.gr";
-        run.sigmaR = std::move(result[0]);
-        run.sigmaG = std::move(result[1]);
-        run.sigma = std::move(result[2]);
-        run.sigmaTotal = std::move(result[3]);
-    }
+    if (isThere(resultPath))
+        takeBands(resultPath,
+                  readColumns(resultPath, {5, 1000, "at least 5 (R, G, sigma noise, sigma total, g)", true, 5}));
     const std::filesystem::path sigmaPath = runDirectory / "final-sigma.gr";
-    if (isThere(sigmaPath)) {
-        auto sigma = readColumns(sigmaPath, {3, 4, "3 or 4 (R, G, sigma noise, sigma total)", false, 4});
-        checkBandIsOfTheRun(sigmaPath, sigma[0], sigma[1], finalPath, run, warnings);
-        run.bandFile = "final-sigma.gr";
-        run.sigmaR = std::move(sigma[0]);
-        run.sigmaG = std::move(sigma[1]);
-        run.sigma = std::move(sigma[2]);
-        run.sigmaTotal = std::move(sigma[3]);
-    }
+    if (isThere(sigmaPath))
+        takeBands(sigmaPath, readColumns(sigmaPath, {3, 4, "3 or 4 (R, G, sigma noise, sigma total)", false, 4}));
     // Without a first-shell fit the scan writes the noise band as the total: one band, said to be the noise's.
     if (!run.sigmaTotal.empty() && run.sigmaTotal == run.sigma) {
         run.sigmaTotal.clear();
