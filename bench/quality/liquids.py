@@ -85,15 +85,14 @@ def hard_spheres(eta: float, sigma: float) -> Liquid:
     return Liquid(f"HS eta={eta:g}", rho, true_G, F)
 
 
-def lennard_jones_like() -> Liquid:
-    """A smooth liquid near argon's triple point: the Boltzmann factor of an r^-12 wall times damped
-    oscillations and a sharpened first peak in the exponent, which keeps g positive. The constants keep
-    S(Q) above zero (its lowest is 0.04, near Q = 1.3). Its F(Q) is the fine forward transform."""
-    rho, wall, first_peak, period, amplitude, damping, boost, width = 0.0213, 3.1, 3.7, 3.5, 0.7, 1.6, 0.4, 0.2
+def _smooth_liquid(name: str, rho: float, wall: float, power: int, first_peak: float, period: float,
+                   amplitude: float, damping: float, boost: float, width: float) -> Liquid:
+    """The Boltzmann factor of an r^-power wall times damped oscillations and a sharpened first peak in the
+    exponent, which keeps g positive; its F(Q) is the fine forward transform."""
 
     def g(R):
         with np.errstate(divide="ignore", over="ignore"):
-            core = np.exp(-((wall / R) ** 12))
+            core = np.exp(-((wall / R) ** power))
         envelope = 2 / (1 + np.exp((R - first_peak) / damping))
         peak = boost * np.exp(-(((R - first_peak) / width) ** 2))
         return core * np.exp(amplitude * envelope * np.cos(2 * np.pi * (R - first_peak) / period) + peak)
@@ -110,35 +109,22 @@ def lennard_jones_like() -> Liquid:
         Q = np.asarray(Q, dtype=float)
         return np.array([fine_dR * np.dot(fine_G, np.sin(q * fine_R)) for q in Q])
 
-    return Liquid("LJ-like", rho, true_G, F)
+    return Liquid(name, rho, true_G, F)
+
+
+def lennard_jones_like() -> Liquid:
+    """A smooth liquid near argon's triple point: an r^-12 wall. The constants keep S(Q) above zero (its
+    lowest is 0.04, near Q = 1.3)."""
+    return _smooth_liquid("LJ-like", rho=0.0213, wall=3.1, power=12, first_peak=3.7, period=3.5, amplitude=0.7,
+                          damping=1.6, boost=0.4, width=0.2)
 
 
 def soft_core_like() -> Liquid:
     """A liquid of softer repulsion than the Lennard-Jones-like one, as liquid metals have: an r^-8 wall, a
     sharper first peak at 3.3 A and stronger oscillations, at a density that keeps S(Q) above 0.06. Not in the
     benchmark's own set: the studies of the extension beyond Qmax use it as a liquid no rule was tuned on."""
-    rho, wall, power, first_peak, period, amplitude, damping, boost, width = 0.022, 2.9, 8, 3.3, 3.0, 0.8, 1.6, 0.5, 0.22
-
-    def g(R):
-        with np.errstate(divide="ignore", over="ignore"):
-            core = np.exp(-((wall / R) ** power))
-        envelope = 2 / (1 + np.exp((R - first_peak) / damping))
-        peak = boost * np.exp(-(((R - first_peak) / width) ** 2))
-        return core * np.exp(amplitude * envelope * np.cos(2 * np.pi * (R - first_peak) / period) + peak)
-
-    def true_G(R):
-        R = np.asarray(R, dtype=float)
-        return 4 * np.pi * rho * R * (g(R) - 1)
-
-    fine_dR = 0.001
-    fine_R = np.arange(1, 30001) * fine_dR
-    fine_G = true_G(fine_R)
-
-    def F(Q):
-        Q = np.asarray(Q, dtype=float)
-        return np.array([fine_dR * np.dot(fine_G, np.sin(q * fine_R)) for q in Q])
-
-    return Liquid("soft-core", rho, true_G, F)
+    return _smooth_liquid("soft-core", rho=0.022, wall=2.9, power=8, first_peak=3.3, period=3.0, amplitude=0.8,
+                          damping=1.6, boost=0.5, width=0.22)
 
 
 def model_liquids() -> list[Liquid]:
