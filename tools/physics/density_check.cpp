@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "formatted_number.h"
 
 namespace physics {
 
@@ -26,12 +27,6 @@ double directG(const std::vector<double>& Q, const std::vector<double>& F, doubl
     return (2 / pi) * dQ * sum;
 }
 
-std::string number(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 }  // namespace
 
 DensityCheck checkDensity(const std::vector<double>& Q, const std::vector<double>& F, double expected) {
@@ -51,7 +46,8 @@ DensityCheck checkDensity(const std::vector<double>& Q, const std::vector<double
     for (std::size_t i = 0; i < R.size(); ++i)
         if (R[i] >= closestPeak && (peak == 0 || G[i] > G[peak])) peak = i;
     if (!(G[peak] > 0)) {
-        check.reason = "the direct transform has no first peak below " + number("%.0f", farthestPeak) + " A";
+        check.reason =
+            "the direct transform has no first peak below " + tables::formattedNumber("%.0f", farthestPeak) + " A";
         return check;
     }
     // Below the peak G rises through zero where the first neighbours begin; the
@@ -81,12 +77,13 @@ DensityCheck checkDensity(const std::vector<double>& Q, const std::vector<double
 
 std::string densityWarning(const DensityCheck& check, double expected) {
     if (!check.measured || !check.suspicious) return {};
-    std::string text = "the slope of the direct transform below the first peak (R " + number("%.2f", check.Rfrom) +
-                       " to " + number("%.2f", check.Rto) + " A) implies a density of " +
-                       number("%.4g", check.density) + " atoms/A^3 against ro0 " + number("%.4g", expected) +
-                       ": the data's normalisation or ro0 is off";
+    std::string text = "the slope of the direct transform below the first peak (R " +
+                       tables::formattedNumber("%.2f", check.Rfrom) + " to " +
+                       tables::formattedNumber("%.2f", check.Rto) + " A) implies a density of " +
+                       tables::formattedNumber("%.4g", check.density) + " atoms/A^3 against ro0 " +
+                       tables::formattedNumber("%.4g", expected) + ": the data's normalisation or ro0 is off";
     if (check.scale > 0)
-        text += "; if ro0 is right, F(Q) scaled by " + number("%.3g", check.scale) + " would agree";
+        text += "; if ro0 is right, F(Q) scaled by " + tables::formattedNumber("%.3g", check.scale) + " would agree";
     else
         text += "; G(R) rises there instead of falling, so the data may not be S(Q) in normalised units";
     return text;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+
+#include "formatted_number.h"
 
 namespace physics {
 
@@ -102,12 +103,6 @@ double runsZ(const std::vector<double>& residual) {
     return variance > 0 ? (runs - mean) / std::sqrt(variance) : 0;
 }
 
-std::string number(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 }  // namespace
 
 FirstShellFit fitFirstShell(const std::vector<double>& Q, const std::vector<double>& F, double Rmax) {
@@ -115,7 +110,7 @@ FirstShellFit fitFirstShell(const std::vector<double>& Q, const std::vector<doub
     const std::size_t n = std::min(Q.size(), F.size());
     const std::size_t count = static_cast<std::size_t>(std::floor(firstShellShare * static_cast<double>(n)));
     if (count < fewestPoints) {
-        fit.refusal = "the top " + number("%.0f", 100 * firstShellShare) + " % of the data hold " +
+        fit.refusal = "the top " + tables::formattedNumber("%.0f", 100 * firstShellShare) + " % of the data hold " +
                       std::to_string(count) + " points, too few to fit the first shell";
         return fit;
     }
@@ -154,19 +149,20 @@ FirstShellFit fitFirstShell(const std::vector<double>& Q, const std::vector<doub
     const double z = runsZ(residual);
 
     if (significance < leastSignificance)
-        fit.refusal = "the form explains " + number("%.0f", 100 * std::max(0.0, explained)) +
-                      " % of the data's variance above Q " + number("%.2f", fit.Qfrom) +
-                      ", no more than noise would (F statistic " + number("%.1f", significance) + ")";
+        fit.refusal = "the form explains " + tables::formattedNumber("%.0f", 100 * std::max(0.0, explained)) +
+                      " % of the data's variance above Q " + tables::formattedNumber("%.2f", fit.Qfrom) +
+                      ", no more than noise would (F statistic " + tables::formattedNumber("%.1f", significance) + ")";
     else if (best.r1 < r1Lowest + r1Step)
         fit.refusal = "F(Q) does not oscillate over the top of the data: no first shell is seen there";
     else if (!(best.u > 0))
         fit.refusal = "the oscillation at high Q does not decay (s is not positive)";
     else if (!(fit.r1 > 0 && fit.r1 < Rmax))
-        fit.refusal = "the first shell's r1 " + number("%.3g", fit.r1) + " A lies outside the R range (0, " +
-                      number("%.4g", Rmax) + " A)";
+        fit.refusal = "the first shell's r1 " + tables::formattedNumber("%.3g", fit.r1) +
+                      " A lies outside the R range (0, " + tables::formattedNumber("%.4g", Rmax) + " A)";
     else if (z < runsZLimit && explained < wellExplained)
-        fit.refusal = "the residual of the form is not noise-like (runs of one sign, z " + number("%.1f", z) + ", " +
-                      number("%.0f", 100 * (1 - explained)) + " % of the variance left)";
+        fit.refusal = "the residual of the form is not noise-like (runs of one sign, z " +
+                      tables::formattedNumber("%.1f", z) + ", " +
+                      tables::formattedNumber("%.0f", 100 * (1 - explained)) + " % of the variance left)";
     fit.fitted = fit.refusal.empty();
     return fit;
 }
@@ -216,9 +212,10 @@ std::vector<double> truncationBand(const FirstShellFit& fit, const std::vector<d
 
 std::string describeFit(const FirstShellFit& fit) {
     if (!fit.fitted) return fit.refusal;
-    return "r1 " + number("%.3f", fit.r1) + " A, s " + number("%.4f", fit.s) + " A, residual RMS " +
-           number("%.3g", fit.residualRms) + " over Q " + number("%.2f", fit.Qfrom) + " to " +
-           number("%.2f", fit.Qmax) + " (" + std::to_string(fit.points) + " points)";
+    return "r1 " + tables::formattedNumber("%.3f", fit.r1) + " A, s " + tables::formattedNumber("%.4f", fit.s) +
+           " A, residual RMS " + tables::formattedNumber("%.3g", fit.residualRms) + " over Q " +
+           tables::formattedNumber("%.2f", fit.Qfrom) + " to " + tables::formattedNumber("%.2f", fit.Qmax) + " (" +
+           std::to_string(fit.points) + " points)";
 }
 
 }  // namespace physics

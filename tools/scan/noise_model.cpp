@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <random>
+
+#include "formatted_number.h"
 
 namespace scan {
 
@@ -38,12 +39,6 @@ struct Profile {
     }
     double operator()(double p) const { return 0.5 * n * logMeanScaled(p) + p * sumLogQ; }
 };
-
-std::string number(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 }  // namespace
 
@@ -146,14 +141,16 @@ std::string noiseKind(const NoiseModel& model) {
     if (!(model.scale > 0)) return "none";
     if (std::fabs(model.power) <= powerTolerance) return "even in F";
     if (std::fabs(model.power - 1) <= powerTolerance) return "even in S";
-    return "grows as Q^" + number("%.2f", model.power);
+    return "grows as Q^" + tables::formattedNumber("%.2f", model.power);
 }
 
 std::string describeNoise(const NoiseModel& model) {
     if (!(model.scale > 0)) return "none (the residuals are all zero)";
-    const std::string power = number("%.2f", model.power);
-    return noiseKind(model) + ", RMS " + number("%.3g", model.scale) + " Q^" +
-           (std::isfinite(model.powerError) ? "(" + power + " +- " + number("%.2f", model.powerError) + ")" : power);
+    const std::string power = tables::formattedNumber("%.2f", model.power);
+    return noiseKind(model) + ", RMS " + tables::formattedNumber("%.3g", model.scale) + " Q^" +
+           (std::isfinite(model.powerError)
+                ? "(" + power + " +- " + tables::formattedNumber("%.2f", model.powerError) + ")"
+                : power);
 }
 
 std::vector<double> resampledNoise(const NoiseModel& model, std::uint64_t seed, unsigned replica) {

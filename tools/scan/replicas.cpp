@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "first_shell.h"
+#include "formatted_number.h"
 #include "high_q_extension.h"
 #include "residual_checks.h"
 #include "run_lengths.h"
@@ -20,12 +21,6 @@ namespace {
 
 // A message line as the scan's others, wrapped for the terminal.
 void say(const std::string& text) { std::printf("%s\n", wrapped(text, 0, 2, false).c_str()); }
-
-std::string formatted(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 std::vector<tables::NumberRow> finiteRows(const std::filesystem::path& path, std::size_t columns, const char* layout) {
     std::vector<tables::NumberRow> rows = readNumberRows(path);
@@ -222,7 +217,7 @@ ReplicaOutcome runReplicas(const ScanPlan& plan, const std::filesystem::path& fi
     say("sigma of G(R) over " + std::to_string(replicaG.size()) + " of " + std::to_string(count) + " replicas (noise " +
         describeNoise(noise) + "; " + run + "): " + written.string());
     say(shell.fitted ? "total band (column 4): the noise and the truncation beyond Qmax " +
-                           formatted("%.4g", shell.Qmax) + " of the first shell, " + outcome.truncation
+                           tables::formattedNumber("%.4g", shell.Qmax) + " of the first shell, " + outcome.truncation
                      : "total band (column 4) = the noise band: no first-shell fit, " + physics::describeFit(shell));
     if (std::string warning = structureWarning(residualStructure(noise.standardised)); !warning.empty()) say(warning);
     outcome.written = true;

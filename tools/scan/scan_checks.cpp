@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "density_check.h"
+#include "formatted_number.h"
 
 namespace scan {
 
@@ -14,12 +14,6 @@ namespace {
 
 constexpr double pi = 3.141592654;
 constexpr double closestApproach = 1.0;  // A
-
-std::string number(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 // The Q sum rule of the data themselves over their range, as vexo forms it
 // for its fit: what the fit's density tends to when it follows the data.
@@ -69,14 +63,15 @@ std::optional<Warning> lowGCheck(const std::vector<double>& G, const Ini& ini) {
     }
     if (below == 0) return std::nullopt;
     const bool constrained = iniInteger(ini, iniKeyToUseConstrain) != 0;
-    std::string text =
-        "g(R) of the final result falls below " + number("%g", lowestPlausibleG) + " at " + std::to_string(below) +
-        " points (lowest " + number("%.3g", pairDistribution(G[lowest], lowest, dR, ro0)) + " at R " +
-        number("%g", static_cast<double>(lowest) * dR) + " A; checked over R " +
-        number("%g", static_cast<double>(first) * dR) + " to " + number("%g", static_cast<double>(G.size() - 1) * dR) +
-        " A, " + (constrained ? "beyond Rdown" : "from 1 A, the low-R constraint being off") +
-        "): a density cannot be negative, so these are ripples of truncation or noise, or ro0 or the "
-        "data's normalisation is off; check ro0 and the data";
+    std::string text = "g(R) of the final result falls below " + tables::formattedNumber("%g", lowestPlausibleG) +
+                       " at " + std::to_string(below) + " points (lowest " +
+                       tables::formattedNumber("%.3g", pairDistribution(G[lowest], lowest, dR, ro0)) + " at R " +
+                       tables::formattedNumber("%g", static_cast<double>(lowest) * dR) + " A; checked over R " +
+                       tables::formattedNumber("%g", static_cast<double>(first) * dR) + " to " +
+                       tables::formattedNumber("%g", static_cast<double>(G.size() - 1) * dR) + " A, " +
+                       (constrained ? "beyond Rdown" : "from 1 A, the low-R constraint being off") +
+                       "): a density cannot be negative, so these are ripples of truncation or noise, or ro0 or the "
+                       "data's normalisation is off; check ro0 and the data";
     text += constrained ? ", or choose among the weights below the chosen one"
                         : ", or turn the low-R constraint on (--rdown auto)";
     return Warning{"low-g", text};
@@ -133,14 +128,16 @@ std::vector<Warning> sumRuleChecks(const SumRules& sums, double ro0, const std::
     if (!(std::fabs(sums.density - ro0) <= densityTolerance * ro0))
         warnings.push_back(
             {"final-density",
-             "the Q sum rule of the final fit gives a density of " + number("%.4g", sums.density) +
-                 " atoms/A^3, more than " + number("%g", 100 * densityTolerance) + "% off ro0 " + number("%.4g", ro0) +
-                 " (the data's own sum rule over their Q range gives " + number("%.4g", dataSumRuleDensity(data)) +
+             "the Q sum rule of the final fit gives a density of " + tables::formattedNumber("%.4g", sums.density) +
+                 " atoms/A^3, more than " + tables::formattedNumber("%g", 100 * densityTolerance) + "% off ro0 " +
+                 tables::formattedNumber("%.4g", ro0) + " (the data's own sum rule over their Q range gives " +
+                 tables::formattedNumber("%.4g", dataSumRuleDensity(data)) +
                  "): check ro0 and the normalisation of F(Q); data that start well above Q = 0 miss part of the "
                  "sum"});
     if (!(std::fabs(sums.norm + 1) <= normTolerance))
         warnings.push_back({"final-norm", "the R sum rule of the final G(R) (the integral of R G(R) over R) is " +
-                                              number("%.4g", sums.norm) + ", more than " + number("%g", normTolerance) +
+                                              tables::formattedNumber("%.4g", sums.norm) + ", more than " +
+                                              tables::formattedNumber("%g", normTolerance) +
                                               " from its target -1: check ro0 and the data's normalisation, and "
                                               "that Rmax reaches where g(R) has settled at 1"});
     return warnings;
@@ -173,7 +170,7 @@ std::vector<Warning> settlingChecks(const std::vector<WeightRow>& rows, const Ch
         warnings.push_back({"not-settled", "the runs of " + key + " " + rows[row].weightText + " (" + folds +
                                                ") were continued " + std::to_string(settling.maxContinuations) +
                                                " times without their score settling within " +
-                                               number("%g", settling.tolerance) +
+                                               tables::formattedNumber("%g", settling.tolerance) +
                                                " of it: longer runs may score it otherwise, and the final run is "
                                                "no longer than they; raise NMCS or --continuations"});
     }
