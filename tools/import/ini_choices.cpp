@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "density_check.h"
 #include "files/ini_layout.h"
@@ -55,6 +57,16 @@ std::string decimalText(double value) {
     return text;
 }
 
+// Q and F of the points as two columns, as the rules of the physics take them.
+std::pair<std::vector<double>, std::vector<double>> columnsOf(const std::vector<FQPoint>& points) {
+    std::pair<std::vector<double>, std::vector<double>> columns;
+    for (const FQPoint& point : points) {
+        columns.first.push_back(point.Q);
+        columns.second.push_back(point.F);
+    }
+    return columns;
+}
+
 }  // namespace
 
 double autoRStep(double Qmax, double Rmax) {
@@ -83,12 +95,7 @@ void chooseRStepFromData(const std::vector<FQPoint>& points, IniValues& ini, std
 
 void checkDensityAgainstRo0(const std::vector<FQPoint>& points, double ro0, double givenScale,
                             std::vector<std::string>& notes) {
-    std::vector<double> Q;
-    std::vector<double> F;
-    for (const FQPoint& point : points) {
-        Q.push_back(point.Q);
-        F.push_back(point.F);
-    }
+    const auto [Q, F] = columnsOf(points);
     const physics::DensityCheck check = physics::checkDensity(Q, F, ro0);
     if (!check.measured) {
         notes.push_back("no density check against --ro0: " + check.reason);
@@ -108,12 +115,7 @@ void checkDensityAgainstRo0(const std::vector<FQPoint>& points, double ro0, doub
 
 void chooseRdownFromData(const std::vector<FQPoint>& points, const std::string& fileName, IniValues& ini,
                          std::vector<std::string>& notes) {
-    std::vector<double> Q;
-    std::vector<double> F;
-    for (const FQPoint& point : points) {
-        Q.push_back(point.Q);
-        F.push_back(point.F);
-    }
+    const auto [Q, F] = columnsOf(points);
     try {
         rdown::RdownChoice choice = rdown::rdownFromData(Q, F, ini.dR, ini.Rmax, ini.ro0);
         // To a thousandth of an angstrom, far below any resolution, so that the INI file reads plainly.
