@@ -19,6 +19,7 @@
 #include "scan_plan.h"
 #include "scan_runs.h"
 #include "scan_table.h"
+#include "scan_test.h"
 #include "text_files.h"
 
 namespace scan {
@@ -26,29 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The model liquid's data on a coarse, short R grid.
-const char* smallIni =
-    "Name_of_input_file    model.iff\n\nName_of_temp_GR_file    model.gr\n\n"
-    "dR        0.1\nRmax      10\n\nlambda    10\nmiu       1\ngamma     1\ndelta     1\n\n"
-    "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
-    "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
-
 // The files a length leaves that must not depend on how it ran.
 const std::vector<const char*> resultFiles = {"start.gr",    "final.gr", "final.iff",
                                               runTempGrFile, "lengths",  exitStatusFile};
 
-class InProcess : public ::testing::Test {
+class InProcess : public ScanTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexo-scan-inproc-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        writeTextFile(dir / "model.ini", smallIni);
-        fs::copy_file(fs::path(EXAMPLE_DIR) / "model.iff", dir / "model.iff");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        ScanTest::SetUp();
+        writeTextFile(dir / "model.ini", modelIni);
     }
 
     ScanPlan plan(const std::string& name, const std::vector<std::string>& weights, Folding folding) const {
@@ -74,15 +61,13 @@ protected:
 
     // A run directory of its own with the INI changed as given.
     fs::path runDir(const std::string& name, const std::string& from, const std::string& to) const {
-        std::string ini = std::string(smallIni).replace(std::string(smallIni).find(from), from.size(), to);
+        std::string ini = std::string(modelIni).replace(std::string(modelIni).find(from), from.size(), to);
         const fs::path run = dir / name;
         fs::create_directories(run);
         writeTextFile(run / runIniFile, ini);
         fs::copy_file(dir / "model.iff", run / "model.iff");
         return run;
     }
-
-    fs::path dir;
 };
 
 std::string tableOf(const ScanPlan& plan) {

@@ -1,10 +1,7 @@
 // vexo-scan's replicas as a user runs them, with the stand-in for vexo, whose
 // temp G(R) file counts the lengths it ran: how long the replicas run and
 // what final-sigma.gr and the summary say of the two bands.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scan_test.h"
 #include "text_files.h"
 
 namespace scan {
@@ -20,50 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string modelIni(const char* Rmax) {
-    return std::string(
-               "Name_of_input_file    model.iff\n\nName_of_temp_GR_file    model.gr\n\n"
-               "dR        0.1\nRmax      ") +
-           Rmax +
-           "\n\nlambda    10\nmiu       1\ngamma     1\ndelta     1\n\n"
-           "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
-           "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
-}
-
-int runScan(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& output) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
-class ReplicaScan : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexo-replicas-cli-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(fs::path(EXAMPLE_DIR) / "model.iff", dir / "model.iff");
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-    fs::path dir;
-};
+using ReplicaScan = ScanTest;
 
 // The scan's output with its wrapped lines joined again.
 std::string unwrapped(const fs::path& log) {
@@ -82,12 +37,12 @@ int lengthsRun(const fs::path& runDir) {
 TEST_F(ReplicaScan, ReplicasRunAsLongAsTheFinalRun) {
     // Each length's drift of G(R): lambda 55 turns its drift over at every
     // length, never settles and is chosen, so the final run runs five lengths.
-    writeTextFile(dir / "model.ini", modelIni("10"));
+    writeTextFile(dir / "model.ini", modelIni);
     setenv("FAKE_VEXO_DRIFT", "0.2,0.05", 1);
-    int status = runScan(
+    int status = waitFor(startProgram(
         {VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "1,55", "--extensions", "0", "--continuations", "4",
          "--tolerance", "0.01", "--folds", "even-odd", "-d", "s", "--final", "--replicas", "3"},
-        dir, dir / "scan.log");
+        dir, dir / "scan.log"));
     unsetenv("FAKE_VEXO_DRIFT");
     const std::string log = unwrapped(dir / "scan.log");
     ASSERT_EQ(status, 0) << log;
@@ -104,11 +59,11 @@ TEST_F(ReplicaScan, TheFourthColumnAddsTheTruncationWhenTheFirstShellIsFitted) {
         bool fitted;  // with Rmax 3 the first shell, near 3.9 A, lies outside the R range
     };
     for (const Case& c : {Case{"10", true}, Case{"3", false}}) {
-        writeTextFile(dir / "model.ini", modelIni(c.Rmax));
+        writeTextFile(dir / "model.ini", modelIniWithRmax(c.Rmax));
         const std::string scanDir = std::string("s") + c.Rmax;
-        ASSERT_EQ(runScan({VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "10,100", "--folds", "even-odd",
-                           "-d", scanDir, "--final", "--replicas", "3"},
-                          dir, dir / "scan.log"),
+        ASSERT_EQ(waitFor(startProgram({VEXO_SCAN, "--vexo", FAKE_VEXO, "model.ini", "--values", "10,100", "--folds",
+                                        "even-odd", "-d", scanDir, "--final", "--replicas", "3"},
+                                       dir, dir / "scan.log")),
                   0)
             << readTextFile(dir / "scan.log");
         const std::string log = unwrapped(dir / "scan.log");

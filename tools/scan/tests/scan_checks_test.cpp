@@ -15,6 +15,7 @@
 #include "files/ini_layout.h"
 #include "shared_result.h"
 #include "text_files.h"
+#include "tool_test.h"
 
 namespace scan {
 namespace {
@@ -94,19 +95,7 @@ TEST(PairDistribution, IsFinalGrsOwnG) {
     EXPECT_NEAR(pairDistribution(4 * pi * 0.0213 * 2.0 * 0.7, 40, 0.05, 0.0213), 1.7, 1e-12);
 }
 
-class RunDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexo-scan-checks-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-    fs::path dir;
-};
+using RunDir = tool_test::ToolTest;
 
 using SumRuleLine = RunDir;
 

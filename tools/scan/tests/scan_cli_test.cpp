@@ -20,6 +20,7 @@
 #include "runner.h"
 #include "scan_lock.h"
 #include "scan_stop.h"
+#include "scan_test.h"
 #include "shared_result.h"
 #include "text_files.h"
 
@@ -28,53 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A small case: the model liquid's data on a coarse, short R grid.
-const char* modelIni =
-    "Name_of_input_file    model.iff\n\nName_of_temp_GR_file    model.gr\n\n"
-    "dR        0.1\nRmax      10\n\nlambda    10\nmiu       1\ngamma     1\ndelta     1\n\n"
-    "kappa     1000\n\nNMCS      300\n\ndG_start  0.05\npowR      0\n\npowS      2\n\n"
-    "Key_to_use_constrain    1\n\nRdown     2.5\nro0       0.0213";
-
-// With ownGroup the program leads a process group of its own, as a shell's
-// foreground job does, so that a signal to the group is a terminal's Ctrl-C.
-pid_t startProgram(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& output,
-                   bool ownGroup = false) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (ownGroup) setpgid(0, 0);
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
-class ScanCase : public ::testing::Test {
+class ScanCase : public ScanTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vexo-scan-cli-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(fs::path(EXAMPLE_DIR) / "model.iff", dir / "model.iff");
+        ScanTest::SetUp();
         writeTextFile(dir / "model.ini", modelIni);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
     }
 
     // Runs vexo-scan in the case directory; its output goes to log. The
@@ -108,8 +67,6 @@ protected:
         }
         return "no row for " + weight;
     }
-
-    fs::path dir;
 };
 
 std::vector<std::string> lines(const std::string& text) {
