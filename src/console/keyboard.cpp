@@ -204,7 +204,7 @@ int keyWaiting() {
         writeHeldLineWhenDue();
     if (keyboard.queued != NO_BYTE) return 1;
     if (setup.keysFromPerson && keyboard.lookahead == NO_BYTE && !keyboard.atEnd) {
-        const int64_t now = monotonicMicroseconds();
+        const int64_t now = pacingMicroseconds();
         if (now - keyboard.polledAt < PERSON_POLL_MICROSECONDS && now >= keyboard.polledAt) return 0;
         keyboard.polledAt = now;
     }

@@ -81,7 +81,7 @@ void writeHeldLine() {
 }
 
 bool heldLineIsDue() {
-    return !logState.heldWrittenOnce || monotonicMicroseconds() - logState.heldWrittenAt >= HELD_LINE_MICROSECONDS;
+    return !logState.heldWrittenOnce || pacingMicroseconds() - logState.heldWrittenAt >= HELD_LINE_MICROSECONDS;
 }
 
 void writeHeldLineWhenDue() {

@@ -227,7 +227,7 @@ void presentScreenWhenDue() {
     takeSignalRequests();
     if (terminal.pendingSent < terminal.pending.size() && !sendPending(false)) return;
     if (!terminal.dirty && !terminal.fullRedraw) return;
-    const int64_t now = monotonicMicroseconds();
+    const int64_t now = pacingMicroseconds();
     if (terminal.presentedOnce && now - terminal.lastPresent < FRAME_MICROSECONDS) return;
     terminal.presentedOnce = true;
     terminal.lastPresent = now;
@@ -236,7 +236,7 @@ void presentScreenWhenDue() {
 }
 
 bool presentIsDue() {
-    return !terminal.presentedOnce || monotonicMicroseconds() - terminal.lastPresent >= FRAME_MICROSECONDS;
+    return !terminal.presentedOnce || pacingMicroseconds() - terminal.lastPresent >= FRAME_MICROSECONDS;
 }
 
 void noteScreenChanged() {
