@@ -8,6 +8,7 @@
 #include "prob/probability.h"
 #include "vexo/vexo.h"
 #include "walk/pass_cache.h"
+#include "walk/trial_move.h"
 #include "walk/walk_loop.h"
 
 namespace vexo {
@@ -39,12 +40,13 @@ public:
         return stopped_;
     }
 
-    bool lastPassAfter(PassCache&) override {
+    bool lastPassAfter(PassCache& cache) override {
         ++passes_;
         if (options_.observer && passes_ % PASSES_BETWEEN_CLOCK_READINGS == 0) {
             const Clock::time_point now = Clock::now();
             if (now - lastObserved_ >= interval_) {
                 lastObserved_ = now;
+                settleAcceptedMoves(calc_, cache);
                 observe(passes_ - 1);
             }
         }

@@ -54,11 +54,15 @@ void writeOfferedLine() {
     write();
 }
 
+bool offeredLineIsDue() { return onTerminal() ? presentIsDue() : heldLineIsDue(); }
+
 void writeOfferedLineWhenDue() {
     // The test of the pointer first: the walk polls the keyboard every pass,
     // and the clock is read only while a line waits.
-    if (offeredLine != nullptr && (onTerminal() ? presentIsDue() : heldLineIsDue())) writeOfferedLine();
+    if (offeredLine != nullptr && offeredLineIsDue()) writeOfferedLine();
 }
+
+void withdrawRewrittenLine() { offeredLine = nullptr; }
 
 void offerRewrittenLine(RewrittenLineWriter write) {
     offeredLine = write;

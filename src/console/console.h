@@ -54,6 +54,11 @@ void offerRewrittenLine(RewrittenLineWriter write);
 void writeOfferedLine();
 // Writes it if it would be shown now (the terminal's frame, the log's second).
 void writeOfferedLineWhenDue();
+// Whether an offered line would be shown now.
+bool offeredLineIsDue();
+// Takes back a line not yet written, whose values no longer hold: the one
+// that replaces it is offered later.
+void withdrawRewrittenLine();
 // End-of-line of the console stream: LF, then flush.
 void writeEndOfLine();
 void showTextCursor(int visible);

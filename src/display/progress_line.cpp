@@ -126,7 +126,14 @@ void writeProgressLine(const Calculation& calc, int64_t nTrials, double acceptFr
 }
 
 void offerProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv) {
+    offerProgressLine(calc, nTrials, acceptFraction, adv, calc.walk.chi2, calc.walk.sumQF);
+}
+
+void offerProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv, double chi2,
+                       double sumQF) {
     offered = valuesOf(calc, nTrials, acceptFraction, adv);
+    offered.chi2 = chi2;
+    offered.sumQF = sumQF;
     offerRewrittenLine(writeOffered);
 }
 

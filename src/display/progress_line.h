@@ -17,5 +17,9 @@ void writeProgressLine(const Calculation& calc, int64_t nTrials, double acceptFr
 // a run accepts far more steps than anyone sees lines, and forming every one
 // cost a batch run a third of its time. The values are taken now.
 void offerProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv);
+// With the current state's chi2 and sumQF given, where the calculation's
+// are those of a later trial.
+void offerProgressLine(const Calculation& calc, int64_t nTrials, double acceptFraction, double adv, double chi2,
+                       double sumQF);
 
 }  // namespace vexo

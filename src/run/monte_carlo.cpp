@@ -29,7 +29,8 @@ int commandKey(int key) { return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : ke
 
 class ConsoleWatcher : public WalkWatcher {
 public:
-    explicit ConsoleWatcher(Calculation& calc) : calc_(calc), started_(monotonicMicroseconds()) {}
+    ConsoleWatcher(Calculation& calc, PassCache& cache)
+        : calc_(calc), cache_(cache), started_(monotonicMicroseconds()) {}
 
     void showProgress() const {
         const double elapsed = static_cast<double>(monotonicMicroseconds() - started_) * 1e-6;
@@ -41,31 +42,63 @@ public:
     bool stopBeforePass() override { return key_ == KEY_QUIT || stopSignal() != 0; }
 
     bool lastPassAfter(PassCache& cache) override {
+        if (lineOwed_ && offeredLineIsDue()) offerOwedLine();
         serveKeyboard(cache);
         return key_ == KEY_RETURN;
     }
 
-    void trialMade() override { writeOwedOverflowLines(calc_); }
+    void trialMade() override {
+        if (calc_.walk.expOverflows > 0) offerOwedLine();
+        writeOwedOverflowLines(calc_);
+    }
 
+    // The line of an accepted move whose sums are owed is offered when it
+    // would be shown, or before any other output, with the sums then formed:
+    // forming them at every accepted move would undo what owing them saves.
     void accepted(const LoopCounters& counters) override {
+        if (acceptedMovesOwed(cache_) && !offeredLineIsDue()) {
+            withdrawRewrittenLine();
+            lineOwed_ = true;
+            owedLine_ = counters;
+            return;
+        }
+        settleAcceptedMoves(calc_, cache_);
+        lineOwed_ = false;
         offerProgressLine(calc_, counters.nTrials, counters.acceptFraction, counters.adv);
     }
 
     void stepAdapted() override {
+        offerOwedLine();
         refreshStepSize(calc_);
         showProgress();
     }
 
-    void standstill(const std::string& note) override { writeErrorLine(note.c_str()); }
+    void standstill(const std::string& note) override {
+        offerOwedLine();
+        writeErrorLine(note.c_str());
+    }
 
     void thermalisationEnded() override {
+        offerOwedLine();
         eraseThermalisationNotice();
         showStatusScreen(calc_);
+    }
+
+    // The newest accepted move's line, if it is owed: before anything else
+    // is written.
+    void offerOwedLine() {
+        if (!lineOwed_) return;
+        lineOwed_ = false;
+        settleAcceptedMoves(calc_, cache_);
+        // The calculation's chi2 and sumQF may be a later rejected trial's.
+        offerProgressLine(calc_, owedLine_.nTrials, owedLine_.acceptFraction, owedLine_.adv, cache_.bounds.chi2,
+                          cache_.bounds.sumQF);
     }
 
 private:
     void serveKeyboard(PassCache& cache) {
         if (!keyWaiting()) return;
+        offerOwedLine();
         const int code = readKey();
         key_ = scanCodeNext_ ? code : commandKey(code);
         scanCodeNext_ = !scanCodeNext_ && code == 0;
@@ -89,7 +122,10 @@ private:
     }
 
     Calculation& calc_;
+    PassCache& cache_;
     int64_t started_;
+    bool lineOwed_ = false;
+    LoopCounters owedLine_;
     int key_ = '1';
     bool scanCodeNext_ = false;
 };
@@ -97,9 +133,10 @@ private:
 }  // namespace
 
 LoopEnd runMonteCarlo(Calculation& calc, PassCache& cache, int64_t passesMade) {
-    ConsoleWatcher watcher(calc);
+    ConsoleWatcher watcher(calc, cache);
     watcher.showProgress();
     const int64_t passes = runWalk(calc, cache, watcher, passesMade);
+    watcher.offerOwedLine();
     return {watcher.lastKey(), passes};
 }
 

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "model/model_state.h"
+#include "prob/exponential.h"
 #include "prob/moves.h"
 #include "prob/noise.h"
 #include "prob/probability.h"
 #include "walk/lane_sweep.h"
 #include "walk/swept_trial.h"
 #include "walk/trial_bounds.h"
+#include "walk/trial_steps.h"
 
 namespace vexo {
 
@@ -70,15 +72,70 @@ bool rejectionProvenWith(Calculation& calc, PassCache& cache, int32_t k, double 
     return true;
 }
 
+// An accepted move proven from the bounds, installed but for what only its
+// exact sums give: Fcalc and dFacc, Pcur, its share of the average. Those
+// are owed, and TRIAL_LANES owed moves are swept together.
+void oweAcceptedMove(Calculation& calc, PassCache& cache, int32_t k, double A, const ProvenAcceptance& accepted) {
+    OwedMove& move = cache.owed.moves[cache.owed.count];
+    cache.owed.count = cache.owed.count + 1;
+    move.k = k;
+    move.A = A;
+    move.sines = trialSines(calc, cache.tables, k);
+    // Read when the owed moves are swept, a few passes on: asked for now.
+    prefetchRow(move.sines, calc.data.nQ + 1);
+    move.noise = calc.walk.noiseTrial;
+    move.norm = calc.walk.normTrial;
+    move.Gbefore = calc.walk.G[k];
+    move.Gafter = calc.walk.Gtrial;
+    dropSweptTrialsAhead(cache);
+    installAcceptedTermsOwingPcur(calc);
+    commitNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
+    followProvenAcceptance(cache.bounds, k, A, accepted);
+    if (cache.owed.count == TRIAL_LANES) settleProvenAcceptances(calc, cache);
+}
+
 }  // namespace
 
+void settleProvenAcceptances(Calculation& calc, PassCache& cache) {
+    OwedMoves& owed = cache.owed;
+    if (owed.count == 0) return;
+    LaneSweep chain;
+    chain.count = owed.count;
+    for (int l = 0; l < owed.count; ++l) {
+        chain.sines[l] = owed.moves[l].sines;
+        chain.A[l] = owed.moves[l].A;
+    }
+    sweepAndInstallChain(calc, chain, cache.tables, cache.instructions);
+
+    // Each move's probability, as its pass would have formed it, and its
+    // share of the average with G as it stood after it.
+    for (int l = owed.count - 1; l >= 0; --l) calc.walk.G[owed.moves[l].k] = owed.moves[l].Gbefore;
+    for (int l = 0; l < owed.count; ++l) {
+        const OwedMove& move = owed.moves[l];
+        calc.walk.G[move.k] = move.Gafter;
+        // Proven inside the exponential's range: it owes no line.
+        calc.walk.Pcur =
+            guardedExp(calc, -energyTerms(calc, chain.chi2[l], move.noise, chain.sumQF[l], move.norm).total());
+        accumulateSweptAverage(calc, cache.instructions);
+    }
+    const int last = owed.count - 1;
+    owed.count = 0;
+    // The last trial's sums, unless a rejection after it owes its own.
+    calc.walk.chi2 = chain.chi2[last];
+    calc.walk.sumQF = chain.sumQF[last];
+    calc.walk.Ptrial = calc.walk.Pcur;
+    settleCurrentSums(cache.bounds, chain.chi2[last], chain.sumQF[last]);
+}
+
 void prepareBoundedTrials(Calculation& calc, PassCache& cache) {
+    cache.owed.count = 0;
     prepareSweptTrials(calc, cache);
     tabulateTrialBounds(calc, cache.bounds, cache.tables);
     refreshTrialBounds(calc, cache.bounds, cache.tables);
 }
 
 void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache) {
+    settleProvenAcceptances(calc, cache);
     dropSweptTrialsAhead(cache);
     if (cache.bounds.deciding) refreshTrialBounds(calc, cache.bounds, cache.tables);
 }
@@ -105,9 +162,22 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     if (bounds.deciding && !noiseBounded && calc.walk.expOverflows == overflowsBefore &&
         rejectionProvenWith(calc, cache, k, A, calc.walk.noiseTrial))
         return false;
-    // Nearly every trial swept here is accepted, and its update of C reads
-    // row k of M, which is beyond the nearer caches: fetched during the sweep.
+    // Nearly every trial left here is accepted, and its update of C reads
+    // row k of M, which is beyond the nearer caches: asked for now.
     if (bounds.deciding) prefetchRowOfM(bounds, k);
+    // Most acceptances are proven from the bounds; the move that ends a
+    // stretch is swept, for the report and the stretch's own test that
+    // follow it.
+    if (bounds.deciding && calc.walk.expOverflows == overflowsBefore &&
+        (int64_t{calc.walk.nAccepted} + 1) % calc.grid.nG != 0) {
+        calc.walk.normTrial = normOfTrial(calc);
+        ProvenAcceptance accepted;
+        if (acceptanceProven(calc, bounds, k, A, calc.walk.noiseTrial, cache.random, accepted)) {
+            oweAcceptedMove(calc, cache, k, A, accepted);
+            return true;
+        }
+    }
+    settleProvenAcceptances(calc, cache);
     // A trial that the bounds leave is nearly always accepted: its sweep
     // installs it, and a rejection puts Fcalc and dFacc back. Its row of
     // sines is one of hundreds, mostly beyond the nearer caches: the sweep
@@ -133,6 +203,7 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
 }
 
 void settleBoundedTrial(Calculation& calc, PassCache& cache) {
+    settleProvenAcceptances(calc, cache);
     if (!cache.bounds.trialSumsOwed) return;
     cache.bounds.trialSumsOwed = false;
     const int32_t k = calc.walk.kTrial;

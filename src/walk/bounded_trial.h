@@ -7,6 +7,13 @@
 // accepted move is installed from its sweep, to the bit. Where the bounds'
 // tables are not made, the trials are the lanes'.
 //
+// Most of the trials left are accepted, and the bounds prove most of those
+// too. Such a move is installed but for what only its exact sums give,
+// which it owes (see settleProvenAcceptances): the sums of up to TRIAL_LANES
+// of them are formed together, each on the F(Q) of the one before, in about
+// the time of one sweep. Between them the walk decides from bounds of the
+// current sums and Pcur.
+//
 // A trial rejected from its bounds owes its chi2, sumQF and Ptrial, which
 // only its exact sums give, and its noiseTrial, which the bounds take from a
 // lower bound without exponentials: nothing reads them before the next trial
@@ -29,7 +36,12 @@ void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache);
 bool makeBoundedTrial(Calculation& calc, PassCache& cache);
 
 // Puts the exact chi2, sumQF, noiseTrial and Ptrial of the last trial in the
-// calculation if it was rejected from its bounds.
+// calculation if it was rejected from its bounds, after
+// settleProvenAcceptances.
 void settleBoundedTrial(Calculation& calc, PassCache& cache);
+
+// The owed sums of the accepted moves proven from the bounds, and what they
+// give, formed and installed as their own passes would have, to the bit.
+void settleProvenAcceptances(Calculation& calc, PassCache& cache);
 
 }  // namespace vexo

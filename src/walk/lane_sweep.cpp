@@ -15,6 +15,27 @@ namespace {
 // point also for a plain double, in the sweep of one proposal). Vectors go
 // by reference only, so that no call depends on the register width.
 
+// out[j] holds element j of each of in[0..WIDTH-1]: a transposition of a
+// WIDTH x WIDTH square of registers.
+template <class Vec>
+[[gnu::always_inline]] inline void transposeSquare(const Vec x[], Vec out[]) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    if constexpr (WIDTH == 4) {
+        const Vec low01 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
+        const Vec high01 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
+        const Vec low23 = __builtin_shufflevector(x[2], x[3], 0, 4, 2, 6);
+        const Vec high23 = __builtin_shufflevector(x[2], x[3], 1, 5, 3, 7);
+        out[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+        out[1] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+        out[2] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+        out[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+    } else {
+        static_assert(WIDTH == 2);
+        out[0] = __builtin_shufflevector(x[0], x[1], 0, 2);
+        out[1] = __builtin_shufflevector(x[0], x[1], 1, 3);
+    }
+}
+
 // sines[j] = the sines of point i + j of the WIDTH lanes whose rows these
 // are: a WIDTH x WIDTH transposition of WIDTH consecutive points per row,
 // cheaper than assembling each point from the rows.
@@ -24,20 +45,7 @@ template <class Vec>
     Vec x[WIDTH];
 #pragma GCC unroll 4
     for (int l = 0; l < WIDTH; ++l) std::memcpy(&x[l], rows[l] + i, sizeof(Vec));
-    if constexpr (WIDTH == 4) {
-        const Vec low01 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
-        const Vec high01 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
-        const Vec low23 = __builtin_shufflevector(x[2], x[3], 0, 4, 2, 6);
-        const Vec high23 = __builtin_shufflevector(x[2], x[3], 1, 5, 3, 7);
-        sines[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
-        sines[1] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
-        sines[2] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
-        sines[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
-    } else {
-        static_assert(WIDTH == 2);
-        sines[0] = __builtin_shufflevector(x[0], x[1], 0, 2);
-        sines[1] = __builtin_shufflevector(x[0], x[1], 1, 3);
-    }
+    transposeSquare(x, sines);
 }
 
 // The sines of point i of the WIDTH lanes whose rows these are.
@@ -206,6 +214,143 @@ template <class Vec, bool CHECK_ZERO_Q, bool INSTALL>
     lane.sumQF[0] = s * calc.data.dQ;
 }
 
+// The sweep of COUNT accepted moves whose sums are owed, each trial F(Q)
+// the one before it plus its own A*sines. Move l's terms are those of its
+// own sweepOneProposalWith after the installs of the ones before, formed
+// WIDTH points at a time; transposed, they go into lane l of the running
+// sums, which advance point by point for all the moves at once. So COUNT
+// sweeps take little longer than one. Fcalc and dFacc end as COUNT installs
+// leave them. Lanes past COUNT sum zeros, and nothing reads them.
+template <class Vec, bool CHECK_ZERO_Q, int COUNT>
+[[gnu::always_inline]] inline void sweepChainWith(Calculation& calc, LaneSweep& chain, const double* Q) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    constexpr int GROUPS = TRIAL_LANES / WIDTH;
+    double* Fcalc = calc.walk.Fcalc;
+    double* dFacc = calc.walk.dFacc;
+    const double* Fexp = calc.data.Fexp;
+    const int32_t nQ = calc.data.nQ;
+    const PointArrays arrays = {Fcalc, Fexp, Q};
+    // Held here: the compiler cannot tell that the stores to Fcalc and dFacc
+    // leave them alone.
+    const double* rows[COUNT];
+    double A[COUNT];
+    for (int l = 0; l < COUNT; ++l) {
+        rows[l] = chain.sines[l];
+        A[l] = chain.A[l];
+    }
+    double chi2[TRIAL_LANES] = {};
+    double s[TRIAL_LANES] = {};
+    double F0[COUNT];
+    double Flast[COUNT];
+    // One point of the installs, where they are not done WIDTH points at a time.
+    const auto installPoint = [&](int32_t i, const double F[]) {
+        double before = Fcalc[i];
+        double D = dFacc[i];
+        for (int l = 0; l < COUNT; ++l) {
+            D = (F[l] - before) + D;
+            before = F[l];
+        }
+        dFacc[i] = D;
+        Fcalc[i] = F[COUNT - 1];
+    };
+    double first = Fcalc[0];
+    double last = Fcalc[nQ];
+    for (int l = 0; l < COUNT; ++l) {
+        first = first + A[l] * rows[l][0];
+        last = last + A[l] * rows[l][nQ];
+        F0[l] = first;
+        Flast[l] = last;
+        addMisfit<double, true>(arrays, 0, F0[l], chi2[l]);
+        s[l] = 0.5 * (calc.data.Qmax * Flast[l] + calc.data.Qmin * F0[l]);
+    }
+    Vec chi2Lanes[GROUPS];
+    Vec sLanes[GROUPS];
+    std::memcpy(chi2Lanes, chi2, sizeof chi2);
+    std::memcpy(sLanes, s, sizeof s);
+    int32_t i = 1;
+    for (; i + WIDTH <= nQ; i += WIDTH) {
+        Vec F;
+        Vec E;
+        Vec q;
+        Vec D;
+        std::memcpy(&F, &Fcalc[i], sizeof(Vec));
+        std::memcpy(&E, &Fexp[i], sizeof(Vec));
+        std::memcpy(&q, &Q[i], sizeof(Vec));
+        std::memcpy(&D, &dFacc[i], sizeof(Vec));
+        // Per move, over the block's points.
+        Vec QF[TRIAL_LANES] = {};
+        Vec squares[TRIAL_LANES] = {};
+#pragma GCC unroll 4
+        for (int l = 0; l < COUNT; ++l) {
+            // The rows are mostly beyond the nearer caches: asked for well
+            // ahead of the reads.
+            __builtin_prefetch(rows[l] + i + SINES_AHEAD);
+            Vec S;
+            std::memcpy(&S, &rows[l][i], sizeof(Vec));
+            const Vec trial = F + A[l] * S;
+            QF[l] = q * trial;
+            const Vec d = (E - trial) / q;
+            squares[l] = d * d;
+            D = (trial - F) + D;
+            F = trial;
+        }
+        std::memcpy(&dFacc[i], &D, sizeof(Vec));
+        std::memcpy(&Fcalc[i], &F, sizeof(Vec));
+#pragma GCC unroll 4
+        for (int g = 0; g < GROUPS; ++g) {
+            // Per point, over the moves.
+            Vec pointQF[WIDTH];
+            Vec pointSquares[WIDTH];
+            transposeSquare(&QF[g * WIDTH], pointQF);
+            transposeSquare(&squares[g * WIDTH], pointSquares);
+#pragma GCC unroll 4
+            for (int j = 0; j < WIDTH; ++j) {
+                sLanes[g] = sLanes[g] + pointQF[j];
+                if (!CHECK_ZERO_Q || q[j] != 0) chi2Lanes[g] = chi2Lanes[g] + pointSquares[j];
+            }
+        }
+    }
+    std::memcpy(chi2, chi2Lanes, sizeof chi2);
+    std::memcpy(s, sLanes, sizeof s);
+    for (; i < nQ; ++i) {
+        double F[COUNT];
+        double trial = Fcalc[i];
+        for (int l = 0; l < COUNT; ++l) {
+            trial = trial + A[l] * rows[l][i];
+            F[l] = trial;
+            s[l] = s[l] + Q[i] * F[l];
+            addMisfit<double, CHECK_ZERO_Q>(arrays, i, F[l], chi2[l]);
+        }
+        installPoint(i, F);
+    }
+    for (int l = 0; l < COUNT; ++l) {
+        if (nQ > 0) addMisfit<double, true>(arrays, nQ, Flast[l], chi2[l]);
+        chain.chi2[l] = chi2[l];
+        chain.sumQF[l] = s[l] * calc.data.dQ;
+    }
+    installPoint(0, F0);
+    if (nQ > 0) installPoint(nQ, Flast);
+}
+
+template <class Vec, int COUNT>
+[[gnu::always_inline]] inline void sweepChainChecking(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
+    if (tables.zeroQInside)
+        sweepChainWith<Vec, true, COUNT>(calc, chain, tables.Q);
+    else
+        sweepChainWith<Vec, false, COUNT>(calc, chain, tables.Q);
+}
+
+template <class Vec>
+[[gnu::always_inline]] inline void sweepChainOf(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
+    static_assert(TRIAL_LANES == 4);
+    switch (chain.count) {
+        case 1: sweepChainChecking<Vec, 1>(calc, chain, tables); break;
+        case 2: sweepChainChecking<Vec, 2>(calc, chain, tables); break;
+        case 3: sweepChainChecking<Vec, 3>(calc, chain, tables); break;
+        default: sweepChainChecking<Vec, 4>(calc, chain, tables); break;
+    }
+}
+
 template <class Vec, bool INSTALL>
 [[gnu::always_inline]] inline void sweepOneProposalChecking(Calculation& calc, LaneSweep& lane,
                                                             const TrialTables& tables, StagedFcalc* staged) {
@@ -298,6 +443,14 @@ void sweepAndInstallPortable(Calculation& calc, LaneSweep& lane, const TrialTabl
     sweepOneProposalChecking<Double2, true>(calc, lane, tables, &staged);
 }
 
+[[gnu::target("avx2")]] void sweepChainAvx2(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
+    sweepChainOf<Double4>(calc, chain, tables);
+}
+
+void sweepChainPortable(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
+    sweepChainOf<Double2>(calc, chain, tables);
+}
+
 [[gnu::target("avx2")]] void installFcalcAvx2(Calculation& calc, const double sines[], double A) {
     installFcalc<Double4>(calc, sines, A);
 }
@@ -337,6 +490,14 @@ void sweepAndInstallOneProposal(Calculation& calc, LaneSweep& lane, const TrialT
         sweepAndInstallAvx2(calc, lane, tables, staged);
     else
         sweepAndInstallPortable(calc, lane, tables, staged);
+}
+
+void sweepAndInstallChain(Calculation& calc, LaneSweep& chain, const TrialTables& tables,
+                          LaneInstructions instructions) {
+    if (instructions == LaneInstructions::avx2)
+        sweepChainAvx2(calc, chain, tables);
+    else
+        sweepChainPortable(calc, chain, tables);
 }
 
 void restoreStagedFcalc(Calculation& calc, const StagedFcalc& staged) {

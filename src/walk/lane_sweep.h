@@ -55,6 +55,14 @@ void sweepAndInstallOneProposal(Calculation& calc, LaneSweep& lane, const TrialT
                                 LaneInstructions instructions, StagedFcalc& staged);
 void restoreStagedFcalc(Calculation& calc, const StagedFcalc& staged);
 
+// The owed sums of chain.count accepted moves in their order: lane l's
+// trial F(Q) is Fcalc as the installs of lanes 0..l-1 left it plus
+// A[l]*sines[l], and its chi2 and sumQF are those of its own sweep then (the
+// same bits). Fcalc and dFacc end as the installs of all of them one by one
+// leave them.
+void sweepAndInstallChain(Calculation& calc, LaneSweep& chain, const TrialTables& tables,
+                          LaneInstructions instructions);
+
 // An accepted move: its trial F(Q) Fcalc + A*sines, formed again by the
 // sweep's operations (the same bits), into Fcalc, and the change added to
 // dFacc as the literal trial forms it, (F - Fcalc) + dFacc.

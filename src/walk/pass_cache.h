@@ -48,6 +48,24 @@ struct LaneBatch {
     int next = TRIAL_LANES;
 };
 
+// An accepted move proven from the bounds, whose sums are owed: what its
+// trial was, and G[k] before and after it.
+struct OwedMove {
+    int32_t k = 0;
+    double A = 0;
+    const double* sines = nullptr;
+    double noise = 0;
+    double norm = 0;
+    double Gbefore = 0;
+    double Gafter = 0;
+};
+
+// Formed together, TRIAL_LANES at most (walk/bounded_trial.cpp).
+struct OwedMoves {
+    OwedMove moves[TRIAL_LANES];
+    int count = 0;
+};
+
 struct PassCache {
     TrialMethod method = TrialMethod::bounded;
     LaneInstructions instructions = bestLaneInstructions();
@@ -62,6 +80,7 @@ struct PassCache {
     TrialBounds bounds;
     // Fcalc and dFacc before the bounded method's sweep installed its trial.
     StagedFcalc staged;
+    OwedMoves owed;
 };
 
 }  // namespace vexo

@@ -61,13 +61,22 @@ const double* sineRow(const TrialTables& tables, int32_t row) {
 
 // rootChi2 and chi2Error of the current chi2, from rootMagnitude: the
 // bound of a trial below with A = 0, the exact root taken below
-// rootMagnitude.
-void boundCurrentChi2(TrialBounds& bounds) {
+// rootMagnitude. An estimate of the sweep's chi2 adds its distance from it.
+void boundCurrentChi2(TrialBounds& bounds, double estimateError = 0) {
     const double N = bounds.rootMagnitude * bounds.rootMagnitude;
     const double root = bounds.rootMagnitude * (1 + 4.01 * U);
     bounds.chi2Error =
-        (8.02 * U * N + 17 * U * U * N + bounds.squaresRounding * root * root) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+        (8.02 * U * N + 17 * U * U * N + bounds.squaresRounding * root * root + estimateError) * BOUND_SLACK +
+        UNDERFLOW_ALLOWANCE;
     bounds.rootChi2 = std::sqrt((bounds.chi2 + bounds.chi2Error) * (1 + 4 * U)) * (1 + 4 * U);
+}
+
+// Pcur, or while the current state's sums are owed the bounds of it.
+double PcurLow(const Calculation& calc, const TrialBounds& bounds) {
+    return bounds.currentOwed ? bounds.PcurLow : calc.walk.Pcur;
+}
+double PcurHigh(const Calculation& calc, const TrialBounds& bounds) {
+    return bounds.currentOwed ? bounds.PcurHigh : calc.walk.Pcur;
 }
 
 // rootMagnitude and FcalcSumRuleMagnitude of the current Fcalc, in full.
@@ -97,7 +106,7 @@ void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tab
 // where no such r is found or Pcur is too small for SUBNORMAL_ULP to be
 // negligible beside it (and its products exact to their relative rounding).
 double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds) {
-    const double Pcur = calc.walk.Pcur;
+    const double Pcur = PcurLow(calc, bounds);
     const double kappa = calc.settings.kappa;
     if (Pcur == bounds.thresholdPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
     bounds.thresholdPcur = Pcur;
@@ -118,7 +127,7 @@ constexpr double LOG_TEST_LIMIT = -700;
 // A lower bound on ln Pcur, kept for the Pcur beside it: the C library's
 // log is within a unit in the last place, far inside the margin.
 double logPcurLow(Calculation& calc, TrialBounds& bounds) {
-    const double Pcur = calc.walk.Pcur;
+    const double Pcur = PcurLow(calc, bounds);
     if (Pcur != bounds.logPcurOf) {
         const double l = std::log(Pcur);
         bounds.logPcurOf = Pcur;
@@ -240,10 +249,8 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
     if (!bounds.tabulated) return;
     // The exact sweep's sums of Fcalc itself, by chi2Q's and sumRuleQ's
     // operations.
-    bounds.chi2 = chi2Q(calc);
-    bounds.sumQF = sumRuleQ(calc);
     measureFcalc(calc, bounds, tables);
-    boundCurrentChi2(bounds);
+    settleCurrentSums(bounds, chi2Q(calc), sumRuleQ(calc));
 
     const int32_t n = calc.data.nQ + 1;
     double* weighted = bounds.weightedResidual.data();
@@ -255,7 +262,11 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
     bounds.stretchesSinceRefresh = 0;
 }
 
-void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A) {
+namespace {
+
+// C and the magnitudes of Fcalc after a move at k of amplitude A, before the
+// current chi2 is set anew.
+void followMove(TrialBounds& bounds, int32_t k, double A) {
     const int32_t j = k - bounds.kFirst;
     const double absA = std::fabs(A);
     const double* Mj = &bounds.M[static_cast<std::size_t>(j) * static_cast<std::size_t>(bounds.rows)];
@@ -272,13 +283,36 @@ void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, doubl
     bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
     bounds.CerrorBase = bounds.CerrorBase * (1 + 1.01 * U) + UNDERFLOW_ALLOWANCE;
 
-    bounds.chi2 = calc.walk.chi2;
-    bounds.sumQF = calc.walk.sumQF;
     // The new Fcalc is fl(Fcalc + fl(A s_j)), at most (|Fcalc| + |A s_j|)
     // (1 + u)^2 a point: the triangle inequality bounds the magnitudes
     // without a pass over Q, until the next refresh measures them.
     bounds.rootMagnitude = (bounds.rootMagnitude + absA * bounds.rootD[j]) * (1 + 3 * U);
     bounds.FcalcSumRuleMagnitude = (bounds.FcalcSumRuleMagnitude + absA * bounds.sumRuleMagnitude[j]) * (1 + 3 * U);
+}
+
+}  // namespace
+
+void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A) {
+    followMove(bounds, k, A);
+    settleCurrentSums(bounds, calc.walk.chi2, calc.walk.sumQF);
+}
+
+void followProvenAcceptance(TrialBounds& bounds, int32_t k, double A, const ProvenAcceptance& accepted) {
+    followMove(bounds, k, A);
+    bounds.currentOwed = true;
+    bounds.chi2 = accepted.energy.chi2;
+    bounds.sumQF = accepted.energy.sumQF;
+    bounds.sumQFError = accepted.energy.sumQFError;
+    bounds.PcurLow = accepted.Plow;
+    bounds.PcurHigh = accepted.Phigh;
+    boundCurrentChi2(bounds, accepted.energy.chi2Error);
+}
+
+void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF) {
+    bounds.currentOwed = false;
+    bounds.chi2 = chi2;
+    bounds.sumQF = sumQF;
+    bounds.sumQFError = 0;
     boundCurrentChi2(bounds);
 }
 
@@ -288,10 +322,8 @@ void prefetchRowOfM(const TrialBounds& bounds, int32_t k) {
     for (int32_t i = 0; i < bounds.rows; i += PER_LINE) __builtin_prefetch(row + i);
 }
 
-bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u) {
-    const double kappa = calc.settings.kappa;
-    const double Pcur = calc.walk.Pcur;
-    if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
+bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
+                      TrialEnergyBound& bound) {
     const int32_t row = k - bounds.kFirst;
     const double absA = std::fabs(A);
     const double D = bounds.D[row];
@@ -300,7 +332,7 @@ bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A
     // The misfit: the estimate, and its distance from the sweep's sum.
     const double linear = (2 * A) * bounds.C[row];
     const double quadratic = (A * A) * D;
-    const double chi2 = (bounds.chi2 + linear) + quadratic;
+    bound.chi2 = (bounds.chi2 + linear) + quadratic;
     const double rootMagnitude = bounds.rootMagnitude + absA * rootD;
     const double rootChi2 = bounds.rootChi2 + absA * rootD;
     const double rootSquares = rootChi2 + 4.01 * U * rootMagnitude;
@@ -309,33 +341,45 @@ bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A
     const double Cerror = bounds.CerrorPerRootD * rootD + bounds.CerrorBase;
     const double estimateError = bounds.chi2Error + 2 * absA * Cerror + quadratic * bounds.productRounding +
                                  3.01 * U * (std::fabs(bounds.chi2) + std::fabs(linear) + quadratic);
-    const double chi2Error = (sweepError + estimateError) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+    bound.chi2Error = (sweepError + estimateError) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
 
-    // The Q sum rule likewise.
+    // The Q sum rule likewise; an estimate of the current one adds its
+    // distance from the sweep's.
     const double sumRuleChange = A * bounds.sumRule[row];
-    const double sumQF = bounds.sumQF + sumRuleChange;
-    const double sumQFError =
+    bound.sumQF = bounds.sumQF + sumRuleChange;
+    bound.sumQFError =
         (bounds.sumRuleRounding * (2 * bounds.FcalcSumRuleMagnitude + 2 * absA * bounds.sumRuleMagnitude[row]) +
-         2.01 * U * (std::fabs(bounds.sumQF) + std::fabs(sumRuleChange))) *
+         2.01 * U * (std::fabs(bounds.sumQF) + std::fabs(sumRuleChange)) + bounds.sumQFError) *
             BOUND_SLACK +
         UNDERFLOW_ALLOWANCE;
 
     // The energy as every pass forms it; both its
     // evaluations round at most six times over the magnitudes of the terms.
-    const EnergyTerms terms = energyTerms(calc, chi2, noise, sumQF, calc.walk.normTrial);
-    const double E = terms.total();
-    const double inputError = std::fabs(calc.weights.lambda) * chi2Error + std::fabs(calc.weights.gamma) * sumQFError;
-    const double magnitudes = std::fabs(terms.misfit) + std::fabs(terms.noise) +
-                              std::fabs(calc.weights.gamma) * (std::fabs(sumQF) + std::fabs(calc.weights.sumQFtarget)) +
-                              std::fabs(terms.norm) + inputError;
-    // 4 u |E| more: the rounding of -E + error below stays on its side.
-    const double EError =
-        (inputError + 2 * gammaOf(6) * magnitudes) * BOUND_SLACK + 4 * U * std::fabs(E) + UNDERFLOW_ALLOWANCE;
-    if (!std::isfinite(E) || !std::isfinite(EError)) return false;
+    const EnergyTerms terms = energyTerms(calc, bound.chi2, noise, bound.sumQF, calc.walk.normTrial);
+    bound.E = terms.total();
+    const double inputError =
+        std::fabs(calc.weights.lambda) * bound.chi2Error + std::fabs(calc.weights.gamma) * bound.sumQFError;
+    const double magnitudes =
+        std::fabs(terms.misfit) + std::fabs(terms.noise) +
+        std::fabs(calc.weights.gamma) * (std::fabs(bound.sumQF) + std::fabs(calc.weights.sumQFtarget)) +
+        std::fabs(terms.norm) + inputError;
+    // 4 u |E| more: the rounding of -E + error below stays on its side, and
+    // so does that of -E - error.
+    bound.EError =
+        (inputError + 2 * gammaOf(6) * magnitudes) * BOUND_SLACK + 4 * U * std::fabs(bound.E) + UNDERFLOW_ALLOWANCE;
+    return std::isfinite(bound.E) && std::isfinite(bound.EError);
+}
+
+bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u) {
+    const double kappa = calc.settings.kappa;
+    const double Pcur = PcurLow(calc, bounds);
+    if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
+    TrialEnergyBound bound;
+    if (!boundTrialEnergy(calc, bounds, k, A, noise, bound)) return false;
 
     // The probability exp(-E) and the ratio: upper bounds. A division
     // rounds monotonically, so fl(Phigh/Pcur) bounds fl(Ptrial/Pcur).
-    const double xHigh = -E + EError;
+    const double xHigh = -bound.E + bound.EError;
     if (xHigh < sparedRejectionThreshold(calc, bounds)) return true;
     if (!(xHigh < EXP_LIMIT)) return false;
     if (xHigh > LOG_TEST_LIMIT) {
@@ -350,6 +394,46 @@ bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A
     if (kappa * (1 - ratioHigh) > 11) return true;
     const double powerHigh = std::pow(ratioHigh, kappa) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP;
     return u >= powerHigh;
+}
+
+bool acceptanceProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise,
+                      RandomGenerator& random, ProvenAcceptance& accepted) {
+    const double kappa = calc.settings.kappa;
+    const double PcurLowest = PcurLow(calc, bounds);
+    const double PcurHighest = PcurHigh(calc, bounds);
+    if (!(kappa > 0 && kappa < HUGE_VAL) || !(PcurLowest > 0 && PcurHighest < HUGE_VAL)) return false;
+    TrialEnergyBound& bound = accepted.energy;
+    if (!boundTrialEnergy(calc, bounds, k, A, noise, bound)) return false;
+    // The exact exponent lies in [xLow, xHigh], inside the exponential's
+    // range: it owes no line, and the library's exp is within its margin.
+    const double xLow = -bound.E - bound.EError;
+    const double xHigh = -bound.E + bound.EError;
+    if (!(xLow > -EXP_LIMIT && xHigh < EXP_LIMIT)) return false;
+    accepted.Plow = std::exp(xLow) * (1 - LIBRARY_MARGIN) - SUBNORMAL_ULP;
+    accepted.Phigh = std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP;
+    if (!(accepted.Plow > 0)) return false;
+    // A division rounds monotonically: the ratio of the exact sums lies
+    // between these two.
+    const double ratioLow = accepted.Plow / PcurHighest;
+    const double ratioHigh = accepted.Phigh / PcurLowest;
+    if (ratioLow > 1) {
+        // Above 1: accepted without the third draw.
+        accepted.thirdDrawn = false;
+        return true;
+    }
+    if (!(ratioHigh <= 1)) return false;
+    // At most 1: the third draw is made. The spared rejection needs
+    // kappa (1 - ratio) > 11, which falls as the ratio grows, rounding
+    // included; the power grows with the ratio, within the library's margin
+    // at either end.
+    if (!(kappa * (1 - ratioLow) <= 11)) return false;
+    RandomGenerator third = random;
+    const double u = uniform01(third);
+    const double powerLow = std::pow(ratioLow, kappa) * (1 - 2 * LIBRARY_MARGIN) - 2 * SUBNORMAL_ULP;
+    if (!(u < powerLow)) return false;
+    random = third;
+    accepted.thirdDrawn = true;
+    return true;
 }
 
 }  // namespace vexo

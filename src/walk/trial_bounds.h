@@ -16,6 +16,7 @@
 
 #include "model/model_state.h"
 #include "model/trial_tables.h"
+#include "prob/random.h"
 
 namespace vexo {
 
@@ -59,7 +60,8 @@ struct TrialBounds {
     // times it, so that a refresh in the loop allocates nothing.
     std::vector<double> misfitWeights;
     std::vector<double> weightedResidual;
-    // The exact sweep's chi2 and Q sum rule of the current Fcalc.
+    // The exact sweep's chi2 and Q sum rule of the current Fcalc (or their
+    // estimates, below).
     double chi2 = 0;
     double sumQF = 0;
     // Of the current Fcalc: an upper bound on sqrt(sum ((|Fexp| + |Fcalc|)/Q)^2),
@@ -69,6 +71,14 @@ struct TrialBounds {
     double rootChi2 = 0;
     double chi2Error = 0;
     double FcalcSumRuleMagnitude = 0;
+    // The current state's sums are owed: its accepted moves were proven
+    // from the bounds (walk/bounded_trial.cpp). chi2 and sumQF are then
+    // estimates, chi2Error their distance from the exact chi2 and
+    // sumQFError from the sweep's sumQF, and Pcur lies in [PcurLow, PcurHigh].
+    bool currentOwed = false;
+    double sumQFError = 0;
+    double PcurLow = 0;
+    double PcurHigh = 0;
     // The last trial was rejected from its bounds: its chi2, sumQF and
     // Ptrial are not yet in the calculation (settleBoundedTrial puts them there).
     bool trialSumsOwed = false;
@@ -96,6 +106,43 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
 // After an accepted move at k of amplitude A, with its exact chi2 and sumQF
 // in the calculation and its F(Q) in Fcalc: O(nG).
 void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, double A);
+
+// A trial's energy from the bounds: the estimates of its chi2 and sumQF,
+// their distances from the sweep's sums, and E within EError of the energy
+// of those sums. False where a bound is not finite.
+struct TrialEnergyBound {
+    double chi2 = 0;
+    double chi2Error = 0;
+    double sumQF = 0;
+    double sumQFError = 0;
+    double E = 0;
+    double EError = 0;
+};
+bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
+                      TrialEnergyBound& bound);
+
+// A trial proven accepted, and the bounds of its probability.
+struct ProvenAcceptance {
+    TrialEnergyBound energy;
+    double Plow = 0;
+    double Phigh = 0;
+    bool thirdDrawn = false;
+};
+
+// Whether the trial at k of amplitude A, whose exact noise and normTrial are
+// given and in the calculation, is proven accepted by
+// acceptTrialSparingThePower of its exact sums, with the generator `random`
+// right after its two draws (then advanced by the third draw where the
+// ratio is proven at most 1), its probability's exponential owing no line.
+bool acceptanceProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise,
+                      RandomGenerator& random, ProvenAcceptance& accepted);
+
+// After a proven acceptance whose sums are owed: C follows the move, and
+// the current state's terms are the estimates. O(nG).
+void followProvenAcceptance(TrialBounds& bounds, int32_t k, double A, const ProvenAcceptance& accepted);
+
+// The current state's exact sums, once they are formed.
+void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF);
 
 // Asks the processor to fetch row k of M, which followAcceptedMove reads.
 void prefetchRowOfM(const TrialBounds& bounds, int32_t k);

@@ -26,6 +26,12 @@ bool makeTrial(Calculation& calc, PassCache& cache) {
     return makeSweptTrial(calc, cache);
 }
 
+bool acceptedMovesOwed(const PassCache& cache) { return cache.owed.count > 0; }
+
+void settleAcceptedMoves(Calculation& calc, PassCache& cache) {
+    if (cache.method == TrialMethod::bounded) settleProvenAcceptances(calc, cache);
+}
+
 void settleTrial(Calculation& calc, PassCache& cache) {
     if (cache.method == TrialMethod::bounded) settleBoundedTrial(calc, cache);
 }

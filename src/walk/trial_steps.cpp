@@ -28,6 +28,10 @@ bool acceptTrialSparingThePower(Calculation& calc, RandomGenerator& random, doub
 
 void installAcceptedTerms(Calculation& calc) {
     calc.walk.Pcur = calc.walk.Ptrial;
+    installAcceptedTermsOwingPcur(calc);
+}
+
+void installAcceptedTermsOwingPcur(Calculation& calc) {
     calc.walk.noiseCur = calc.walk.noiseTrial;
     calc.walk.normCur = calc.walk.normTrial;
     calc.walk.nAccepted = calc.walk.nAccepted + 1;

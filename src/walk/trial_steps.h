@@ -18,5 +18,7 @@ bool acceptTrialSparingThePower(Calculation& calc, RandomGenerator& random, doub
 // nAccepted, dGlast and G; the average and the window noise terms are the
 // method's.
 void installAcceptedTerms(Calculation& calc);
+// The same but Pcur, for a move whose exact sums are still to come.
+void installAcceptedTermsOwingPcur(Calculation& calc);
 
 }  // namespace vexo

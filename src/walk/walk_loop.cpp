@@ -46,8 +46,9 @@ void report(Calculation& calc, LoopCounters& counters, WalkWatcher& watcher) {
 
 // Holds at the end of the first pass after which nAccepted is nTherm - 1:
 // what was accumulated up to here is discarded from the average.
-void endThermalisationIfDue(Calculation& calc, WalkWatcher& watcher) {
+void endThermalisationIfDue(Calculation& calc, PassCache& cache, WalkWatcher& watcher) {
     if (calc.walk.thermalising == 0 || calc.walk.nAccepted + 1 != calc.walk.nTherm) return;
+    settleAcceptedMoves(calc, cache);
     calc.walk.Wsum = 0;
     for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.Gsum[i] = 0;
     calc.walk.thermalising = 0;
@@ -63,10 +64,13 @@ bool makePass(Calculation& calc, LoopCounters& counters, PassCache& cache, WalkW
     counters.nTrials = counters.nTrials + 1;
     if (accepted) {
         watcher.accepted(counters);
-        if (calc.walk.nAccepted % calc.grid.nG == 0) report(calc, counters, watcher);
+        if (calc.walk.nAccepted % calc.grid.nG == 0) {
+            settleAcceptedMoves(calc, cache);
+            report(calc, counters, watcher);
+        }
     }
     noteStandstillIfDue(calc, counters, accepted, watcher);
-    endThermalisationIfDue(calc, watcher);
+    endThermalisationIfDue(calc, cache, watcher);
     return last;
 }
 

@@ -35,7 +35,8 @@ public:
     // After the trial, whatever became of it (the walk's expOverflows are
     // the exponential's lines that it owes).
     virtual void trialMade() = 0;
-    // An accepted move is installed, before the report it may close.
+    // An accepted move is installed, before the report it may close; what
+    // only its exact sums give may be owed (acceptedMovesOwed).
     virtual void accepted(const LoopCounters& counters) = 0;
     // A report after every nG accepted moves has adapted the step dG.
     virtual void stepAdapted() = 0;

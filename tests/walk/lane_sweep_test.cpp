@@ -2,7 +2,7 @@
 // sumRuleQ give for its own trial F(Q), to the bit, with either instruction
 // set and in a sweep of one lane (which may also install its trial), on grids whose interiors end on every
 // remainder of a block of lanes, with a Q = 0 inside, and with amplitudes
-// that are not finite.
+// that are not finite; and several owed moves swept together.
 
 #include "walk/lane_sweep.h"
 
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/trial_tables.h"
@@ -128,6 +129,59 @@ TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
             EXPECT_EQ(std::memcmp(calc.walk.Fcalc, start->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << "nQ " << nQ;
             EXPECT_EQ(std::memcmp(calc.walk.dFacc, start->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << "nQ " << nQ;
         }
+    }
+}
+
+// Accepted moves whose sums were owed, swept together: each has the sums of
+// its own sweep after the installs of the ones before it, and Fcalc and dFacc
+// end as those installs one by one leave them, to the bit.
+TEST(LaneSweep, OwedMovesSweptTogetherAreTheirOwnSweepsInTurn) {
+    struct Grid {
+        int32_t nQ;
+        double Qmin;
+    };
+    std::vector<Grid> grids;
+    for (int32_t nQ = 1; nQ <= 10; ++nQ) grids.push_back({nQ, 0.4});
+    grids.push_back({290, 0.4});
+    grids.push_back({25, -0.5});  // Q = 0 at point 1 of the running sum
+    grids.push_back({29, 0.0});   // Q = 0 at the first point
+    auto cache = passCacheFor(TrialMethod::bounded);
+    // A point twice: its second move starts from the first's F(Q).
+    const int32_t points[] = {17, 5, 17, 30};
+    const double amplitudes[] = {0.0013, -0.02, 7.5e-4, -3.25};
+    for (const Grid& grid : grids) {
+        setUpWalk({grid.nQ, 40, false, 0, grid.Qmin});
+        tabulateTrialTables(calc, cache->tables, 1, calc.grid.nG - 1);
+        for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.dFacc[i] = 1e-3 * std::sin(1.7 * i);
+        const auto start = saveWalk(*cache);
+        for (int count = 1; count <= TRIAL_LANES; ++count)
+            for (LaneInstructions instructions : instructionSets()) {
+                restoreWalk(*start, *cache);
+                LaneSweep inTurn[TRIAL_LANES];
+                for (int l = 0; l < count; ++l) {
+                    inTurn[l].count = 1;
+                    inTurn[l].sines[0] = trialSines(calc, cache->tables, points[l]);
+                    inTurn[l].A[0] = amplitudes[l];
+                    sweepAndInstallOneProposal(calc, inTurn[l], cache->tables, instructions, cache->staged);
+                }
+                const auto installed = saveWalk(*cache);
+                restoreWalk(*start, *cache);
+                LaneSweep chain;
+                chain.count = count;
+                for (int l = 0; l < count; ++l) {
+                    chain.sines[l] = inTurn[l].sines[0];
+                    chain.A[l] = amplitudes[l];
+                }
+                sweepAndInstallChain(calc, chain, cache->tables, instructions);
+                const std::string where = "nQ " + std::to_string(grid.nQ) + ", Qmin " + std::to_string(grid.Qmin) +
+                                          ", " + std::to_string(count) + " moves";
+                for (int l = 0; l < count; ++l) {
+                    EXPECT_TRUE(sameBits(chain.chi2[l], inTurn[l].chi2[0])) << where << ", move " << l;
+                    EXPECT_TRUE(sameBits(chain.sumQF[l], inTurn[l].sumQF[0])) << where << ", move " << l;
+                }
+                EXPECT_EQ(std::memcmp(calc.walk.Fcalc, installed->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << where;
+                EXPECT_EQ(std::memcmp(calc.walk.dFacc, installed->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << where;
+            }
     }
 }
 

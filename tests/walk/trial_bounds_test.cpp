@@ -1,5 +1,7 @@
 // Every trial that the bounds prove rejected is rejected by its exact sums,
-// owes no overflow line, and the bounds keep proving most rejections: on
+// and every one they prove accepted is accepted with the same draws, its
+// sums and probability within the bounds; neither owes an overflow line, and
+// the bounds keep proving most decisions: on
 // states with huge and tiny residuals, with Fcalc cancelling Fexp, with
 // amplitudes from 1e-300 to 1e3, ratios within 1e-12 of 1, of u's power
 // threshold and of the ratio below which the power is spared, and third
@@ -35,13 +37,18 @@ struct AdversarialState {
     double residual;
     double kappa;
     double powS = 2;
+    // Whether the bounds of the energy are narrow enough to prove an
+    // acceptance 1e-4 from a threshold: not where the misfit is scaled up by
+    // 1e240 (the underflow allowance then weighs) or its residual is 1e-13
+    // of values whose roundings it meets.
+    bool acceptancesProvable = true;
 };
 
 const AdversarialState STATES[] = {
     {"plain", 1, 1e-2, 1000},
     {"huge values", 1e120, 1e-2, 1000},
-    {"tiny values", 1e-120, 1e-2, 1000},
-    {"cancelling", 1, 1e-13, 1000},
+    {"tiny values", 1e-120, 1e-2, 1000, 2, false},
+    {"cancelling", 1, 1e-13, 1000, 2, false},
     {"huge residual", 1, 1e3, 1000},
     {"kappa 1", 1, 1e-2, 1},
     {"tiny kappa", 1, 1e-2, 1e-9},
@@ -57,7 +64,7 @@ RandomGenerator generatorDrawing(int32_t value, uint32_t highBit) {
     return RandomGenerator{(next - 12345u) * inverse};
 }
 
-TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
+TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
     constexpr int CANDIDATES = 300000;
     std::mt19937_64 engine(18);
     std::uniform_real_distribution<double> unit(-1, 1);
@@ -81,6 +88,8 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
         int64_t noiseLines = 0;
         int64_t noiseBounds = 0;
         int64_t provenFromNoiseBound = 0;
+        int64_t acceptedHere = 0;
+        int64_t provenAccepted = 0;
         for (int n = 0; n < CANDIDATES; ++n) {
             // Now and then a real trial: accepted ones make C drift.
             if (n % 16 == 0) {
@@ -122,9 +131,14 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
             RandomGenerator copy = before;
             const double u = uniform01(copy);
             const double targets[] = {1, std::pow(u, 1 / calc.settings.kappa), 1 - 11 / calc.settings.kappa};
-            const int target = static_cast<int>(engine() % 4);
-            const double ratio = target < 3 ? targets[target] * (1 + 1e-12 * unit(engine)) : 0;
-            if (target < 3 && P > 1e-300 && ratio > 1e-300) calc.walk.Pcur = P / ratio;
+            // Within 1e-12 of one of them (0..2), as the walk has it (3), or
+            // 1e-4 from 1 or from u^(1/kappa) (4, 5), where most acceptances
+            // can be proven.
+            const int target = static_cast<int>(engine() % 6);
+            const double ratio = target < 3    ? targets[target] * (1 + 1e-12 * unit(engine))
+                                 : target == 3 ? 0
+                                               : targets[target - 4] * (1 + 1e-4 * unit(engine));
+            if (target != 3 && P > 1e-300 && ratio > 1e-300) calc.walk.Pcur = P / ratio;
             RandomGenerator exact = before;
             const bool accepted = acceptTrialSparingThePower(calc, exact, P / calc.walk.Pcur);
             rejected += accepted ? 0 : 1;
@@ -140,9 +154,27 @@ TEST(TrialBounds, EveryRejectionTheyProveIsTheExactDecision) {
                 ASSERT_FALSE(accepted) << state.name << ", candidate " << n;
                 ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
             }
+            // The mirror: every acceptance they prove is the exact one, with
+            // the same draws, and the exact sums and probability within
+            // the bounds that the walk goes on with.
+            RandomGenerator proving = before;
+            ProvenAcceptance proof;
+            if (!noiseOwesLine && acceptanceProven(calc, cache->bounds, k, A, calc.walk.noiseTrial, proving, proof)) {
+                provenAccepted += target >= 4 ? 1 : 0;
+                ASSERT_TRUE(accepted) << state.name << ", candidate " << n;
+                ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
+                ASSERT_EQ(proving, exact) << state.name << ", candidate " << n;
+                ASSERT_LE(proof.Plow, P) << state.name << ", candidate " << n;
+                ASSERT_GE(proof.Phigh, P) << state.name << ", candidate " << n;
+                ASSERT_LE(std::fabs(proof.energy.chi2 - calc.walk.chi2), proof.energy.chi2Error) << state.name;
+                ASSERT_LE(std::fabs(proof.energy.sumQF - calc.walk.sumQF), proof.energy.sumQFError) << state.name;
+            }
+            acceptedHere += accepted && target >= 4 ? 1 : 0;
             calc.walk.Pcur = PcurNow;
             calc.walk.expOverflows = overflows;
         }
+        EXPECT_GT(acceptedHere, CANDIDATES / 100) << state.name;
+        if (state.acceptancesProvable) EXPECT_GT(provenAccepted, acceptedHere / 2) << state.name;
         EXPECT_GT(provenHere, CANDIDATES / 10) << state.name;
         if (state.powS <= 2) {
             // Without the largest steps, whose exponents change by more than 1.
