@@ -8,7 +8,9 @@
 //   args       the arguments, one a line (absent: run.ini; empty: none)
 //   expected/  status, files/ (every file that is new or differs from its
 //              input) and, for a run that never reaches the loop, stdout and
-//              stderr; a running loop writes its progress line by the clock.
+//              stderr; a running loop writes its progress line by the clock,
+//              so of a run that reached it only the last progress line of
+//              stdout is stored (last-progress-line): the newest state's.
 //
 // run-info.txt is stored with the values of its date and version lines
 // masked: they change with the clock and the release, not with the results.
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,6 +165,25 @@ Outcome runCase(const fs::path& caseDir) {
 
 bool streamsStored(const Outcome& outcome) { return outcome.written.count(LOOP_STARTED_MARKER) == 0; }
 
+constexpr const char LAST_PROGRESS_LINE[] = "last-progress-line";
+
+// The last progress line of standard output, with its end of line; lines
+// are rewritten in place with CR.
+std::string lastProgressLine(const std::string& out) {
+    static const std::regex progress("^[0-9]+ +[0-9]+ +[-0-9.]+ .*");
+    std::string last;
+    std::string line;
+    for (const char c : out + "\n") {
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (std::regex_match(line, progress)) last = line + "\n";
+        line.clear();
+    }
+    return last;
+}
+
 void regenerate(const fs::path& caseDir, const Outcome& outcome) {
     const fs::path expected = caseDir / "expected";
     // Its contents only: the case folder keeps its time stamp.
@@ -173,6 +195,8 @@ void regenerate(const fs::path& caseDir, const Outcome& outcome) {
     if (streamsStored(outcome)) {
         writeWhole(expected / "stdout", outcome.out);
         writeWhole(expected / "stderr", outcome.err);
+    } else {
+        writeWhole(expected / LAST_PROGRESS_LINE, lastProgressLine(outcome.out));
     }
 }
 
@@ -222,6 +246,12 @@ void compare(const fs::path& caseDir, const Outcome& outcome) {
         else
             expectSameText(name, readWhole(expected / name), *text);
     }
+    if (streamsStored(outcome))
+        EXPECT_FALSE(fs::exists(expected / LAST_PROGRESS_LINE)) << "a progress line is stored, but no loop ran";
+    else if (!fs::exists(expected / LAST_PROGRESS_LINE))
+        ADD_FAILURE() << "expected/" << LAST_PROGRESS_LINE << " is missing";
+    else
+        expectSameText(LAST_PROGRESS_LINE, readWhole(expected / LAST_PROGRESS_LINE), lastProgressLine(outcome.out));
 }
 
 class Run : public ::testing::TestWithParam<std::string> {};

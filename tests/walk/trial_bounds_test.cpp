@@ -174,7 +174,9 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
             calc.walk.expOverflows = overflows;
         }
         EXPECT_GT(acceptedHere, CANDIDATES / 100) << state.name;
-        if (state.acceptancesProvable) EXPECT_GT(provenAccepted, acceptedHere / 2) << state.name;
+        if (state.acceptancesProvable) {
+            EXPECT_GT(provenAccepted, acceptedHere / 2) << state.name;
+        }
         EXPECT_GT(provenHere, CANDIDATES / 10) << state.name;
         if (state.powS <= 2) {
             // Without the largest steps, whose exponents change by more than 1.

@@ -2,7 +2,8 @@
 // every trial as the walk made with the literal one does, leaves the
 // generator where it leaves it and owes the same overflow lines, and ends in
 // its state, including what no result file shows (dFacc, the window noise
-// terms, the generator).
+// terms, the generator); also when the state is looked at only now and then,
+// so that the bounded method owes the sums of several accepted moves.
 
 #include <gtest/gtest.h>
 
@@ -89,15 +90,34 @@ struct TrialRecord {
     bool operator==(const TrialRecord&) const = default;
 };
 
-std::vector<TrialRecord> walk(PassCache& cache) {
+// The state is looked at (settled) after every `settledEvery`-th trial and
+// at the end; a trial's Ptrial is recorded only then (0 otherwise). Between
+// looks the bounded method may owe the sums of several accepted moves.
+std::vector<TrialRecord> walk(PassCache& cache, int settledEvery = 1) {
     prepareTrials(calc, cache);
     std::vector<TrialRecord> records;
     for (int n = 0; n < TRIALS; ++n) {
         const bool accepted = makeTrial(calc, cache);
-        settleTrial(calc, cache);
-        records.push_back({accepted, std::bit_cast<uint64_t>(calc.walk.Ptrial), cache.random, calc.walk.expOverflows});
+        const bool settled = (n + 1) % settledEvery == 0 || n + 1 == TRIALS;
+        if (settled) settleTrial(calc, cache);
+        records.push_back(
+            {accepted, settled ? std::bit_cast<uint64_t>(calc.walk.Ptrial) : 0, cache.random, calc.walk.expOverflows});
     }
     return records;
+}
+
+// The records of a walk as one looked at after every `settledEvery`-th trial has them.
+std::vector<TrialRecord> lookedAtEvery(std::vector<TrialRecord> records, int settledEvery) {
+    for (int n = 0; n + 1 < TRIALS; ++n)
+        if ((n + 1) % settledEvery != 0) records[n].Ptrial = 0;
+    return records;
+}
+
+// The first trial whose records differ, or TRIALS.
+int firstDifference(const std::vector<TrialRecord>& a, const std::vector<TrialRecord>& b) {
+    int first = 0;
+    while (first < TRIALS && a[first] == b[first]) ++first;
+    return first;
 }
 
 int acceptedCount(const std::vector<TrialRecord>& records) {
@@ -127,10 +147,17 @@ TEST(TrialWalk, EveryMethodDecidesEveryTrialAsTheLiteralTrialDoes) {
             restoreWalk(*start, *cache);
             const std::vector<TrialRecord> records = walk(*cache);
             EXPECT_EQ(trialSinesTabulated(cache->tables), c.sineBudget > 0) << c.name;
-            int first = 0;
-            while (first < TRIALS && records[first] == literal[first]) ++first;
+            const int first = firstDifference(records, literal);
             EXPECT_EQ(first, TRIALS) << c.name << ", " << method.name << ": trial " << first << " differs";
             EXPECT_TRUE(sameWalk(*literalEnd, *saveWalk(*cache))) << c.name << ", " << method.name;
+            if (method.method != TrialMethod::bounded) continue;
+            // Looked at now and then, after chains of owed acceptances of
+            // every length.
+            restoreWalk(*start, *cache);
+            const int firstSeldom = firstDifference(walk(*cache, 7), lookedAtEvery(literal, 7));
+            EXPECT_EQ(firstSeldom, TRIALS)
+                << c.name << ", " << method.name << ", looked at seldom: trial " << firstSeldom << " differs";
+            EXPECT_TRUE(sameWalk(*literalEnd, *saveWalk(*cache))) << c.name << ", " << method.name << ", seldom";
         }
     }
 }
@@ -174,6 +201,19 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
         }
         EXPECT_GT(stretches[0], 10);
         EXPECT_GT(stretches[1], 10);
+    }
+    // Chains of owed acceptances of every length that stays owed.
+    for (const WalkCase& c : CASES) {
+        if (std::string(c.name) != "sample grid") continue;
+        setUpWalk(c.grid);
+        auto cache = passCacheFor(TrialMethod::bounded);
+        prepareTrials(calc, *cache);
+        int owedAfter[TRIAL_LANES] = {};
+        for (int n = 0; n < TRIALS; ++n) {
+            makeTrial(calc, *cache);
+            ++owedAfter[cache->owed.count];
+        }
+        for (int count = 1; count < TRIAL_LANES; ++count) EXPECT_GT(owedAfter[count], 100) << count;
     }
     EXPECT_GT(zeroProbabilityCount(walkOf("huge step")), TRIALS / 2);
     EXPECT_GT(walkOf("steep noise weight").back().expOverflows, 0);
