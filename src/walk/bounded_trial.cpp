@@ -109,15 +109,19 @@ void settleProvenAcceptances(Calculation& calc, PassCache& cache) {
 
     // Each move's probability, as its pass would have formed it, and its
     // share of the average with G as it stood after it.
-    for (int l = owed.count - 1; l >= 0; --l) calc.walk.G[owed.moves[l].k] = owed.moves[l].Gbefore;
+    MovesAveraged averaged;
+    averaged.count = owed.count;
     for (int l = 0; l < owed.count; ++l) {
         const OwedMove& move = owed.moves[l];
-        calc.walk.G[move.k] = move.Gafter;
+        averaged.k[l] = move.k;
+        averaged.before[l] = move.Gbefore;
+        averaged.after[l] = move.Gafter;
         // Proven inside the exponential's range: it owes no line.
-        calc.walk.Pcur =
+        averaged.P[l] =
             guardedExp(calc, -energyTerms(calc, chain.chi2[l], move.noise, chain.sumQF[l], move.norm).total());
-        accumulateSweptAverage(calc, cache.instructions);
     }
+    accumulateSweptAverages(calc, averaged, cache.instructions);
+    calc.walk.Pcur = averaged.P[owed.count - 1];
     const int last = owed.count - 1;
     owed.count = 0;
     // The last trial's sums, unless a rejection after it owes its own.

@@ -408,6 +408,50 @@ template <class Vec>
     calc.walk.Wsum = P + calc.walk.Wsum;
 }
 
+// Gsum[i] = P[l]*G[i] + Gsum[i] for each move l in turn, WIDTH points at a
+// time, with G as it stands now; the points that the moves changed are
+// formed again after, with G as each move left it.
+template <class Vec>
+[[gnu::always_inline]] inline void accumulateAveragesWith(Calculation& calc, const MovesAveraged& moves) {
+    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
+    double* Gsum = calc.walk.Gsum;
+    const double* G = calc.walk.G;
+    const int32_t end = calc.grid.nG + 1;
+    const int count = moves.count;
+    double changedSums[TRIAL_LANES];
+    for (int l = 0; l < count; ++l) changedSums[l] = Gsum[moves.k[l]];
+    int32_t i = 0;
+    for (; i + WIDTH <= end; i += WIDTH) {
+        Vec g;
+        Vec sum;
+        std::memcpy(&g, &G[i], sizeof(Vec));
+        std::memcpy(&sum, &Gsum[i], sizeof(Vec));
+        for (int l = 0; l < count; ++l) sum = moves.P[l] * g + sum;
+        std::memcpy(&Gsum[i], &sum, sizeof(Vec));
+    }
+    for (; i < end; ++i) {
+        double sum = Gsum[i];
+        for (int l = 0; l < count; ++l) sum = moves.P[l] * G[i] + sum;
+        Gsum[i] = sum;
+    }
+    // A changed point's G after move l: the last change to it up to l, or
+    // what it was before the first change to it.
+    for (int m = 0; m < count; ++m) {
+        const int32_t k = moves.k[m];
+        int first = 0;
+        while (moves.k[first] != k) ++first;
+        if (first != m) continue;  // formed already
+        double value = moves.before[m];
+        double sum = changedSums[m];
+        for (int l = 0; l < count; ++l) {
+            if (moves.k[l] == k) value = moves.after[l];
+            sum = moves.P[l] * value + sum;
+        }
+        Gsum[k] = sum;
+    }
+    for (int l = 0; l < count; ++l) calc.walk.Wsum = moves.P[l] + calc.walk.Wsum;
+}
+
 template <class Vec, int GROUPS>
 [[gnu::always_inline]] inline void sweepLanesChecking(Calculation& calc, LaneSweep& lanes, const TrialTables& tables) {
     if (tables.zeroQInside)
@@ -460,6 +504,14 @@ void installFcalcPortable(Calculation& calc, const double sines[], double A) { i
 [[gnu::target("avx2")]] void accumulateAverageAvx2(Calculation& calc) { accumulateAverageWith<Double4>(calc); }
 
 void accumulateAveragePortable(Calculation& calc) { accumulateAverageWith<Double2>(calc); }
+
+[[gnu::target("avx2")]] void accumulateAveragesAvx2(Calculation& calc, const MovesAveraged& moves) {
+    accumulateAveragesWith<Double4>(calc, moves);
+}
+
+void accumulateAveragesPortable(Calculation& calc, const MovesAveraged& moves) {
+    accumulateAveragesWith<Double2>(calc, moves);
+}
 
 }  // namespace
 
@@ -518,6 +570,13 @@ void accumulateSweptAverage(Calculation& calc, LaneInstructions instructions) {
         accumulateAverageAvx2(calc);
     else
         accumulateAveragePortable(calc);
+}
+
+void accumulateSweptAverages(Calculation& calc, const MovesAveraged& moves, LaneInstructions instructions) {
+    if (instructions == LaneInstructions::avx2)
+        accumulateAveragesAvx2(calc, moves);
+    else
+        accumulateAveragesPortable(calc, moves);
 }
 
 }  // namespace vexo

@@ -72,4 +72,19 @@ void installSweptFcalc(Calculation& calc, const double sines[], double A, LaneIn
 // operations on each element, several elements at once.
 void accumulateSweptAverage(Calculation& calc, LaneInstructions instructions);
 
+// The averages of up to TRIAL_LANES accepted moves in turn, with G as it
+// stands after the last of them: move l changed G[k[l]] from before[l] to
+// after[l], and its state has probability P[l].
+struct MovesAveraged {
+    int count = 0;
+    int32_t k[TRIAL_LANES] = {};
+    double before[TRIAL_LANES] = {};
+    double after[TRIAL_LANES] = {};
+    double P[TRIAL_LANES] = {};
+};
+
+// accumulateAverage after each of the moves in turn, to the bit, in one pass
+// over the average.
+void accumulateSweptAverages(Calculation& calc, const MovesAveraged& moves, LaneInstructions instructions);
+
 }  // namespace vexo

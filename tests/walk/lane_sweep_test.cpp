@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/trial_tables.h"
+#include "prob/moves.h"
 #include "prob/probability.h"
 #include "test_calculation.h"
 #include "walk/sample_walk.h"
@@ -182,6 +183,41 @@ TEST(LaneSweep, OwedMovesSweptTogetherAreTheirOwnSweepsInTurn) {
                 EXPECT_EQ(std::memcmp(calc.walk.Fcalc, installed->calc.walk.Fcalc, sizeof calc.walk.Fcalc), 0) << where;
                 EXPECT_EQ(std::memcmp(calc.walk.dFacc, installed->calc.walk.dFacc, sizeof calc.walk.dFacc), 0) << where;
             }
+    }
+}
+
+// The averages of several moves in one pass are those of accumulateAverage
+// after each move in turn, a point moved twice among them.
+TEST(LaneSweep, AveragesOfSeveralMovesAreTheirAveragesInTurn) {
+    setUpWalk({29, 41, false, 0});
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.Gsum[i] = 0.25 * std::cos(0.3 * i);
+    calc.walk.Wsum = 1.5;
+    MovesAveraged moves;
+    const int32_t points[] = {7, 40, 7, 0};
+    for (int l = 0; l < TRIAL_LANES; ++l) {
+        moves.k[l] = points[l];
+        moves.P[l] = 0.3 + 0.1 * l;
+        moves.after[l] = 0.01 * (l + 1) - 0.7;
+    }
+    const auto start = std::make_unique<Calculation>(calc);
+    for (int count = 1; count <= TRIAL_LANES; ++count) {
+        moves.count = count;
+        // In turn, from the G before the moves.
+        calc = *start;
+        for (int l = 0; l < count; ++l) {
+            moves.before[l] = calc.walk.G[moves.k[l]];
+            calc.walk.G[moves.k[l]] = moves.after[l];
+            calc.walk.Pcur = moves.P[l];
+            accumulateAverage(calc);
+        }
+        const auto inTurn = std::make_unique<Calculation>(calc);
+        for (LaneInstructions instructions : instructionSets()) {
+            calc = *start;
+            for (int l = 0; l < count; ++l) calc.walk.G[moves.k[l]] = moves.after[l];
+            accumulateSweptAverages(calc, moves, instructions);
+            EXPECT_EQ(std::memcmp(calc.walk.Gsum, inTurn->walk.Gsum, sizeof calc.walk.Gsum), 0) << count << " moves";
+            EXPECT_TRUE(sameBits(calc.walk.Wsum, inTurn->walk.Wsum)) << count << " moves";
+        }
     }
 }
 
