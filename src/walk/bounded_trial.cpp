@@ -121,9 +121,9 @@ void settleProvenAcceptances(Calculation& calc, PassCache& cache) {
             guardedExp(calc, -energyTerms(calc, chain.chi2[l], move.noise, chain.sumQF[l], move.norm).total());
     }
     accumulateSweptAverages(calc, averaged, cache.instructions);
-    calc.walk.Pcur = averaged.P[owed.count - 1];
     const int last = owed.count - 1;
     owed.count = 0;
+    calc.walk.Pcur = averaged.P[last];
     // The last trial's sums, unless a rejection after it owes its own.
     calc.walk.chi2 = chain.chi2[last];
     calc.walk.sumQF = chain.sumQF[last];
