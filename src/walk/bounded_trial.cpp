@@ -174,7 +174,8 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     // follow it.
     if (bounds.deciding && calc.walk.expOverflows == overflowsBefore &&
         (int64_t{calc.walk.nAccepted} + 1) % calc.grid.nG != 0) {
-        calc.walk.normTrial = normOfTrial(calc);
+        // normTrial is in: every deciding trial that owes no line has had a
+        // rejection test above.
         ProvenAcceptance accepted;
         if (acceptanceProven(calc, bounds, k, A, calc.walk.noiseTrial, cache.random, accepted)) {
             oweAcceptedMove(calc, cache, k, A, accepted);
