@@ -43,17 +43,25 @@ void literalSums(const double sines[], double A, double& chi2, double& sumQF) {
     for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.Fcalc[i] = current[i];
 }
 
-TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Grid {
-        int32_t nQ;
-        double Qmin;
-    };
+struct Grid {
+    int32_t nQ;
+    double Qmin;
+};
+
+// Interiors that end on every remainder of a block of lanes, a long one, and
+// a Q = 0 inside and first.
+std::vector<Grid> sweptGrids() {
     std::vector<Grid> grids;
     for (int32_t nQ = 1; nQ <= 10; ++nQ) grids.push_back({nQ, 0.4});
     grids.push_back({290, 0.4});
     grids.push_back({25, -0.5});  // Q = 0 at point 1 of the running sum
     grids.push_back({29, 0.0});   // Q = 0 at the first point
+    return grids;
+}
+
+TEST(LaneSweep, EveryLaneHasTheSumsOfItsOwnTrial) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Grid> grids = sweptGrids();
     auto tables = std::make_unique<TrialTables>();
     auto staged = std::make_unique<StagedFcalc>();
     for (const Grid& grid : grids) {
@@ -137,15 +145,7 @@ TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
 // its own sweep after the installs of the ones before it, and Fcalc and dFacc
 // end as those installs one by one leave them, to the bit.
 TEST(LaneSweep, OwedMovesSweptTogetherAreTheirOwnSweepsInTurn) {
-    struct Grid {
-        int32_t nQ;
-        double Qmin;
-    };
-    std::vector<Grid> grids;
-    for (int32_t nQ = 1; nQ <= 10; ++nQ) grids.push_back({nQ, 0.4});
-    grids.push_back({290, 0.4});
-    grids.push_back({25, -0.5});  // Q = 0 at point 1 of the running sum
-    grids.push_back({29, 0.0});   // Q = 0 at the first point
+    const std::vector<Grid> grids = sweptGrids();
     auto cache = passCacheFor(TrialMethod::bounded);
     // A point twice: its second move starts from the first's F(Q).
     const int32_t points[] = {17, 5, 17, 30};
