@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench_summary.h"
 #include "model/transforms.h"
@@ -125,6 +126,29 @@ void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork 
     state.SetItemsProcessed(state.iterations());
 }
 
+// The owed sums of TRIAL_LANES accepted moves at points across the table,
+// formed in one sweep (with their installs), back and forth; per move.
+void runOwedMoves(benchmark::State& state, BenchWalk walk, LaneInstructions instructions) {
+    setUpWalk({walk.nQ, walk.nG, true, 0});
+    auto cache = passCacheFor(TrialMethod::bounded);
+    prepareTrials(calc, *cache);
+    const double step = calc.grid.dR * 1e-3;
+    int64_t chains = 0;
+    for (auto _ : state) {
+        LaneSweep chain;
+        chain.count = TRIAL_LANES;
+        for (int l = 0; l < TRIAL_LANES; ++l) {
+            const int32_t k = calc.grid.nG / 8 + l * (calc.grid.nG / 5);
+            chain.sines[l] = trialSines(calc, cache->tables, k);
+            chain.A[l] = (chains % 2 == 0) ? step : -step;
+        }
+        sweepAndInstallChain(calc, chain, cache->tables, instructions);
+        benchmark::DoNotOptimize(chain.chi2[0]);
+        chains = chains + 1;
+    }
+    state.SetItemsProcessed(state.iterations() * TRIAL_LANES);
+}
+
 const bool registered = [] {
     for (const BenchWalk& walk : BENCH_WALKS)
         for (TrialMethod method : BENCH_METHODS)
@@ -136,6 +160,16 @@ const bool registered = [] {
         for (AcceptedMoveWork work :
              {AcceptedMoveWork::sweep, AcceptedMoveWork::sweepAndInstall, AcceptedMoveWork::withBounds})
             benchmark::RegisterBenchmark(acceptedMoveBenchmarkName(walk, work).c_str(), runAcceptedMoves, walk, work)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    std::vector<LaneInstructions> instructionSets = {LaneInstructions::portable};
+    if (avx2Available()) instructionSets.push_back(LaneInstructions::avx2);
+    if (avx512Available()) instructionSets.push_back(LaneInstructions::avx512);
+    for (const BenchWalk& walk : BENCH_WALKS) {
+        if (walk.dG != BENCH_WALKS[0].dG || walk.kappa != BENCH_WALKS[0].kappa) continue;
+        for (LaneInstructions instructions : instructionSets)
+            benchmark::RegisterBenchmark(owedMovesBenchmarkName(walk, instructions).c_str(), runOwedMoves, walk,
+                                         instructions)
                 ->Unit(benchmark::kMicrosecond);
     }
     for (StartUpPart part :

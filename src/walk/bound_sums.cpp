@@ -93,24 +93,41 @@ template <class Vec>
     addMultipleWith<Double4>(y, a, x, n);
 }
 
+[[gnu::target("avx512f,avx512vl")]] double dotAvx512(const double* x, const double* y, int32_t n) {
+    return dotWith<Double8>(x, y, n);
+}
+
+[[gnu::target("avx512f,avx512vl")]] void fourDotsAvx512(const double* x, const double* y, int32_t n, double dots[4]) {
+    fourDotsWith<Double8>(x, y, n, dots);
+}
+
+[[gnu::target("avx512f,avx512vl")]] void addMultipleAvx512(double* y, double a, const double* x, int32_t n) {
+    addMultipleWith<Double8>(y, a, x, n);
+}
+
 }  // namespace
 
 double dot(const double* x, const double* y, int32_t n) {
-    static const bool avx2 = avx2Available();
-    return avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);
+    static const LaneInstructions best = bestLaneInstructions();
+    if (best == LaneInstructions::avx512) return dotAvx512(x, y, n);
+    return best == LaneInstructions::avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);
 }
 
 void fourDots(const double* x, const double* y, int32_t n, double dots[4]) {
-    static const bool avx2 = avx2Available();
-    if (avx2)
+    static const LaneInstructions best = bestLaneInstructions();
+    if (best == LaneInstructions::avx512)
+        fourDotsAvx512(x, y, n, dots);
+    else if (best == LaneInstructions::avx2)
         fourDotsAvx2(x, y, n, dots);
     else
         fourDotsWith<Double2>(x, y, n, dots);
 }
 
 void addMultiple(double* y, double a, const double* x, int32_t n) {
-    static const bool avx2 = avx2Available();
-    if (avx2)
+    static const LaneInstructions best = bestLaneInstructions();
+    if (best == LaneInstructions::avx512)
+        addMultipleAvx512(y, a, x, n);
+    else if (best == LaneInstructions::avx2)
         addMultipleAvx2(y, a, x, n);
     else
         addMultipleWith<Double2>(y, a, x, n);

@@ -214,19 +214,65 @@ template <class Vec, bool CHECK_ZERO_Q, bool INSTALL>
     lane.sumQF[0] = s * calc.data.dQ;
 }
 
+// Elements PART*SUM_WIDTH.. of v: an AVX-512 block of terms goes into the
+// AVX2 registers of the running sums in two parts.
+template <int PART, class Vec, class SumVec>
+[[gnu::always_inline]] inline void takePart(const Vec& v, SumVec& part) {
+    if constexpr (sizeof(Vec) == sizeof(SumVec)) {
+        part = v;
+    } else {
+        static_assert(sizeof(Vec) == 8 * sizeof(double) && sizeof(SumVec) == 4 * sizeof(double));
+        if constexpr (PART == 0)
+            part = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+        else
+            part = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    }
+}
+
+// Points PART*SUM_WIDTH.. of a block whose terms QF[l] and squares[l] hold
+// for move l, into lane l of the running sums, point by point.
+template <int PART, bool CHECK_ZERO_Q, class Vec, class SumVec>
+[[gnu::always_inline]] inline void addPartToLanes(const Vec QF[], const Vec squares[], const Vec& q, SumVec sLanes[],
+                                                  SumVec chi2Lanes[]) {
+    constexpr int SUM_WIDTH = sizeof(SumVec) / sizeof(double);
+#pragma GCC unroll 4
+    for (int g = 0; g < TRIAL_LANES / SUM_WIDTH; ++g) {
+        SumVec moveQF[SUM_WIDTH];
+        SumVec moveSquares[SUM_WIDTH];
+#pragma GCC unroll 4
+        for (int m = 0; m < SUM_WIDTH; ++m) {
+            takePart<PART>(QF[g * SUM_WIDTH + m], moveQF[m]);
+            takePart<PART>(squares[g * SUM_WIDTH + m], moveSquares[m]);
+        }
+        SumVec pointQF[SUM_WIDTH];
+        SumVec pointSquares[SUM_WIDTH];
+        transposeSquare(moveQF, pointQF);
+        transposeSquare(moveSquares, pointSquares);
+#pragma GCC unroll 4
+        for (int j = 0; j < SUM_WIDTH; ++j) {
+            sLanes[g] = sLanes[g] + pointQF[j];
+            if (!CHECK_ZERO_Q || q[PART * SUM_WIDTH + j] != 0) chi2Lanes[g] = chi2Lanes[g] + pointSquares[j];
+        }
+    }
+}
+
 // The sweep of COUNT accepted moves whose sums are owed, each trial F(Q)
 // the one before it plus its own A*sines. Move l's terms are those of its
 // own sweepOneProposalWith after the installs of the ones before, formed
 // WIDTH points at a time; transposed, they go into lane l of the running
-// sums, which advance point by point for all the moves at once. So COUNT
-// sweeps take little longer than one. Fcalc and dFacc end as COUNT installs
+// sums (registers of SUM_WIDTH lanes), which advance point by point for all
+// the moves at once. So COUNT sweeps take little longer than one: the
+// divisions bind them, and an AVX-512 register divides eight points in the
+// time that an AVX2 one divides four. Fcalc and dFacc end as COUNT installs
 // leave them. Lanes past COUNT sum zeros, and nothing reads them. The sweep
 // of one proposal above keeps its own code: its sums in scalar registers,
 // without the transpositions, take an eighth less time than one lane of these.
-template <class Vec, bool CHECK_ZERO_Q, int COUNT>
+template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
 [[gnu::always_inline]] inline void sweepChainWith(Calculation& calc, LaneSweep& chain, const double* Q) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    constexpr int GROUPS = TRIAL_LANES / WIDTH;
+    constexpr int SUM_WIDTH = sizeof(SumVec) / sizeof(double);
+    constexpr int GROUPS = TRIAL_LANES / SUM_WIDTH;
+    static_assert(WIDTH == SUM_WIDTH || WIDTH == 2 * SUM_WIDTH);
     double* Fcalc = calc.walk.Fcalc;
     double* dFacc = calc.walk.dFacc;
     const double* Fexp = calc.data.Fexp;
@@ -265,10 +311,12 @@ template <class Vec, bool CHECK_ZERO_Q, int COUNT>
         addMisfit<double, true>(arrays, 0, F0[l], chi2[l]);
         s[l] = 0.5 * (calc.data.Qmax * Flast[l] + calc.data.Qmin * F0[l]);
     }
-    Vec chi2Lanes[GROUPS];
-    Vec sLanes[GROUPS];
-    std::memcpy(chi2Lanes, chi2, sizeof chi2);
-    std::memcpy(sLanes, s, sizeof s);
+    SumVec chi2Lanes[GROUPS];
+    SumVec sLanes[GROUPS];
+    for (int g = 0; g < GROUPS; ++g) {
+        std::memcpy(&chi2Lanes[g], &chi2[g * SUM_WIDTH], sizeof(SumVec));
+        std::memcpy(&sLanes[g], &s[g * SUM_WIDTH], sizeof(SumVec));
+    }
     int32_t i = 1;
     for (; i + WIDTH <= nQ; i += WIDTH) {
         Vec F;
@@ -298,22 +346,15 @@ template <class Vec, bool CHECK_ZERO_Q, int COUNT>
         }
         std::memcpy(&dFacc[i], &D, sizeof(Vec));
         std::memcpy(&Fcalc[i], &F, sizeof(Vec));
-#pragma GCC unroll 4
-        for (int g = 0; g < GROUPS; ++g) {
-            // Per point, over the moves.
-            Vec pointQF[WIDTH];
-            Vec pointSquares[WIDTH];
-            transposeSquare(&QF[g * WIDTH], pointQF);
-            transposeSquare(&squares[g * WIDTH], pointSquares);
-#pragma GCC unroll 4
-            for (int j = 0; j < WIDTH; ++j) {
-                sLanes[g] = sLanes[g] + pointQF[j];
-                if (!CHECK_ZERO_Q || q[j] != 0) chi2Lanes[g] = chi2Lanes[g] + pointSquares[j];
-            }
-        }
+        // Per point, over the moves: a part of the block at a time, which
+        // keeps few registers live.
+        addPartToLanes<0, CHECK_ZERO_Q>(QF, squares, q, sLanes, chi2Lanes);
+        if constexpr (WIDTH > SUM_WIDTH) addPartToLanes<1, CHECK_ZERO_Q>(QF, squares, q, sLanes, chi2Lanes);
     }
-    std::memcpy(chi2, chi2Lanes, sizeof chi2);
-    std::memcpy(s, sLanes, sizeof s);
+    for (int g = 0; g < GROUPS; ++g) {
+        std::memcpy(&chi2[g * SUM_WIDTH], &chi2Lanes[g], sizeof(SumVec));
+        std::memcpy(&s[g * SUM_WIDTH], &sLanes[g], sizeof(SumVec));
+    }
     for (; i < nQ; ++i) {
         double F[COUNT];
         double trial = Fcalc[i];
@@ -334,22 +375,22 @@ template <class Vec, bool CHECK_ZERO_Q, int COUNT>
     if (nQ > 0) installPoint(nQ, Flast);
 }
 
-template <class Vec, int COUNT>
+template <class Vec, class SumVec, int COUNT>
 [[gnu::always_inline]] inline void sweepChainChecking(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
     if (tables.zeroQInside)
-        sweepChainWith<Vec, true, COUNT>(calc, chain, tables.Q);
+        sweepChainWith<Vec, SumVec, true, COUNT>(calc, chain, tables.Q);
     else
-        sweepChainWith<Vec, false, COUNT>(calc, chain, tables.Q);
+        sweepChainWith<Vec, SumVec, false, COUNT>(calc, chain, tables.Q);
 }
 
-template <class Vec>
+template <class Vec, class SumVec = Vec>
 [[gnu::always_inline]] inline void sweepChainOf(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
     static_assert(TRIAL_LANES == 4);
     switch (chain.count) {
-        case 1: sweepChainChecking<Vec, 1>(calc, chain, tables); break;
-        case 2: sweepChainChecking<Vec, 2>(calc, chain, tables); break;
-        case 3: sweepChainChecking<Vec, 3>(calc, chain, tables); break;
-        default: sweepChainChecking<Vec, 4>(calc, chain, tables); break;
+        case 1: sweepChainChecking<Vec, SumVec, 1>(calc, chain, tables); break;
+        case 2: sweepChainChecking<Vec, SumVec, 2>(calc, chain, tables); break;
+        case 3: sweepChainChecking<Vec, SumVec, 3>(calc, chain, tables); break;
+        default: sweepChainChecking<Vec, SumVec, 4>(calc, chain, tables); break;
     }
 }
 
@@ -493,6 +534,11 @@ void sweepAndInstallPortable(Calculation& calc, LaneSweep& lane, const TrialTabl
     sweepChainOf<Double4>(calc, chain, tables);
 }
 
+[[gnu::target("avx512f,avx512vl")]] void sweepChainAvx512(Calculation& calc, LaneSweep& chain,
+                                                          const TrialTables& tables) {
+    sweepChainOf<Double8, Double4>(calc, chain, tables);
+}
+
 void sweepChainPortable(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
     sweepChainOf<Double2>(calc, chain, tables);
 }
@@ -511,9 +557,17 @@ void accumulateAveragePortable(Calculation& calc) { accumulateAverageWith<Double
     accumulateAveragesWith<Double4>(calc, moves);
 }
 
+[[gnu::target("avx512f,avx512vl")]] void accumulateAveragesAvx512(Calculation& calc, const MovesAveraged& moves) {
+    accumulateAveragesWith<Double8>(calc, moves);
+}
+
 void accumulateAveragesPortable(Calculation& calc, const MovesAveraged& moves) {
     accumulateAveragesWith<Double2>(calc, moves);
 }
+
+// AVX-512 serves where it pays, the sweep of owed moves and their averages;
+// elsewhere its processors take the AVX2 code.
+bool usesAvx2(LaneInstructions instructions) { return instructions != LaneInstructions::portable; }
 
 }  // namespace
 
@@ -523,16 +577,22 @@ bool avx2Available() {
     return __builtin_cpu_supports("avx2");
 }
 
+bool avx512Available() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}
+
 LaneInstructions bestLaneInstructions() {
+    if (avx512Available()) return LaneInstructions::avx512;
     return avx2Available() ? LaneInstructions::avx2 : LaneInstructions::portable;
 }
 
 void sweepLanes(Calculation& calc, LaneSweep& lanes, const TrialTables& tables, LaneInstructions instructions) {
-    if (lanes.count == 1 && instructions == LaneInstructions::avx2)
+    if (lanes.count == 1 && usesAvx2(instructions))
         sweepOneProposalAvx2(calc, lanes, tables);
     else if (lanes.count == 1)
         sweepOneProposalPortable(calc, lanes, tables);
-    else if (instructions == LaneInstructions::avx2)
+    else if (usesAvx2(instructions))
         sweepLanesAvx2(calc, lanes, tables);
     else
         sweepLanesPortable(calc, lanes, tables);
@@ -540,7 +600,7 @@ void sweepLanes(Calculation& calc, LaneSweep& lanes, const TrialTables& tables, 
 
 void sweepAndInstallOneProposal(Calculation& calc, LaneSweep& lane, const TrialTables& tables,
                                 LaneInstructions instructions, StagedFcalc& staged) {
-    if (instructions == LaneInstructions::avx2)
+    if (usesAvx2(instructions))
         sweepAndInstallAvx2(calc, lane, tables, staged);
     else
         sweepAndInstallPortable(calc, lane, tables, staged);
@@ -548,7 +608,9 @@ void sweepAndInstallOneProposal(Calculation& calc, LaneSweep& lane, const TrialT
 
 void sweepAndInstallChain(Calculation& calc, LaneSweep& chain, const TrialTables& tables,
                           LaneInstructions instructions) {
-    if (instructions == LaneInstructions::avx2)
+    if (instructions == LaneInstructions::avx512)
+        sweepChainAvx512(calc, chain, tables);
+    else if (usesAvx2(instructions))
         sweepChainAvx2(calc, chain, tables);
     else
         sweepChainPortable(calc, chain, tables);
@@ -561,21 +623,23 @@ void restoreStagedFcalc(Calculation& calc, const StagedFcalc& staged) {
 }
 
 void installSweptFcalc(Calculation& calc, const double sines[], double A, LaneInstructions instructions) {
-    if (instructions == LaneInstructions::avx2)
+    if (usesAvx2(instructions))
         installFcalcAvx2(calc, sines, A);
     else
         installFcalcPortable(calc, sines, A);
 }
 
 void accumulateSweptAverage(Calculation& calc, LaneInstructions instructions) {
-    if (instructions == LaneInstructions::avx2)
+    if (usesAvx2(instructions))
         accumulateAverageAvx2(calc);
     else
         accumulateAveragePortable(calc);
 }
 
 void accumulateSweptAverages(Calculation& calc, const MovesAveraged& moves, LaneInstructions instructions) {
-    if (instructions == LaneInstructions::avx2)
+    if (instructions == LaneInstructions::avx512)
+        accumulateAveragesAvx512(calc, moves);
+    else if (usesAvx2(instructions))
         accumulateAveragesAvx2(calc, moves);
     else
         accumulateAveragesPortable(calc, moves);

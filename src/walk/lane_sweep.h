@@ -18,12 +18,13 @@ namespace vexo {
 // they gain.
 constexpr int TRIAL_LANES = 4;
 
-// Both instruction sets give the same bits; the AVX2 one is used where the
-// processor has it.
-enum class LaneInstructions { avx2, portable };
+// Every instruction set gives the same bits; the widest that the processor
+// has is used.
+enum class LaneInstructions { avx512, avx2, portable };
 
 bool avx2Available();
-// AVX2 where the processor has it.
+bool avx512Available();
+// AVX-512, else AVX2, where the processor has it.
 LaneInstructions bestLaneInstructions();
 
 struct LaneSweep {

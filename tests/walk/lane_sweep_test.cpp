@@ -31,6 +31,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 std::vector<LaneInstructions> instructionSets() {
     std::vector<LaneInstructions> sets = {LaneInstructions::portable};
     if (avx2Available()) sets.push_back(LaneInstructions::avx2);
+    if (avx512Available()) sets.push_back(LaneInstructions::avx512);
     return sets;
 }
 

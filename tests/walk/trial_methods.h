@@ -22,6 +22,7 @@ inline std::vector<MethodUnderTest> methodsBesideTheLiteral() {
     if (avx2Available()) methods.push_back({"lanes, AVX2", TrialMethod::lanes, LaneInstructions::avx2});
     methods.push_back({"bounds, portable", TrialMethod::bounded, LaneInstructions::portable});
     if (avx2Available()) methods.push_back({"bounds, AVX2", TrialMethod::bounded, LaneInstructions::avx2});
+    if (avx512Available()) methods.push_back({"bounds, AVX-512", TrialMethod::bounded, LaneInstructions::avx512});
     return methods;
 }
 
