@@ -13,6 +13,12 @@ void proposeMove(Calculation& calc, RandomGenerator& random);
 // The same move with pow(kTrial*dR, powR) taken from stepFactor[kTrial],
 // for a pass that tabulated the step factors once (the same bits).
 void proposeMoveWithStepFactors(Calculation& calc, RandomGenerator& random, const double stepFactor[]);
+// That move without setting it: for a proposal made ahead of its pass.
+struct Proposal {
+    int32_t k;
+    double Gtrial;
+};
+Proposal proposalWithStepFactors(const Calculation& calc, RandomGenerator& random, const double stepFactor[]);
 // The first point that a move may take: nLow, or 1 without the constraint;
 // the last is nG - 1.
 int32_t firstMovingPoint(const Calculation& calc);

@@ -7,6 +7,7 @@
 
 #include "model/model_state.h"
 #include "prob/exponential.h"
+#include "prob/noise_bound.h"
 
 namespace vexo {
 
@@ -17,8 +18,9 @@ double windowNoise(Calculation& calc, double p0, double p1, double p2, double p3
 }
 
 double windowNoiseOfWeights(double p0, double p1, double p2, double p3, double p4, double e1, double e2) {
-    const double A = std::fabs((((16 * p1 - p0) - 30 * p2) + 16 * p3) - p4);
-    return A * A / (e2 + e1);
+    double term;
+    windowNoiseInto(p0, p1, p2, p3, p4, e1, e2, term);
+    return term;
 }
 
 namespace {
@@ -186,37 +188,6 @@ void commitNoiseOfPairWeights(Calculation& calc, double weights[], TrialNoiseTer
     }
 }
 
-namespace {
-
-// Below this, weights are far from subnormal and from overflow: the
-// library's exponential is within its relative margin of the true one.
-constexpr double NORMAL_WEIGHT_LOW = 1e-300;
-constexpr double NORMAL_WEIGHT_HIGH = 1e300;
-
-// An upper bound on pairWeight(lower, upper) from the weight of the pair
-// as it stands, wOld = pairWeight(lowerOld, upperOld), without an
-// exponential: with x = powS |upper - lower| as pairWeight forms it and d
-// = x - xOld, exp(x) = exp(xOld) exp(d), and for |d| <= 1, exp(d) <= 1 + d
-// + d^2/2 + 0.46 d^3 where d > 0 (the Taylor remainder, e^t d^3/6 for some
-// t between 0 and d, is at most e/6 d^3, and negative where d < 0). The factor
-// 1 + 1e-11 covers the library's margin on both exponentials (1e-12 each,
-// thousands of units in the last place) and the few roundings of the
-// bound. False where the bound does not hold or could not rule out an
-// overflow.
-[[gnu::always_inline]] inline bool pairWeightAbove(Calculation& calc, double lower, double upper, double lowerOld,
-                                                   double upperOld, double wOld, double& high) {
-    if (!(wOld >= NORMAL_WEIGHT_LOW && wOld < NORMAL_WEIGHT_HIGH)) return false;
-    const double x = calc.settings.powS * std::fabs(upper - lower);
-    const double xOld = calc.settings.powS * std::fabs(upperOld - lowerOld);
-    const double d = x - xOld;
-    if (!(std::fabs(d) <= 1)) return false;
-    const double cubic = d > 0 ? 0.46 * (d * (d * d)) : 0;
-    high = wOld * (((1 + d) + 0.5 * (d * d)) + cubic) * (1 + 1e-11);
-    return high < NORMAL_WEIGHT_HIGH;
-}
-
-}  // namespace
-
 double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
     const int32_t k = calc.walk.kTrial;
     const double Gk = calc.walk.G[k];
@@ -224,25 +195,23 @@ double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
     fillNeighbourhood(calc, weights, n);
     // The weights that the trial keeps: a line owed by one of them is the
     // exact noise's to write.
-    if ((n.w[0] == HUGE_VAL) | (n.w[1] == HUGE_VAL) | (n.w[3] == HUGE_VAL) | (n.w[5] == HUGE_VAL) |
-        (n.w[6] == HUGE_VAL))
-        return NAN;
+    bool holds = (n.w[0] != HUGE_VAL) & (n.w[1] != HUGE_VAL) & (n.w[3] != HUGE_VAL) & (n.w[5] != HUGE_VAL) &
+                 (n.w[6] != HUGE_VAL);
     // The two that it changes, bounded from above; where a pair is beyond
     // the grid its weight belongs to no window.
-    if (k >= 2 && !pairWeightAbove(calc, n.p[2], n.p[4], n.p[2], Gk, n.w[2], n.w[2])) return NAN;
-    if (k + 2 <= calc.grid.nG && !pairWeightAbove(calc, n.p[4], n.p[6], Gk, n.p[6], n.w[4], n.w[4])) return NAN;
+    const double powS = calc.settings.powS;
+    if (k >= 2) pairWeightAboveOf(powS, n.p[2], n.p[4], n.p[2], Gk, n.w[2], holds);
+    if (k + 2 <= calc.grid.nG) pairWeightAboveOf(powS, n.p[4], n.p[6], Gk, n.p[6], n.w[4], holds);
+    if (!holds) return NAN;
     // A window's term falls as its weights grow, and its operations round
-    // monotonically: each term is at most the exact noise's. The exact noise
-    // adds its ten terms one by one; here the kept and the new terms are
-    // summed apart, side by side, and the distance of either sum from the
-    // exact one (gamma_10 of the magnitudes, with this sum's own roundings
-    // below 24 u of them) is taken off.
+    // monotonically: each term is at most the exact noise's.
     double kept = 0;
     double added = 0;
     const auto addWindow = [&](int32_t q) {
         kept = kept + calc.walk.noiseTerm[k - 2 + q];
-        added =
-            added + windowNoiseOfWeights(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2]);
+        double term;
+        windowNoiseInto(n.p[q], n.p[q + 1], n.p[q + 2], n.p[q + 3], n.p[q + 4], n.w[q], n.w[q + 2], term);
+        added = added + term;
     };
     if (k >= 4 && k + 4 <= calc.grid.nG) {
         // Away from the ends all five windows exist.
@@ -252,9 +221,9 @@ double trialNoiseLowerBound(Calculation& calc, const double weights[]) {
         for (int32_t q = 0; q < 5; ++q)
             if (windowExists(calc, k - 2 + q)) addWindow(q);
     }
-    const double noiseCur = calc.walk.noiseCur;
-    constexpr double U = 0x1p-53;
-    return ((noiseCur - kept) + added) - 24 * U * ((std::fabs(noiseCur) + kept) + added);
+    double low;
+    noiseLowerBoundOfSums(calc.walk.noiseCur, kept, added, low);
+    return low;
 }
 
 }  // namespace vexo

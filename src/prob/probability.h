@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/model_state.h"
+#include "prob/elementwise.h"
 #include "vexo/report.h"
 
 namespace vexo {
@@ -22,26 +23,45 @@ constexpr double START_ENERGY = 460.51701859880916;
 
 // The four terms of the energy with the weights as they stand, and their
 // sum, added left to right in this order. Every energy of the walk is formed
-// here: the order is part of the results.
-struct EnergyTerms {
-    double misfit;   // lambda * chi2
-    double noise;    // miu * noise
-    double sumRule;  // gamma * |sumQF - sumQFtarget|
-    double norm;     // delta * |norm + 1|
+// here: the order is part of the results. T is a double, or a register of
+// them for the bounds of several trials at once (prob/elementwise.h).
+template <class T>
+struct EnergyTermsOf {
+    T misfit;   // lambda * chi2
+    T noise;    // miu * noise
+    T sumRule;  // gamma * |sumQF - sumQFtarget|
+    T norm;     // delta * |norm + 1|
 
-    double total() const {
-        double E = misfit;
+    void totalInto(T& E) const {
+        E = misfit;
         E = E + noise;
         E = E + sumRule;
         E = E + norm;
+    }
+    T total() const {
+        T E;
+        totalInto(E);
         return E;
     }
 };
+using EnergyTerms = EnergyTermsOf<double>;
 
 // Inline: the bounds of every trial form it.
+template <class T>
+[[gnu::always_inline]] inline void energyTermsInto(const Calculation& calc, const T& chi2, const T& noise,
+                                                   const T& sumQF, const T& norm, EnergyTermsOf<T>& terms) {
+    terms.misfit = calc.weights.lambda * chi2;
+    terms.noise = calc.weights.miu * noise;
+    absInto(sumQF - calc.weights.sumQFtarget, terms.sumRule);
+    terms.sumRule = calc.weights.gamma * terms.sumRule;
+    absInto(norm + 1.0, terms.norm);
+    terms.norm = calc.weights.delta * terms.norm;
+}
+
 inline EnergyTerms energyTerms(const Calculation& calc, double chi2, double noise, double sumQF, double norm) {
-    return {calc.weights.lambda * chi2, calc.weights.miu * noise,
-            calc.weights.gamma * std::fabs(sumQF - calc.weights.sumQFtarget), calc.weights.delta * std::fabs(norm + 1)};
+    EnergyTerms terms;
+    energyTermsInto(calc, chi2, noise, sumQF, norm, terms);
+    return terms;
 }
 
 double chi2Q(const Calculation& calc);

@@ -10,6 +10,7 @@
 #include "prob/noise.h"
 #include "prob/probability.h"
 #include "walk/lane_sweep.h"
+#include "walk/rejection_lanes.h"
 #include "walk/swept_trial.h"
 #include "walk/trial_bounds.h"
 #include "walk/trial_steps.h"
@@ -88,6 +89,7 @@ void oweAcceptedMove(Calculation& calc, PassCache& cache, int32_t k, double A, c
     move.Gbefore = calc.walk.G[k];
     move.Gafter = calc.walk.Gtrial;
     dropSweptTrialsAhead(cache);
+    dropRejectionsAhead(cache);
     installAcceptedTermsOwingPcur(calc);
     commitNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     followProvenAcceptance(cache.bounds, k, A, accepted);
@@ -133,6 +135,7 @@ void settleProvenAcceptances(Calculation& calc, PassCache& cache) {
 
 void prepareBoundedTrials(Calculation& calc, PassCache& cache) {
     cache.owed.count = 0;
+    dropRejectionsAhead(cache);
     prepareSweptTrials(calc, cache);
     tabulateTrialBounds(calc, cache.bounds, cache.tables);
     refreshTrialBounds(calc, cache.bounds, cache.tables);
@@ -141,6 +144,7 @@ void prepareBoundedTrials(Calculation& calc, PassCache& cache) {
 void dropBoundedTrialsAhead(Calculation& calc, PassCache& cache) {
     settleProvenAcceptances(calc, cache);
     dropSweptTrialsAhead(cache);
+    dropRejectionsAhead(cache);
     if (cache.bounds.deciding) refreshTrialBounds(calc, cache.bounds, cache.tables);
 }
 
@@ -149,13 +153,19 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     if (!bounds.tabulated) return makeSweptTrial(calc, cache);
     bounds.trialSumsOwed = false;
     bounds.stretchPasses = bounds.stretchPasses + 1;
-    proposeMoveWithStepFactors(calc, cache.random, cache.tables.stepFactors);
+    // Most trials are proven rejected with a lower bound of their noise,
+    // which takes no exponential, four proposals at a time; the exact noise
+    // is then owed with the sums.
+    const bool noiseBoundServes = bounds.deciding && calc.weights.miu >= 0;
+    const LaneDecision lane = noiseBoundServes ? takeLane(calc, cache) : LaneDecision::none;
+    if (lane == LaneDecision::rejected) return false;
+    if (lane == LaneDecision::none) proposeMoveWithStepFactors(calc, cache.random, cache.tables.stepFactors);
     const int32_t k = calc.walk.kTrial;
     const double A = calc.grid.dR * (calc.walk.Gtrial - calc.walk.G[k]);
-    // Most trials are proven rejected with a lower bound of their noise,
-    // which takes no exponential; the exact noise is then owed with the sums.
-    bool noiseBounded = false;
-    if (bounds.deciding && calc.weights.miu >= 0) {
+    // A proposal that the lanes left to the pass is tried with the same
+    // bound alone.
+    bool noiseBounded = lane == LaneDecision::notProven;
+    if (noiseBoundServes && (lane == LaneDecision::none || lane == LaneDecision::nearTheEnds)) {
         const double noiseLow = trialNoiseLowerBound(calc, cache.pairWeights);
         noiseBounded = !std::isnan(noiseLow);
         if (noiseBounded && rejectionProvenWith(calc, cache, k, A, noiseLow)) return false;
@@ -200,6 +210,7 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
         return false;
     }
     installSweptMoveBesideFcalc(calc, cache);
+    dropRejectionsAhead(cache);
     if (calc.walk.nAccepted % calc.grid.nG == 0)
         startStretch(calc, bounds, cache.tables, k, A);
     else if (bounds.deciding)

@@ -6,6 +6,7 @@
 
 #include "model/model_state.h"
 #include "walk/double_vectors.h"
+#include "walk/lane_transpose.h"
 
 namespace vexo {
 
@@ -14,48 +15,6 @@ namespace {
 // The arithmetic below is written once for every width (the sums of a
 // point also for a plain double, in the sweep of one proposal). Vectors go
 // by reference only, so that no call depends on the register width.
-
-// out[j] holds element j of each of in[0..WIDTH-1]: a transposition of a
-// WIDTH x WIDTH square of registers.
-template <class Vec>
-[[gnu::always_inline]] inline void transposeSquare(const Vec x[], Vec out[]) {
-    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    if constexpr (WIDTH == 4) {
-        const Vec low01 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
-        const Vec high01 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
-        const Vec low23 = __builtin_shufflevector(x[2], x[3], 0, 4, 2, 6);
-        const Vec high23 = __builtin_shufflevector(x[2], x[3], 1, 5, 3, 7);
-        out[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
-        out[1] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
-        out[2] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
-        out[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
-    } else {
-        static_assert(WIDTH == 2);
-        out[0] = __builtin_shufflevector(x[0], x[1], 0, 2);
-        out[1] = __builtin_shufflevector(x[0], x[1], 1, 3);
-    }
-}
-
-// sines[j] = the sines of point i + j of the WIDTH lanes whose rows these
-// are: a WIDTH x WIDTH transposition of WIDTH consecutive points per row,
-// cheaper than assembling each point from the rows.
-template <class Vec>
-[[gnu::always_inline]] inline void transposeRows(const double* const rows[], int32_t i, Vec sines[]) {
-    constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    Vec x[WIDTH];
-#pragma GCC unroll 4
-    for (int l = 0; l < WIDTH; ++l) std::memcpy(&x[l], rows[l] + i, sizeof(Vec));
-    transposeSquare(x, sines);
-}
-
-// The sines of point i of the WIDTH lanes whose rows these are.
-template <class Vec>
-[[gnu::always_inline]] inline void gatherRows(const double* const rows[], int32_t i, Vec& sines) {
-    if constexpr (sizeof(Vec) == 4 * sizeof(double))
-        sines = Vec{rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
-    else
-        sines = Vec{rows[0][i], rows[1][i]};
-}
 
 struct PointArrays {
     const double* Fcalc;

@@ -9,6 +9,7 @@
 #include "prob/noise.h"
 #include "prob/random.h"
 #include "walk/lane_sweep.h"
+#include "walk/rejection_lanes.h"
 #include "walk/trial_bounds.h"
 
 namespace vexo {
@@ -81,6 +82,7 @@ struct PassCache {
     // Fcalc and dFacc before the bounded method's sweep installed its trial.
     StagedFcalc staged;
     OwedMoves owed;
+    RejectionsAhead rejections;
 };
 
 }  // namespace vexo

@@ -7,22 +7,14 @@
 #include "prob/exponential.h"
 #include "prob/probability.h"
 #include "walk/bound_sums.h"
+#include "walk/energy_bound.h"
 
 namespace vexo {
 
 namespace {
 
-// The unit roundoff of a double.
-constexpr double U = 0x1p-53;
-// Above every error of a multiplication or division that underflows
-// (2^-1075 each), amplified by at most 1e40 (1/Q^2, see Q_INVERSE_LIMIT)
-// over at most 15001 terms and a few operations each.
-constexpr double UNDERFLOW_ALLOWANCE = 1e-250;
 // The bounds need 1/|Q| below this for UNDERFLOW_ALLOWANCE to hold.
 constexpr double Q_INVERSE_LIMIT = 1e20;
-// The bounds are themselves computed in doubles: a few dozen roundings of
-// nonnegative terms, far below this factor.
-constexpr double BOUND_SLACK = 1 + 1e-6;
 // The C library's exp and pow are within a few units in the last place;
 // this relative margin is thousands of them (and covers the rounding of
 // the argument, at most 8e-14 relative below the exponential's limit).
@@ -33,9 +25,6 @@ constexpr double SUBNORMAL_ULP = 1e-322;
 // The bounds are made where rows^2 is at most this many times the accepted
 // moves still to come.
 constexpr double ROWS_SQUARED_PER_ACCEPTED_MOVE = 16;
-
-// The usual gamma_n = n u / (1 - n u) of a sum of n terms.
-double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 
 double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
 
@@ -94,30 +83,6 @@ void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tab
     const double g = gammaOf(bounds.terms + 8);
     bounds.rootMagnitude = std::sqrt(magnitude * (1 + 2 * g)) * (1 + 4 * U);
     bounds.FcalcSumRuleMagnitude = std::fabs(calc.data.dQ) * sumRule * (1 + 2 * g);
-}
-
-// Below the threshold an upper bound x of the trial's exponent proves the
-// spared rejection without an exponential: there exp(x) (1 + LIBRARY_MARGIN)
-// + SUBNORMAL_ULP <= Pcur r (1 - 4u) for a ratio r at which kappa (1 - r) >
-// 11 holds in doubles, so the ratio of the exact sums rounds to at most r,
-// and the test of acceptTrialSparingThePower, monotone in the ratio, holds
-// there too. The margin of 1e-9 covers LIBRARY_MARGIN and the rounding of
-// the logarithm and of its argument (at most a few 1e-13 below 746). -inf
-// where no such r is found or Pcur is too small for SUBNORMAL_ULP to be
-// negligible beside it (and its products exact to their relative rounding).
-double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds) {
-    const double Pcur = PcurLow(calc, bounds);
-    const double kappa = calc.settings.kappa;
-    if (Pcur == bounds.thresholdPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
-    bounds.thresholdPcur = Pcur;
-    bounds.thresholdKappa = kappa;
-    bounds.threshold = -HUGE_VAL;
-    if (!(kappa > 11 && kappa < HUGE_VAL) || !(Pcur < HUGE_VAL)) return bounds.threshold;
-    const double r = 1 - (11 / kappa) * (1 + 1e-6);
-    const double scaled = Pcur * r * (1 - 4 * U);
-    if (!(r > 0 && kappa * (1 - r) > 11 && scaled >= 1e-290)) return bounds.threshold;
-    bounds.threshold = std::log(scaled - SUBNORMAL_ULP) - 1e-9;
-    return bounds.threshold;
 }
 
 // Above this exponent exp(x) (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP is below
@@ -186,6 +151,30 @@ void tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables
 }
 
 }  // namespace
+
+// Below the threshold an upper bound x of the trial's exponent proves the
+// spared rejection without an exponential: there exp(x) (1 + LIBRARY_MARGIN)
+// + SUBNORMAL_ULP <= Pcur r (1 - 4u) for a ratio r at which kappa (1 - r) >
+// 11 holds in doubles, so the ratio of the exact sums rounds to at most r,
+// and the test of acceptTrialSparingThePower, monotone in the ratio, holds
+// there too. The margin of 1e-9 covers LIBRARY_MARGIN and the rounding of
+// the logarithm and of its argument (at most a few 1e-13 below 746). -inf
+// where no such r is found or Pcur is too small for SUBNORMAL_ULP to be
+// negligible beside it (and its products exact to their relative rounding).
+double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds) {
+    const double Pcur = PcurLow(calc, bounds);
+    const double kappa = calc.settings.kappa;
+    if (Pcur == bounds.thresholdPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
+    bounds.thresholdPcur = Pcur;
+    bounds.thresholdKappa = kappa;
+    bounds.threshold = -HUGE_VAL;
+    if (!(kappa > 11 && kappa < HUGE_VAL) || !(Pcur < HUGE_VAL)) return bounds.threshold;
+    const double r = 1 - (11 / kappa) * (1 + 1e-6);
+    const double scaled = Pcur * r * (1 - 4 * U);
+    if (!(r > 0 && kappa * (1 - r) > 11 && scaled >= 1e-290)) return bounds.threshold;
+    bounds.threshold = std::log(scaled - SUBNORMAL_ULP) - 1e-9;
+    return bounds.threshold;
+}
 
 void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
     bounds = TrialBounds{};
@@ -325,48 +314,9 @@ void prefetchRowOfM(const TrialBounds& bounds, int32_t k) {
 bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
                       TrialEnergyBound& bound) {
     const int32_t row = k - bounds.kFirst;
-    const double absA = std::fabs(A);
-    const double D = bounds.D[row];
-    const double rootD = bounds.rootD[row];
-
-    // The misfit: the estimate, and its distance from the sweep's sum.
-    const double linear = (2 * A) * bounds.C[row];
-    const double quadratic = (A * A) * D;
-    bound.chi2 = (bounds.chi2 + linear) + quadratic;
-    const double rootMagnitude = bounds.rootMagnitude + absA * rootD;
-    const double rootChi2 = bounds.rootChi2 + absA * rootD;
-    const double rootSquares = rootChi2 + 4.01 * U * rootMagnitude;
-    const double sweepError = 8.02 * U * rootMagnitude * rootChi2 + 17 * U * U * rootMagnitude * rootMagnitude +
-                              bounds.squaresRounding * rootSquares * rootSquares;
-    const double Cerror = bounds.CerrorPerRootD * rootD + bounds.CerrorBase;
-    const double estimateError = bounds.chi2Error + 2 * absA * Cerror + quadratic * bounds.productRounding +
-                                 3.01 * U * (std::fabs(bounds.chi2) + std::fabs(linear) + quadratic);
-    bound.chi2Error = (sweepError + estimateError) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
-
-    // The Q sum rule likewise; an estimate of the current one adds its
-    // distance from the sweep's.
-    const double sumRuleChange = A * bounds.sumRule[row];
-    bound.sumQF = bounds.sumQF + sumRuleChange;
-    bound.sumQFError =
-        (bounds.sumRuleRounding * (2 * bounds.FcalcSumRuleMagnitude + 2 * absA * bounds.sumRuleMagnitude[row]) +
-         2.01 * U * (std::fabs(bounds.sumQF) + std::fabs(sumRuleChange)) + bounds.sumQFError) *
-            BOUND_SLACK +
-        UNDERFLOW_ALLOWANCE;
-
-    // The energy as every pass forms it; both its
-    // evaluations round at most six times over the magnitudes of the terms.
-    const EnergyTerms terms = energyTerms(calc, bound.chi2, noise, bound.sumQF, calc.walk.normTrial);
-    bound.E = terms.total();
-    const double inputError =
-        std::fabs(calc.weights.lambda) * bound.chi2Error + std::fabs(calc.weights.gamma) * bound.sumQFError;
-    const double magnitudes =
-        std::fabs(terms.misfit) + std::fabs(terms.noise) +
-        std::fabs(calc.weights.gamma) * (std::fabs(bound.sumQF) + std::fabs(calc.weights.sumQFtarget)) +
-        std::fabs(terms.norm) + inputError;
-    // 4 u |E| more: the rounding of -E + error below stays on its side, and
-    // so does that of -E - error.
-    bound.EError =
-        (inputError + 2 * gammaOf(6) * magnitudes) * BOUND_SLACK + 4 * U * std::fabs(bound.E) + UNDERFLOW_ALLOWANCE;
+    const BoundRowOf<double> terms = {bounds.C[row], bounds.D[row], bounds.rootD[row], bounds.sumRule[row],
+                                      bounds.sumRuleMagnitude[row]};
+    boundEnergyOf(calc, bounds, terms, A, noise, calc.walk.normTrial, bound);
     return std::isfinite(bound.E) && std::isfinite(bound.EError);
 }
 
@@ -376,10 +326,14 @@ bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A
     if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
     TrialEnergyBound bound;
     if (!boundTrialEnergy(calc, bounds, k, A, noise, bound)) return false;
+    return rejectionProvenBelow(calc, bounds, -bound.E + bound.EError, u);
+}
 
+bool rejectionProvenBelow(Calculation& calc, TrialBounds& bounds, double xHigh, double u) {
     // The probability exp(-E) and the ratio: upper bounds. A division
     // rounds monotonically, so fl(Phigh/Pcur) bounds fl(Ptrial/Pcur).
-    const double xHigh = -bound.E + bound.EError;
+    const double kappa = calc.settings.kappa;
+    const double Pcur = PcurLow(calc, bounds);
     if (xHigh < sparedRejectionThreshold(calc, bounds)) return true;
     if (!(xHigh < EXP_LIMIT)) return false;
     if (xHigh > LOG_TEST_LIMIT) {

@@ -109,15 +109,18 @@ void followAcceptedMove(Calculation& calc, TrialBounds& bounds, int32_t k, doubl
 
 // A trial's energy from the bounds: the estimates of its chi2 and sumQF,
 // their distances from the sweep's sums, and E within EError of the energy
-// of those sums. False where a bound is not finite.
-struct TrialEnergyBound {
-    double chi2 = 0;
-    double chi2Error = 0;
-    double sumQF = 0;
-    double sumQFError = 0;
-    double E = 0;
-    double EError = 0;
+// of those sums; for one trial, or for the lanes of a register
+// (walk/energy_bound.h). False where a bound is not finite.
+template <class T>
+struct EnergyBoundOf {
+    T chi2{};
+    T chi2Error{};
+    T sumQF{};
+    T sumQFError{};
+    T E{};
+    T EError{};
 };
+using TrialEnergyBound = EnergyBoundOf<double>;
 bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
                       TrialEnergyBound& bound);
 
@@ -155,5 +158,15 @@ void prefetchRowOfM(const TrialBounds& bounds, int32_t k);
 // exact sums, and its exponential owes no overflow line. Keeps a threshold
 // for the current Pcur in the bounds.
 bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u);
+
+// rejectionProven's decision from xHigh, an upper bound on the trial's
+// exact exponent (with the margin that its rounding needs), for a trial
+// that meets its other conditions: u > 0, kappa and Pcur in (0, inf).
+bool rejectionProvenBelow(Calculation& calc, TrialBounds& bounds, double xHigh, double u);
+
+// The exponent below which rejectionProven proves a trial rejected without
+// the power's test, for the current Pcur (or its lower bound) and kappa;
+// -inf where none is found. Kept in the bounds.
+double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds);
 
 }  // namespace vexo

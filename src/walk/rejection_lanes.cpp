@@ -1,0 +1,200 @@
+#include "walk/rejection_lanes.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "model/model_state.h"
+#include "prob/moves.h"
+#include "prob/noise_bound.h"
+#include "walk/double_vectors.h"
+#include "walk/energy_bound.h"
+#include "walk/lane_transpose.h"
+#include "walk/pass_cache.h"
+
+namespace vexo {
+
+namespace {
+
+// The proposals of the lanes: point, value, third draw; and where each
+// lane reads its neighbourhood (k, or point 4 for a lane near the ends,
+// which the pass takes).
+struct LaneProposals {
+    int32_t at[TRIAL_LANES];
+    double Gtrial[TRIAL_LANES];
+    double u[TRIAL_LANES];
+};
+
+struct LaneOutputs {
+    double norm[TRIAL_LANES];
+    double noise[TRIAL_LANES];
+    // The upper bound of the exponent, and whether it is proven below the
+    // threshold (nonzero) or made at all (the noise bounded, the energy
+    // finite, u > 0).
+    double xHigh[TRIAL_LANES];
+    long long belowThreshold[TRIAL_LANES];
+    long long bounded[TRIAL_LANES];
+    long long noiseHolds[TRIAL_LANES];
+};
+
+// The first test of a bounded pass, rejectionProven with the noise's lower
+// bound, for the lanes at once as far as the threshold: the operations of
+// trialNoiseLowerBound and boundTrialEnergy on each element.
+template <class Vec>
+[[gnu::always_inline]] inline void proveLanesWith(const Calculation& calc, const PassCache& cache,
+                                                  const LaneProposals& lanes, double threshold, LaneOutputs& out) {
+    static_assert(sizeof(Vec) == TRIAL_LANES * sizeof(double));
+    const TrialBounds& bounds = cache.bounds;
+    // The neighbourhoods, G[k-4..k+4] with Gtrial at k, the pair weights
+    // k-4..k+2 and the window terms k-2..k+2, transposed into lanes.
+    const double* points[TRIAL_LANES];
+    const double* weights[TRIAL_LANES];
+    const double* windows[TRIAL_LANES];
+    for (int l = 0; l < TRIAL_LANES; ++l) {
+        points[l] = &calc.walk.G[lanes.at[l] - 4];
+        weights[l] = &cache.pairWeights[lanes.at[l] - 4];
+        windows[l] = &calc.walk.noiseTerm[lanes.at[l] - 2];
+    }
+    Vec p[12];
+    Vec w[8];
+    Vec terms[8];
+    transposeRows(points, 0, &p[0]);
+    transposeRows(points, 4, &p[4]);
+    gatherRows(points, 8, p[8]);
+    transposeRows(weights, 0, &w[0]);
+    transposeRows(weights, 4, &w[4]);
+    transposeRows(windows, 0, &terms[0]);
+    gatherRows(windows, 4, terms[4]);
+    const Vec Gk = p[4];
+    std::memcpy(&p[4], lanes.Gtrial, sizeof(Vec));
+    Vec u;
+    std::memcpy(&u, lanes.u, sizeof u);
+
+    auto holds = (w[0] != HUGE_VAL) & (w[1] != HUGE_VAL) & (w[3] != HUGE_VAL) & (w[5] != HUGE_VAL) &
+                 (w[6] != HUGE_VAL);
+    const double powS = calc.settings.powS;
+    pairWeightAboveOf(powS, p[2], p[4], p[2], Gk, w[2], holds);
+    pairWeightAboveOf(powS, p[4], p[6], Gk, p[6], w[4], holds);
+    Vec kept = {};
+    Vec added = {};
+#pragma GCC unroll 5
+    for (int q = 0; q < 5; ++q) {
+        kept = kept + terms[q];
+        Vec term;
+        windowNoiseInto(p[q], p[q + 1], p[q + 2], p[q + 3], p[q + 4], w[q], w[q + 2], term);
+        added = added + term;
+    }
+    Vec noise;
+    noiseLowerBoundOfSums(calc.walk.noiseCur, kept, added, noise);
+    std::memcpy(out.noise, &noise, sizeof out.noise);
+
+    // normOfTrial, and the amplitude of the move.
+    const Vec k = {double(lanes.at[0]), double(lanes.at[1]), double(lanes.at[2]), double(lanes.at[3])};
+    const Vec change = p[4] - Gk;
+    const Vec norm = ((change * calc.grid.dR) * calc.grid.dR) * k + calc.walk.normCur;
+    const Vec A = calc.grid.dR * change;
+    BoundRowOf<Vec> row;
+    const auto rowOf = [&](const std::vector<double>& table, Vec& v) {
+        for (int l = 0; l < TRIAL_LANES; ++l) v[l] = table[static_cast<std::size_t>(lanes.at[l] - bounds.kFirst)];
+    };
+    rowOf(bounds.C, row.C);
+    rowOf(bounds.D, row.D);
+    rowOf(bounds.rootD, row.rootD);
+    rowOf(bounds.sumRule, row.sumRule);
+    rowOf(bounds.sumRuleMagnitude, row.sumRuleMagnitude);
+    EnergyBoundOf<Vec> bound;
+    boundEnergyOf(calc, bounds, row, A, noise, norm, bound);
+    // Finite: x - x is 0 only for a finite x.
+    const Vec xHigh = -bound.E + bound.EError;
+    const auto bounded = holds & (bound.E - bound.E == 0.0) & (bound.EError - bound.EError == 0.0) & (u > 0.0);
+    const auto belowThreshold = bounded & (xHigh < threshold);
+    std::memcpy(out.norm, &norm, sizeof out.norm);
+    std::memcpy(out.xHigh, &xHigh, sizeof out.xHigh);
+    std::memcpy(out.belowThreshold, &belowThreshold, sizeof out.belowThreshold);
+    std::memcpy(out.bounded, &bounded, sizeof out.bounded);
+    std::memcpy(out.noiseHolds, &holds, sizeof out.noiseHolds);
+}
+
+[[gnu::target("avx2")]] void proveLanesAvx2(const Calculation& calc, const PassCache& cache,
+                                           const LaneProposals& lanes, double threshold, LaneOutputs& out) {
+    proveLanesWith<Double4>(calc, cache, lanes, threshold, out);
+}
+
+void proveLanesPortable(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes,
+                        double threshold, LaneOutputs& out) {
+    proveLanesWith<Double4>(calc, cache, lanes, threshold, out);
+}
+
+// The next TRIAL_LANES proposals from the generator as it stands, and which
+// of them are proven rejected. None where nothing could be (no threshold).
+void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
+    RejectionsAhead& ahead = cache.rejections;
+    ahead.count = 0;
+    ahead.next = 0;
+    const int32_t nG = calc.grid.nG;
+    // A lane near the ends reads the neighbourhood of point 4 in its place
+    // (and the weights of the pairs up to k+3, which exist).
+    if (nG < 8) return;
+    const double threshold = sparedRejectionThreshold(calc, cache.bounds);
+    if (!(threshold > -HUGE_VAL)) return;
+    LaneProposals lanes;
+    bool inside[TRIAL_LANES];
+    RandomGenerator random = cache.random;
+    for (int l = 0; l < TRIAL_LANES; ++l) {
+        ahead.start[l] = random;
+        const Proposal proposal = proposalWithStepFactors(calc, random, cache.tables.stepFactors);
+        ahead.afterProposal[l] = random;
+        lanes.u[l] = uniform01(random);
+        ahead.after[l] = random;
+        ahead.k[l] = proposal.k;
+        ahead.Gtrial[l] = proposal.Gtrial;
+        // Near the ends some windows are missing: the pass takes those.
+        inside[l] = proposal.k >= 4 && proposal.k + 4 <= nG;
+        lanes.at[l] = inside[l] ? proposal.k : 4;
+        lanes.Gtrial[l] = proposal.Gtrial;
+    }
+    LaneOutputs out;
+    if (cache.instructions == LaneInstructions::portable)
+        proveLanesPortable(calc, cache, lanes, threshold, out);
+    else
+        proveLanesAvx2(calc, cache, lanes, threshold, out);
+    // Above the threshold the rest of rejectionProven's tests decide: the
+    // logarithms near a ratio of 1, the exponential and the power.
+    for (int l = 0; l < TRIAL_LANES; ++l) {
+        ahead.inside[l] = inside[l];
+        // trialNoiseLowerBound's NaN where its bound fails.
+        ahead.noiseBounded[l] = inside[l] && out.noiseHolds[l] != 0 && !std::isnan(out.noise[l]);
+        ahead.proven[l] = ahead.noiseBounded[l] &&
+                          (out.belowThreshold[l] != 0 ||
+                           (out.bounded[l] != 0 && rejectionProvenBelow(calc, cache.bounds, out.xHigh[l], lanes.u[l])));
+        ahead.norm[l] = out.norm[l];
+    }
+    ahead.count = TRIAL_LANES;
+}
+
+}  // namespace
+
+LaneDecision takeLane(Calculation& calc, PassCache& cache) {
+    RejectionsAhead& ahead = cache.rejections;
+    if (ahead.next >= ahead.count || !(ahead.start[ahead.next] == cache.random)) proveRejectionsAhead(calc, cache);
+    if (ahead.count == 0) return LaneDecision::none;
+    const int l = ahead.next;
+    ahead.next = l + 1;
+    calc.walk.kTrial = ahead.k[l];
+    calc.walk.Gtrial = ahead.Gtrial[l];
+    if (ahead.proven[l]) {
+        calc.walk.normTrial = ahead.norm[l];
+        cache.random = ahead.after[l];
+        cache.bounds.trialSumsOwed = true;
+        return LaneDecision::rejected;
+    }
+    cache.random = ahead.afterProposal[l];
+    if (!ahead.inside[l]) return LaneDecision::nearTheEnds;
+    calc.walk.normTrial = ahead.norm[l];
+    return ahead.noiseBounded[l] ? LaneDecision::notProven : LaneDecision::noiseNotBounded;
+}
+
+void dropRejectionsAhead(PassCache& cache) { cache.rejections.count = 0; }
+
+}  // namespace vexo
