@@ -71,8 +71,7 @@ template <class Vec>
     Vec u;
     std::memcpy(&u, lanes.u, sizeof u);
 
-    auto holds = (w[0] != HUGE_VAL) & (w[1] != HUGE_VAL) & (w[3] != HUGE_VAL) & (w[5] != HUGE_VAL) &
-                 (w[6] != HUGE_VAL);
+    auto holds = (w[0] != HUGE_VAL) & (w[1] != HUGE_VAL) & (w[3] != HUGE_VAL) & (w[5] != HUGE_VAL) & (w[6] != HUGE_VAL);
     const double powS = calc.settings.powS;
     pairWeightAboveOf(powS, p[2], p[4], p[2], Gk, w[2], holds);
     pairWeightAboveOf(powS, p[4], p[6], Gk, p[6], w[4], holds);
@@ -116,13 +115,13 @@ template <class Vec>
     std::memcpy(out.noiseHolds, &holds, sizeof out.noiseHolds);
 }
 
-[[gnu::target("avx2")]] void proveLanesAvx2(const Calculation& calc, const PassCache& cache,
-                                           const LaneProposals& lanes, double threshold, LaneOutputs& out) {
+[[gnu::target("avx2")]] void proveLanesAvx2(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes,
+                                            double threshold, LaneOutputs& out) {
     proveLanesWith<Double4>(calc, cache, lanes, threshold, out);
 }
 
-void proveLanesPortable(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes,
-                        double threshold, LaneOutputs& out) {
+void proveLanesPortable(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes, double threshold,
+                        LaneOutputs& out) {
     proveLanesWith<Double4>(calc, cache, lanes, threshold, out);
 }
 
