@@ -82,8 +82,10 @@ void oweAcceptedMove(Calculation& calc, PassCache& cache, int32_t k, double A, c
     move.k = k;
     move.A = A;
     move.sines = trialSines(calc, cache.tables, k);
-    // Read when the owed moves are swept, a few passes on: asked for now.
-    prefetchRow(move.sines, calc.data.nQ + 1);
+    // Read when the owed moves are swept, a few passes on: its start asked
+    // for now (the sweep asks for the rest ahead of its reads; asking for
+    // the whole row here stalled the pass on the processor's fill buffers).
+    prefetchRow(move.sines, std::min(calc.data.nQ + 1, SWEEP_START_FETCHED));
     move.noise = calc.walk.noiseTrial;
     move.norm = calc.walk.normTrial;
     move.Gbefore = calc.walk.G[k];
