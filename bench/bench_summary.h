@@ -58,8 +58,8 @@ inline std::string acceptedMoveBenchmarkName(const BenchWalk& walk, AcceptedMove
     return std::string("accepted-move/") + names[static_cast<int>(work)] + "/" + walk.name;
 }
 
-// "owed-moves/<instructions>/<walk>": the sums of four accepted moves formed
-// in one sweep.
+// "owed-moves/<instructions>/<walk>": the sums of accepted moves formed in
+// one sweep, per move.
 inline std::string owedMovesBenchmarkName(const BenchWalk& walk, LaneInstructions instructions) {
     const char* names[] = {"avx512", "avx2", "portable"};
     return std::string("owed-moves/") + names[static_cast<int>(instructions)] + "/" + walk.name;

@@ -126,8 +126,9 @@ void runAcceptedMoves(benchmark::State& state, BenchWalk walk, AcceptedMoveWork 
     state.SetItemsProcessed(state.iterations());
 }
 
-// The owed sums of TRIAL_LANES accepted moves at points across the table,
-// formed in one sweep (with their installs), back and forth; per move.
+// The owed sums of as many accepted moves as the instructions sweep
+// together, at points across the table, in one sweep (with their
+// installs), back and forth; per move.
 void runOwedMoves(benchmark::State& state, BenchWalk walk, LaneInstructions instructions) {
     setUpWalk({walk.nQ, walk.nG, true, 0});
     auto cache = passCacheFor(TrialMethod::bounded);
@@ -136,9 +137,9 @@ void runOwedMoves(benchmark::State& state, BenchWalk walk, LaneInstructions inst
     int64_t chains = 0;
     for (auto _ : state) {
         LaneSweep chain;
-        chain.count = TRIAL_LANES;
-        for (int l = 0; l < TRIAL_LANES; ++l) {
-            const int32_t k = calc.grid.nG / 8 + l * (calc.grid.nG / 5);
+        chain.count = owedMovesSweptTogether(instructions);
+        for (int l = 0; l < chain.count; ++l) {
+            const int32_t k = calc.grid.nG / 10 + l * (calc.grid.nG / 10);
             chain.sines[l] = trialSines(calc, cache->tables, k);
             chain.A[l] = (chains % 2 == 0) ? step : -step;
         }
@@ -146,7 +147,7 @@ void runOwedMoves(benchmark::State& state, BenchWalk walk, LaneInstructions inst
         benchmark::DoNotOptimize(chain.chi2[0]);
         chains = chains + 1;
     }
-    state.SetItemsProcessed(state.iterations() * TRIAL_LANES);
+    state.SetItemsProcessed(state.iterations() * owedMovesSweptTogether(instructions));
 }
 
 const bool registered = [] {

@@ -75,7 +75,7 @@ bool rejectionProvenWith(Calculation& calc, PassCache& cache, int32_t k, double 
 
 // An accepted move proven from the bounds, installed but for what only its
 // exact sums give: Fcalc and dFacc, Pcur, its share of the average. Those
-// are owed, and TRIAL_LANES owed moves are swept together.
+// are owed, and owedMovesSweptTogether of them are swept together.
 void oweAcceptedMove(Calculation& calc, PassCache& cache, int32_t k, double A, const ProvenAcceptance& accepted) {
     OwedMove& move = cache.owed.moves[cache.owed.count];
     cache.owed.count = cache.owed.count + 1;
@@ -95,7 +95,7 @@ void oweAcceptedMove(Calculation& calc, PassCache& cache, int32_t k, double A, c
     installAcceptedTermsOwingPcur(calc);
     commitNoiseOfPairWeights(calc, cache.pairWeights, &cache.trialNoise);
     followProvenAcceptance(cache.bounds, k, A, accepted);
-    if (cache.owed.count == TRIAL_LANES) settleProvenAcceptances(calc, cache);
+    if (cache.owed.count == owedMovesSweptTogether(cache.instructions)) settleProvenAcceptances(calc, cache);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 //
 // Most of the trials left are accepted, and the bounds prove most of those
 // too. Such a move is installed but for what only its exact sums give,
-// which it owes (see settleProvenAcceptances): the sums of up to TRIAL_LANES
+// which it owes (see settleProvenAcceptances): the sums of up to MAX_OWED_MOVES
 // of them are formed together, each on the F(Q) of the one before, in about
 // the time of one sweep. Between them the walk decides from bounds of the
 // current sums and Pcur.

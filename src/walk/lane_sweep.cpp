@@ -173,65 +173,28 @@ template <class Vec, bool CHECK_ZERO_Q, bool INSTALL>
     lane.sumQF[0] = s * calc.data.dQ;
 }
 
-// Elements PART*SUM_WIDTH.. of v: an AVX-512 block of terms goes into the
-// AVX2 registers of the running sums in two parts.
-template <int PART, class Vec, class SumVec>
-[[gnu::always_inline]] inline void takePart(const Vec& v, SumVec& part) {
-    if constexpr (sizeof(Vec) == sizeof(SumVec)) {
-        part = v;
-    } else {
-        static_assert(sizeof(Vec) == 8 * sizeof(double) && sizeof(SumVec) == 4 * sizeof(double));
-        if constexpr (PART == 0)
-            part = __builtin_shufflevector(v, v, 0, 1, 2, 3);
-        else
-            part = __builtin_shufflevector(v, v, 4, 5, 6, 7);
-    }
-}
-
-// Points PART*SUM_WIDTH.. of a block whose terms QF[l] and squares[l] hold
-// for move l, into lane l of the running sums, point by point.
-template <int PART, bool CHECK_ZERO_Q, class Vec, class SumVec>
-[[gnu::always_inline]] inline void addPartToLanes(const Vec QF[], const Vec squares[], const Vec& q, SumVec sLanes[],
-                                                  SumVec chi2Lanes[]) {
-    constexpr int SUM_WIDTH = sizeof(SumVec) / sizeof(double);
-#pragma GCC unroll 4
-    for (int g = 0; g < TRIAL_LANES / SUM_WIDTH; ++g) {
-        SumVec moveQF[SUM_WIDTH];
-        SumVec moveSquares[SUM_WIDTH];
-#pragma GCC unroll 4
-        for (int m = 0; m < SUM_WIDTH; ++m) {
-            takePart<PART>(QF[g * SUM_WIDTH + m], moveQF[m]);
-            takePart<PART>(squares[g * SUM_WIDTH + m], moveSquares[m]);
-        }
-        SumVec pointQF[SUM_WIDTH];
-        SumVec pointSquares[SUM_WIDTH];
-        transposeSquare(moveQF, pointQF);
-        transposeSquare(moveSquares, pointSquares);
-#pragma GCC unroll 4
-        for (int j = 0; j < SUM_WIDTH; ++j) {
-            sLanes[g] = sLanes[g] + pointQF[j];
-            if (!CHECK_ZERO_Q || q[PART * SUM_WIDTH + j] != 0) chi2Lanes[g] = chi2Lanes[g] + pointSquares[j];
-        }
-    }
-}
+// The owed moves swept together in registers of Vec: four, or eight in an
+// AVX-512 register.
+template <class Vec>
+constexpr int CHAIN_LANES = sizeof(Vec) / sizeof(double) > 4 ? 8 : 4;
 
 // The sweep of COUNT accepted moves whose sums are owed, each trial F(Q)
 // the one before it plus its own A*sines. Move l's terms are those of its
 // own sweepOneProposalWith after the installs of the ones before, formed
 // WIDTH points at a time; transposed, they go into lane l of the running
-// sums (registers of SUM_WIDTH lanes), which advance point by point for all
-// the moves at once. So COUNT sweeps take little longer than one: the
-// divisions bind them, and an AVX-512 register divides eight points in the
-// time that an AVX2 one divides four. Fcalc and dFacc end as COUNT installs
-// leave them. Lanes past COUNT sum zeros, and nothing reads them. The sweep
-// of one proposal above keeps its own code: its sums in scalar registers,
-// without the transpositions, take an eighth less time than one lane of these.
-template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
+// sums, which advance point by point for all the moves at once. So COUNT
+// sweeps take little longer than one: the divisions bind them, and a
+// register divides its WIDTH points in about the time of one. Fcalc and
+// dFacc end as COUNT installs leave them. Lanes past COUNT sum zeros, and
+// nothing reads them. The sweep of one proposal above keeps its own code:
+// its sums in scalar registers, without the transpositions, take an eighth
+// less time than one lane of these.
+template <class Vec, bool CHECK_ZERO_Q, int COUNT>
 [[gnu::always_inline]] inline void sweepChainWith(Calculation& calc, LaneSweep& chain, const double* Q) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    constexpr int SUM_WIDTH = sizeof(SumVec) / sizeof(double);
-    constexpr int GROUPS = TRIAL_LANES / SUM_WIDTH;
-    static_assert(WIDTH == SUM_WIDTH || WIDTH == 2 * SUM_WIDTH);
+    constexpr int LANES = CHAIN_LANES<Vec>;
+    constexpr int GROUPS = LANES / WIDTH;
+    static_assert(COUNT <= LANES && LANES <= MAX_OWED_MOVES);
     double* Fcalc = calc.walk.Fcalc;
     double* dFacc = calc.walk.dFacc;
     const double* Fexp = calc.data.Fexp;
@@ -245,8 +208,8 @@ template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
         rows[l] = chain.sines[l];
         A[l] = chain.A[l];
     }
-    double chi2[TRIAL_LANES] = {};
-    double s[TRIAL_LANES] = {};
+    double chi2[LANES] = {};
+    double s[LANES] = {};
     double F0[COUNT];
     double Flast[COUNT];
     // One point of the installs, where they are not done WIDTH points at a time.
@@ -270,12 +233,10 @@ template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
         addMisfit<double, true>(arrays, 0, F0[l], chi2[l]);
         s[l] = 0.5 * (calc.data.Qmax * Flast[l] + calc.data.Qmin * F0[l]);
     }
-    SumVec chi2Lanes[GROUPS];
-    SumVec sLanes[GROUPS];
-    for (int g = 0; g < GROUPS; ++g) {
-        std::memcpy(&chi2Lanes[g], &chi2[g * SUM_WIDTH], sizeof(SumVec));
-        std::memcpy(&sLanes[g], &s[g * SUM_WIDTH], sizeof(SumVec));
-    }
+    Vec chi2Lanes[GROUPS];
+    Vec sLanes[GROUPS];
+    std::memcpy(chi2Lanes, chi2, sizeof chi2);
+    std::memcpy(sLanes, s, sizeof s);
     int32_t i = 1;
     for (; i + WIDTH <= nQ; i += WIDTH) {
         Vec F;
@@ -287,9 +248,9 @@ template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
         std::memcpy(&q, &Q[i], sizeof(Vec));
         std::memcpy(&D, &dFacc[i], sizeof(Vec));
         // Per move, over the block's points.
-        Vec QF[TRIAL_LANES] = {};
-        Vec squares[TRIAL_LANES] = {};
-#pragma GCC unroll 4
+        Vec QF[LANES] = {};
+        Vec squares[LANES] = {};
+#pragma GCC unroll 8
         for (int l = 0; l < COUNT; ++l) {
             // The rows are mostly beyond the nearer caches: asked for well
             // ahead of the reads.
@@ -305,15 +266,22 @@ template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
         }
         std::memcpy(&dFacc[i], &D, sizeof(Vec));
         std::memcpy(&Fcalc[i], &F, sizeof(Vec));
-        // Per point, over the moves: a part of the block at a time, which
-        // keeps few registers live.
-        addPartToLanes<0, CHECK_ZERO_Q>(QF, squares, q, sLanes, chi2Lanes);
-        if constexpr (WIDTH > SUM_WIDTH) addPartToLanes<1, CHECK_ZERO_Q>(QF, squares, q, sLanes, chi2Lanes);
+#pragma GCC unroll 4
+        for (int g = 0; g < GROUPS; ++g) {
+            // Per point, over the moves.
+            Vec pointQF[WIDTH];
+            Vec pointSquares[WIDTH];
+            transposeSquare(&QF[g * WIDTH], pointQF);
+            transposeSquare(&squares[g * WIDTH], pointSquares);
+#pragma GCC unroll 8
+            for (int j = 0; j < WIDTH; ++j) {
+                sLanes[g] = sLanes[g] + pointQF[j];
+                if (!CHECK_ZERO_Q || q[j] != 0) chi2Lanes[g] = chi2Lanes[g] + pointSquares[j];
+            }
+        }
     }
-    for (int g = 0; g < GROUPS; ++g) {
-        std::memcpy(&chi2[g * SUM_WIDTH], &chi2Lanes[g], sizeof(SumVec));
-        std::memcpy(&s[g * SUM_WIDTH], &sLanes[g], sizeof(SumVec));
-    }
+    std::memcpy(chi2, chi2Lanes, sizeof chi2);
+    std::memcpy(s, sLanes, sizeof s);
     for (; i < nQ; ++i) {
         double F[COUNT];
         double trial = Fcalc[i];
@@ -334,22 +302,31 @@ template <class Vec, class SumVec, bool CHECK_ZERO_Q, int COUNT>
     if (nQ > 0) installPoint(nQ, Flast);
 }
 
-template <class Vec, class SumVec, int COUNT>
+template <class Vec, int COUNT>
 [[gnu::always_inline]] inline void sweepChainChecking(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
     if (tables.zeroQInside)
-        sweepChainWith<Vec, SumVec, true, COUNT>(calc, chain, tables.Q);
+        sweepChainWith<Vec, true, COUNT>(calc, chain, tables.Q);
     else
-        sweepChainWith<Vec, SumVec, false, COUNT>(calc, chain, tables.Q);
+        sweepChainWith<Vec, false, COUNT>(calc, chain, tables.Q);
 }
 
-template <class Vec, class SumVec = Vec>
+template <class Vec>
 [[gnu::always_inline]] inline void sweepChainOf(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
-    static_assert(TRIAL_LANES == 4);
     switch (chain.count) {
-        case 1: sweepChainChecking<Vec, SumVec, 1>(calc, chain, tables); break;
-        case 2: sweepChainChecking<Vec, SumVec, 2>(calc, chain, tables); break;
-        case 3: sweepChainChecking<Vec, SumVec, 3>(calc, chain, tables); break;
-        default: sweepChainChecking<Vec, SumVec, 4>(calc, chain, tables); break;
+        case 1: sweepChainChecking<Vec, 1>(calc, chain, tables); break;
+        case 2: sweepChainChecking<Vec, 2>(calc, chain, tables); break;
+        case 3: sweepChainChecking<Vec, 3>(calc, chain, tables); break;
+        case 4: sweepChainChecking<Vec, 4>(calc, chain, tables); break;
+        default:
+            if constexpr (CHAIN_LANES<Vec> == 8) {
+                switch (chain.count) {
+                    case 5: sweepChainChecking<Vec, 5>(calc, chain, tables); break;
+                    case 6: sweepChainChecking<Vec, 6>(calc, chain, tables); break;
+                    case 7: sweepChainChecking<Vec, 7>(calc, chain, tables); break;
+                    default: sweepChainChecking<Vec, 8>(calc, chain, tables); break;
+                }
+            }
+            break;
     }
 }
 
@@ -420,7 +397,7 @@ template <class Vec>
     const double* G = calc.walk.G;
     const int32_t end = calc.grid.nG + 1;
     const int count = moves.count;
-    double changedSums[TRIAL_LANES];
+    double changedSums[MAX_OWED_MOVES];
     for (int l = 0; l < count; ++l) changedSums[l] = Gsum[moves.k[l]];
     int32_t i = 0;
     for (; i + WIDTH <= end; i += WIDTH) {
@@ -495,7 +472,7 @@ void sweepAndInstallPortable(Calculation& calc, LaneSweep& lane, const TrialTabl
 
 [[gnu::target("avx512f,avx512vl")]] void sweepChainAvx512(Calculation& calc, LaneSweep& chain,
                                                           const TrialTables& tables) {
-    sweepChainOf<Double8, Double4>(calc, chain, tables);
+    sweepChainOf<Double8>(calc, chain, tables);
 }
 
 void sweepChainPortable(Calculation& calc, LaneSweep& chain, const TrialTables& tables) {
@@ -539,6 +516,10 @@ bool avx2Available() {
 bool avx512Available() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}
+
+int owedMovesSweptTogether(LaneInstructions instructions) {
+    return instructions == LaneInstructions::avx512 ? CHAIN_LANES<Double8> : CHAIN_LANES<Double4>;
 }
 
 LaneInstructions bestLaneInstructions() {

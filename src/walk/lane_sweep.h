@@ -17,6 +17,9 @@ namespace vexo {
 // the time of one; wider batches lose more lanes after an acceptance than
 // they gain.
 constexpr int TRIAL_LANES = 4;
+// Accepted moves whose sums are owed, swept together: TRIAL_LANES, or
+// eight with AVX-512 (owedMovesSweptTogether).
+constexpr int MAX_OWED_MOVES = 8;
 
 // Every instruction set gives the same bits; the widest that the processor
 // has is used.
@@ -26,16 +29,19 @@ bool avx2Available();
 bool avx512Available();
 // AVX-512, else AVX2, where the processor has it.
 LaneInstructions bestLaneInstructions();
+// How many owed moves sweepAndInstallChain takes at once with these
+// instructions.
+int owedMovesSweptTogether(LaneInstructions instructions);
 
 struct LaneSweep {
     // In: the lanes in use (TRIAL_LANES, or 1 for a sweep of one proposal),
     // lane l's row of sines and dR*(Gtrial - G[kTrial]).
     int count = TRIAL_LANES;
-    const double* sines[TRIAL_LANES] = {};
-    double A[TRIAL_LANES] = {};
+    const double* sines[MAX_OWED_MOVES] = {};
+    double A[MAX_OWED_MOVES] = {};
     // Out: chi2Q and sumRuleQ of lane l's trial F(Q).
-    double chi2[TRIAL_LANES] = {};
-    double sumQF[TRIAL_LANES] = {};
+    double chi2[MAX_OWED_MOVES] = {};
+    double sumQF[MAX_OWED_MOVES] = {};
 };
 
 // Fills chi2 and sumQF of every lane in use from Fcalc, Fexp and the
@@ -73,15 +79,15 @@ void installSweptFcalc(Calculation& calc, const double sines[], double A, LaneIn
 // operations on each element, several elements at once.
 void accumulateSweptAverage(Calculation& calc, LaneInstructions instructions);
 
-// The averages of up to TRIAL_LANES accepted moves in turn, with G as it
+// The averages of up to MAX_OWED_MOVES accepted moves in turn, with G as it
 // stands after the last of them: move l changed G[k[l]] from before[l] to
 // after[l], and its state has probability P[l].
 struct MovesAveraged {
     int count = 0;
-    int32_t k[TRIAL_LANES] = {};
-    double before[TRIAL_LANES] = {};
-    double after[TRIAL_LANES] = {};
-    double P[TRIAL_LANES] = {};
+    int32_t k[MAX_OWED_MOVES] = {};
+    double before[MAX_OWED_MOVES] = {};
+    double after[MAX_OWED_MOVES] = {};
+    double P[MAX_OWED_MOVES] = {};
 };
 
 // accumulateAverage after each of the moves in turn, to the bit, in one pass

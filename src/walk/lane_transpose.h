@@ -13,7 +13,28 @@ namespace vexo {
 template <class Vec>
 [[gnu::always_inline]] inline void transposeSquare(const Vec x[], Vec out[]) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    if constexpr (WIDTH == 4) {
+    if constexpr (WIDTH == 8) {
+        // Pairs of rows, then fours, then the halves.
+        Vec pairs[8];
+        Vec fours[8];
+#pragma GCC unroll 4
+        for (int r = 0; r < 8; r += 2) {
+            pairs[r] = __builtin_shufflevector(x[r], x[r + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+            pairs[r + 1] = __builtin_shufflevector(x[r], x[r + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+        }
+#pragma GCC unroll 2
+        for (int r = 0; r < 8; r += 4) {
+            fours[r] = __builtin_shufflevector(pairs[r], pairs[r + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            fours[r + 1] = __builtin_shufflevector(pairs[r + 1], pairs[r + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+            fours[r + 2] = __builtin_shufflevector(pairs[r], pairs[r + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+            fours[r + 3] = __builtin_shufflevector(pairs[r + 1], pairs[r + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            out[j] = __builtin_shufflevector(fours[j], fours[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            out[j + 4] = __builtin_shufflevector(fours[j], fours[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
+    } else if constexpr (WIDTH == 4) {
         const Vec low01 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
         const Vec high01 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
         const Vec low23 = __builtin_shufflevector(x[2], x[3], 0, 4, 2, 6);

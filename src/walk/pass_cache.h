@@ -61,9 +61,9 @@ struct OwedMove {
     double Gafter = 0;
 };
 
-// Formed together, TRIAL_LANES at most (walk/bounded_trial.cpp).
+// Formed together, owedMovesSweptTogether at most (walk/bounded_trial.cpp).
 struct OwedMoves {
-    OwedMove moves[TRIAL_LANES];
+    OwedMove moves[MAX_OWED_MOVES];
     int count = 0;
 };
 

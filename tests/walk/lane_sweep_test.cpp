@@ -148,18 +148,19 @@ TEST(LaneSweep, AnAcceptedLaneIsInstalledAsTheLiteralTrialInstallsIt) {
 TEST(LaneSweep, OwedMovesSweptTogetherAreTheirOwnSweepsInTurn) {
     const std::vector<Grid> grids = sweptGrids();
     auto cache = passCacheFor(TrialMethod::bounded);
-    // A point twice: its second move starts from the first's F(Q).
-    const int32_t points[] = {17, 5, 17, 30};
-    const double amplitudes[] = {0.0013, -0.02, 7.5e-4, -3.25};
+    // A point twice and three times: a later move starts from the earlier
+    // ones' F(Q).
+    const int32_t points[MAX_OWED_MOVES] = {17, 5, 17, 30, 3, 39, 5, 17};
+    const double amplitudes[MAX_OWED_MOVES] = {0.0013, -0.02, 7.5e-4, -3.25, 1e-9, 0.4, -7e-3, 2.5e-5};
     for (const Grid& grid : grids) {
         setUpWalk({grid.nQ, 40, false, 0, grid.Qmin});
         tabulateTrialTables(calc, cache->tables, 1, calc.grid.nG - 1);
         for (int32_t i = 0; i <= calc.data.nQ; ++i) calc.walk.dFacc[i] = 1e-3 * std::sin(1.7 * i);
         const auto start = saveWalk(*cache);
-        for (int count = 1; count <= TRIAL_LANES; ++count)
-            for (LaneInstructions instructions : instructionSets()) {
+        for (LaneInstructions instructions : instructionSets())
+            for (int count = 1; count <= owedMovesSweptTogether(instructions); ++count) {
                 restoreWalk(*start, *cache);
-                LaneSweep inTurn[TRIAL_LANES];
+                LaneSweep inTurn[MAX_OWED_MOVES];
                 for (int l = 0; l < count; ++l) {
                     inTurn[l].count = 1;
                     inTurn[l].sines[0] = trialSines(calc, cache->tables, points[l]);
@@ -194,14 +195,14 @@ TEST(LaneSweep, AveragesOfSeveralMovesAreTheirAveragesInTurn) {
     for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.Gsum[i] = 0.25 * std::cos(0.3 * i);
     calc.walk.Wsum = 1.5;
     MovesAveraged moves;
-    const int32_t points[] = {7, 40, 7, 0};
-    for (int l = 0; l < TRIAL_LANES; ++l) {
+    const int32_t points[MAX_OWED_MOVES] = {7, 40, 7, 0, 13, 40, 2, 7};
+    for (int l = 0; l < MAX_OWED_MOVES; ++l) {
         moves.k[l] = points[l];
         moves.P[l] = 0.3 + 0.1 * l;
         moves.after[l] = 0.01 * (l + 1) - 0.7;
     }
     const auto start = std::make_unique<Calculation>(calc);
-    for (int count = 1; count <= TRIAL_LANES; ++count) {
+    for (int count = 1; count <= MAX_OWED_MOVES; ++count) {
         moves.count = count;
         // In turn, from the G before the moves.
         calc = *start;

@@ -208,12 +208,13 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
         setUpWalk(c.grid);
         auto cache = passCacheFor(TrialMethod::bounded);
         prepareTrials(calc, *cache);
-        int owedAfter[TRIAL_LANES] = {};
+        int owedAfter[MAX_OWED_MOVES] = {};
         for (int n = 0; n < TRIALS; ++n) {
             makeTrial(calc, *cache);
             ++owedAfter[cache->owed.count];
         }
-        for (int count = 1; count < TRIAL_LANES; ++count) EXPECT_GT(owedAfter[count], 100) << count;
+        for (int count = 1; count < owedMovesSweptTogether(cache->instructions); ++count)
+            EXPECT_GT(owedAfter[count], 100) << count;
     }
     EXPECT_GT(zeroProbabilityCount(walkOf("huge step")), TRIALS / 2);
     EXPECT_GT(walkOf("steep noise weight").back().expOverflows, 0);
