@@ -1,5 +1,6 @@
 #include "walk/rejection_lanes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -18,8 +19,8 @@ namespace vexo {
 namespace {
 
 // The proposals of the lanes: point, value, third draw; and where each
-// lane reads its neighbourhood (k, or point 4 for a lane near the ends,
-// which the pass takes).
+// lane reads its neighbourhood (k, or a point inside for a lane near the
+// ends, which the pass takes).
 struct LaneProposals {
     int32_t at[TRIAL_LANES];
     double Gtrial[TRIAL_LANES];
@@ -132,9 +133,12 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
     ahead.count = 0;
     ahead.next = 0;
     const int32_t nG = calc.grid.nG;
-    // A lane near the ends reads the neighbourhood of point 4 in its place
-    // (and the weights of the pairs up to k+3, which exist).
-    if (nG < 8) return;
+    const TrialBounds& bounds = cache.bounds;
+    // A lane near the ends reads, in its place, the neighbourhood and the
+    // row of the first point whose five windows and row exist (and the
+    // weights of the pairs up to it + 3, which exist).
+    const int32_t stand = std::max(4, bounds.kFirst);
+    if (stand + 4 > nG || stand >= bounds.kFirst + bounds.rows) return;
     const double threshold = sparedRejectionThreshold(calc, cache.bounds);
     if (!(threshold > -HUGE_VAL)) return;
     LaneProposals lanes;
@@ -150,7 +154,7 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
         ahead.Gtrial[l] = proposal.Gtrial;
         // Near the ends some windows are missing: the pass takes those.
         inside[l] = proposal.k >= 4 && proposal.k + 4 <= nG;
-        lanes.at[l] = inside[l] ? proposal.k : 4;
+        lanes.at[l] = inside[l] ? proposal.k : stand;
         lanes.Gtrial[l] = proposal.Gtrial;
     }
     LaneOutputs out;

@@ -2,8 +2,8 @@
 // it alone (its rejection test with the noise's lower bound): the same
 // proposals, norms, generators and decisions, four passes a batch, on
 // walks with small and large steps, steep noise weights, a small grid
-// whose ends are often drawn, and a kappa for which nothing is proven
-// from a threshold.
+// whose ends are often drawn, the low-R constraint, and a kappa for which
+// nothing is proven from a threshold.
 
 #include "walk/rejection_lanes.h"
 
@@ -37,12 +37,19 @@ struct LaneCase {
     double dG;
     double powS;
     double kappa;
+    // The low-R constraint fixes the first points: the moves start beyond
+    // the lowest ones.
+    bool constrained = false;
 };
 
 const LaneCase CASES[] = {
-    {"plain", 40, 0.02, 2, 1000},     {"small steps", 40, 1e-6, 2, 1000},
-    {"large steps", 40, 3, 2, 1000},  {"steep noise weights", 40, 0.02, 300, 1000},
-    {"small grid", 9, 0.02, 2, 1000}, {"kappa 1", 40, 0.02, 2, 1},
+    {"plain", 40, 0.02, 2, 1000},
+    {"small steps", 40, 1e-6, 2, 1000},
+    {"large steps", 40, 3, 2, 1000},
+    {"steep noise weights", 40, 0.02, 300, 1000},
+    {"small grid", 9, 0.02, 2, 1000},
+    {"kappa 1", 40, 0.02, 2, 1},
+    {"constrained", 40, 0.02, 2, 1000, true},
 };
 
 // What the pass's own test makes of the proposal from `random`.
@@ -66,7 +73,7 @@ TEST(RejectionLanes, EachLaneIsThePassesOwnFirstTest) {
         for (const MethodUnderTest& method : methodsBesideTheLiteral()) {
             if (method.method != TrialMethod::bounded) continue;
             SCOPED_TRACE(std::string(lanesCase.name) + ", " + method.name);
-            setUpWalk({60, lanesCase.nG, false, 0});
+            setUpWalk({60, lanesCase.nG, lanesCase.constrained, 0});
             calc.settings.powS = lanesCase.powS;
             calc.settings.kappa = lanesCase.kappa;
             auto cache = passCacheFor(TrialMethod::bounded);
