@@ -57,9 +57,11 @@ template <class Vec>
         weights[l] = &cache.pairWeights[lanes.at[l] - 4];
         windows[l] = &calc.walk.noiseTerm[lanes.at[l] - 2];
     }
-    Vec p[12];
+    // Four elements at a time: w[7], the weight of the pair k+3, is read
+    // and not used.
+    Vec p[9];
     Vec w[8];
-    Vec terms[8];
+    Vec terms[5];
     transposeRows(points, 0, &p[0]);
     transposeRows(points, 4, &p[4]);
     gatherRows(points, 8, p[8]);
