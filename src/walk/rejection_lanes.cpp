@@ -18,12 +18,10 @@ namespace vexo {
 
 namespace {
 
-// The proposals of the lanes: point, value, third draw; and where each
-// lane reads its neighbourhood (k, or a point inside for a lane near the
-// ends, which the pass takes).
+// Where each lane reads its neighbourhood (k, or a point inside for a lane
+// near the ends, which the pass takes), and its third draw.
 struct LaneProposals {
     int32_t at[TRIAL_LANES];
-    double Gtrial[TRIAL_LANES];
     double u[TRIAL_LANES];
 };
 
@@ -45,6 +43,7 @@ struct LaneOutputs {
 template <class Vec>
 [[gnu::always_inline]] inline void proveLanesWith(const Calculation& calc, const PassCache& cache,
                                                   const LaneProposals& lanes, double threshold, LaneOutputs& out) {
+    const RejectionsAhead& ahead = cache.rejections;
     static_assert(sizeof(Vec) == TRIAL_LANES * sizeof(double));
     const TrialBounds& bounds = cache.bounds;
     // The neighbourhoods, G[k-4..k+4] with Gtrial at k, the pair weights
@@ -70,7 +69,7 @@ template <class Vec>
     transposeRows(windows, 0, &terms[0]);
     gatherRows(windows, 4, terms[4]);
     const Vec Gk = p[4];
-    std::memcpy(&p[4], lanes.Gtrial, sizeof(Vec));
+    std::memcpy(&p[4], ahead.Gtrial, sizeof(Vec));
     Vec u;
     std::memcpy(&u, lanes.u, sizeof u);
 
@@ -144,7 +143,6 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
     const double threshold = sparedRejectionThreshold(calc, cache.bounds);
     if (!(threshold > -HUGE_VAL)) return;
     LaneProposals lanes;
-    bool inside[TRIAL_LANES];
     RandomGenerator random = cache.random;
     for (int l = 0; l < TRIAL_LANES; ++l) {
         ahead.start[l] = random;
@@ -155,9 +153,8 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
         ahead.k[l] = proposal.k;
         ahead.Gtrial[l] = proposal.Gtrial;
         // Near the ends some windows are missing: the pass takes those.
-        inside[l] = proposal.k >= 4 && proposal.k + 4 <= nG;
-        lanes.at[l] = inside[l] ? proposal.k : stand;
-        lanes.Gtrial[l] = proposal.Gtrial;
+        ahead.inside[l] = proposal.k >= 4 && proposal.k + 4 <= nG;
+        lanes.at[l] = ahead.inside[l] ? proposal.k : stand;
     }
     LaneOutputs out;
     if (cache.instructions == LaneInstructions::portable)
@@ -167,9 +164,8 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
     // Above the threshold the rest of rejectionProven's tests decide: the
     // logarithms near a ratio of 1, the exponential and the power.
     for (int l = 0; l < TRIAL_LANES; ++l) {
-        ahead.inside[l] = inside[l];
         // trialNoiseLowerBound's NaN where its bound fails.
-        ahead.noiseBounded[l] = inside[l] && out.noiseHolds[l] != 0 && !std::isnan(out.noise[l]);
+        ahead.noiseBounded[l] = ahead.inside[l] && out.noiseHolds[l] != 0 && !std::isnan(out.noise[l]);
         ahead.proven[l] = ahead.noiseBounded[l] &&
                           (out.belowThreshold[l] != 0 ||
                            (out.bounded[l] != 0 && rejectionProvenBelow(calc, cache.bounds, out.xHigh[l], lanes.u[l])));
