@@ -8,35 +8,10 @@
 
 namespace vexo {
 
-namespace {
-
-// The first draw chooses the point.
-int32_t drawPoint(const Calculation& calc, RandomGenerator& random) {
-    const int32_t first = firstMovingPoint(calc);
-    const int32_t n = calc.grid.nG - 1 - first;
-    const int32_t r = nextRandom(random);
-    // In double and truncated: this picks nG - 1 only for r = 32767.
-    const double position = (static_cast<double>(r) * n) * RANDOM_SCALE + first;
-    return static_cast<int32_t>(position);
-}
-
-// The second draw chooses the change; stepFactor is pow(k*dR, powR).
-double drawValue(const Calculation& calc, RandomGenerator& random, int32_t k, double stepFactor) {
-    const double u = uniform01(random);
-    return ((stepFactor * calc.walk.dG) * (2 * u - 1)) + calc.walk.G[k];
-}
-
-}  // namespace
-
 void proposeMove(Calculation& calc, RandomGenerator& random) {
     const int32_t k = drawPoint(calc, random);
     calc.walk.kTrial = k;
     calc.walk.Gtrial = drawValue(calc, random, k, std::pow(k * calc.grid.dR, calc.settings.powR));
-}
-
-Proposal proposalWithStepFactors(const Calculation& calc, RandomGenerator& random, const double stepFactor[]) {
-    const int32_t k = drawPoint(calc, random);
-    return {k, drawValue(calc, random, k, stepFactor[k])};
 }
 
 void proposeMoveWithStepFactors(Calculation& calc, RandomGenerator& random, const double stepFactor[]) {
@@ -44,8 +19,6 @@ void proposeMoveWithStepFactors(Calculation& calc, RandomGenerator& random, cons
     calc.walk.kTrial = proposal.k;
     calc.walk.Gtrial = proposal.Gtrial;
 }
-
-int32_t firstMovingPoint(const Calculation& calc) { return std::max(calc.walk.nLow, 1); }
 
 int32_t lowRPointCount(const Calculation& calc) {
     // An Rdown on a grid point is fixed even when the quotient rounds just

@@ -26,6 +26,31 @@ constexpr double BOUND_SLACK = 1 + 1e-6;
 // The usual gamma_n = n u / (1 - n u) of a sum of n terms.
 inline double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 
+// Above this exponent exp(x) (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP is below
+// exp(x) (1 + 2 LIBRARY_MARGIN): the subnormal unit is negligible.
+constexpr double LOG_TEST_LIMIT = -700;
+
+// The rejection in logarithms (logRejectionProven, walk/trial_bounds.cpp)
+// of a trial whose exponent is at most xHigh: lr bounds ln of the ratio of
+// the exact sums from above, kHigh bounds kappa lr from above, and the
+// power's test rejects where lr < 0 and kHigh lies below lnU, a lower
+// bound of ln u within the C library's log.
+template <class T>
+[[gnu::always_inline]] inline void logRatioBoundsOf(double kappa, double logPcurLow, const T& xHigh, T& lr, T& kHigh) {
+    const T d = xHigh - logPcurLow;
+    T absD;
+    absInto(d, absD);
+    lr = d + 2 * U * absD + 3e-12;
+    const T k = kappa * lr;
+    T absK;
+    absInto(k, absK);
+    kHigh = k + 2 * U * absK;
+}
+template <class T, class Mask>
+[[gnu::always_inline]] inline void powerRejectsBelow(const T& kHigh, const T& lnU, Mask& rejects) {
+    rejects = kHigh + 1e-11 < lnU - 1e-11;
+}
+
 // The trial's row of the tables: C_k, D_k, the bound on sqrt(D_k), R_k and
 // the sum rule's magnitude.
 template <class T>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/model_state.h"
+#include "prob/exponential.h"
 #include "prob/moves.h"
 #include "prob/noise_bound.h"
 #include "walk/double_vectors.h"
@@ -19,30 +20,42 @@ namespace vexo {
 namespace {
 
 // Where each lane reads its neighbourhood (k, or a point inside for a lane
-// near the ends, which the pass takes), and its third draw.
+// near the ends, which the pass takes), and its third draw: the number and
+// its value u.
 struct LaneProposals {
     int32_t at[TRIAL_LANES];
+    int32_t draw[TRIAL_LANES];
     double u[TRIAL_LANES];
+};
+
+// What the lanes' tests read beside the proposals: the spared rejection's
+// threshold and the lower bound of ln Pcur.
+struct LaneLimits {
+    double threshold;
+    double logPcurLow;
 };
 
 struct LaneOutputs {
     double norm[TRIAL_LANES];
     double noise[TRIAL_LANES];
-    // The upper bound of the exponent, and whether it is proven below the
-    // threshold (nonzero) or made at all (the noise bounded, the energy
-    // finite, u > 0).
+    // The upper bound of the exponent, and whether it proves the rejection
+    // (nonzero: below the threshold, or in logarithms) or is made at all
+    // (the noise bounded, the energy finite, u > 0).
     double xHigh[TRIAL_LANES];
-    long long belowThreshold[TRIAL_LANES];
+    long long proven[TRIAL_LANES];
     long long bounded[TRIAL_LANES];
     long long noiseHolds[TRIAL_LANES];
 };
 
 // The first test of a bounded pass, rejectionProven with the noise's lower
-// bound, for the lanes at once as far as the threshold: the operations of
-// trialNoiseLowerBound and boundTrialEnergy on each element.
+// bound, for the lanes at once as far as the threshold and the test in
+// logarithms: the operations of trialNoiseLowerBound, boundTrialEnergy and
+// logRejectionProven on each element, ln u bounded from below by its group's
+// least value instead of taken.
 template <class Vec>
 [[gnu::always_inline]] inline void proveLanesWith(const Calculation& calc, const PassCache& cache,
-                                                  const LaneProposals& lanes, double threshold, LaneOutputs& out) {
+                                                  const LaneProposals& lanes, const LaneLimits& limits,
+                                                  LaneOutputs& out) {
     const RejectionsAhead& ahead = cache.rejections;
     static_assert(sizeof(Vec) == TRIAL_LANES * sizeof(double));
     const TrialBounds& bounds = cache.bounds;
@@ -109,22 +122,31 @@ template <class Vec>
     // Finite: x - x is 0 only for a finite x.
     const Vec xHigh = -bound.E + bound.EError;
     const auto bounded = holds & (bound.E - bound.E == 0.0) & (bound.EError - bound.EError == 0.0) & (u > 0.0);
-    const auto belowThreshold = bounded & (xHigh < threshold);
+    Vec lnU;
+    for (int l = 0; l < TRIAL_LANES; ++l)
+        lnU[l] = bounds.logThirdDrawLow[static_cast<std::size_t>(lanes.draw[l] >> THIRD_DRAW_GROUP_BITS)];
+    Vec lr;
+    Vec kHigh;
+    logRatioBoundsOf(calc.settings.kappa, limits.logPcurLow, xHigh, lr, kHigh);
+    decltype(lr < lr) powerRejects;
+    powerRejectsBelow(kHigh, lnU, powerRejects);
+    const auto inLogarithms = (xHigh > LOG_TEST_LIMIT) & (xHigh < EXP_LIMIT) & (lr < 0.0) & powerRejects;
+    const auto proven = bounded & ((xHigh < limits.threshold) | inLogarithms);
     std::memcpy(out.norm, &norm, sizeof out.norm);
     std::memcpy(out.xHigh, &xHigh, sizeof out.xHigh);
-    std::memcpy(out.belowThreshold, &belowThreshold, sizeof out.belowThreshold);
+    std::memcpy(out.proven, &proven, sizeof out.proven);
     std::memcpy(out.bounded, &bounded, sizeof out.bounded);
     std::memcpy(out.noiseHolds, &holds, sizeof out.noiseHolds);
 }
 
 [[gnu::target("avx2")]] void proveLanesAvx2(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes,
-                                            double threshold, LaneOutputs& out) {
-    proveLanesWith<Double4>(calc, cache, lanes, threshold, out);
+                                            const LaneLimits& limits, LaneOutputs& out) {
+    proveLanesWith<Double4>(calc, cache, lanes, limits, out);
 }
 
-void proveLanesPortable(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes, double threshold,
-                        LaneOutputs& out) {
-    proveLanesWith<Double4>(calc, cache, lanes, threshold, out);
+void proveLanesPortable(const Calculation& calc, const PassCache& cache, const LaneProposals& lanes,
+                        const LaneLimits& limits, LaneOutputs& out) {
+    proveLanesWith<Double4>(calc, cache, lanes, limits, out);
 }
 
 // The next TRIAL_LANES proposals from the generator as it stands, and which
@@ -140,15 +162,16 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
     // weights of the pairs up to it + 3, which exist).
     const int32_t stand = std::max(4, bounds.kFirst);
     if (stand + 4 > nG || stand >= bounds.kFirst + bounds.rows) return;
-    const double threshold = sparedRejectionThreshold(calc, cache.bounds);
-    if (!(threshold > -HUGE_VAL)) return;
+    const LaneLimits limits = {sparedRejectionThreshold(calc, cache.bounds), logPcurLow(calc, cache.bounds)};
+    if (!(limits.threshold > -HUGE_VAL)) return;
     LaneProposals lanes;
     RandomGenerator random = cache.random;
     for (int l = 0; l < TRIAL_LANES; ++l) {
         ahead.start[l] = random;
         const Proposal proposal = proposalWithStepFactors(calc, random, cache.tables.stepFactors);
         ahead.afterProposal[l] = random;
-        lanes.u[l] = uniform01(random);
+        lanes.draw[l] = nextRandom(random);
+        lanes.u[l] = uniformOfDraw(lanes.draw[l]);
         ahead.after[l] = random;
         ahead.k[l] = proposal.k;
         ahead.Gtrial[l] = proposal.Gtrial;
@@ -158,18 +181,17 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
     }
     LaneOutputs out;
     if (cache.instructions == LaneInstructions::portable)
-        proveLanesPortable(calc, cache, lanes, threshold, out);
+        proveLanesPortable(calc, cache, lanes, limits, out);
     else
-        proveLanesAvx2(calc, cache, lanes, threshold, out);
-    // Above the threshold the rest of rejectionProven's tests decide: the
-    // logarithms near a ratio of 1, the exponential and the power.
+        proveLanesAvx2(calc, cache, lanes, limits, out);
     for (int l = 0; l < TRIAL_LANES; ++l) {
         // trialNoiseLowerBound's NaN where its bound fails.
         ahead.noiseBounded[l] = ahead.inside[l] && out.noiseHolds[l] != 0 && !std::isnan(out.noise[l]);
-        ahead.proven[l] = ahead.noiseBounded[l] &&
-                          (out.belowThreshold[l] != 0 ||
-                           (out.bounded[l] != 0 && rejectionProvenBelow(calc, cache.bounds, out.xHigh[l], lanes.u[l])));
+        ahead.provenInLanes[l] = ahead.noiseBounded[l] && out.proven[l] != 0;
+        ahead.testedWhenTaken[l] = ahead.noiseBounded[l] && out.proven[l] == 0 && out.bounded[l] != 0;
         ahead.norm[l] = out.norm[l];
+        ahead.u[l] = lanes.u[l];
+        ahead.xHigh[l] = out.xHigh[l];
     }
     ahead.count = TRIAL_LANES;
 }
@@ -184,7 +206,12 @@ LaneDecision takeLane(Calculation& calc, PassCache& cache) {
     ahead.next = l + 1;
     calc.walk.kTrial = ahead.k[l];
     calc.walk.Gtrial = ahead.Gtrial[l];
-    if (ahead.proven[l]) {
+    // What the lanes left, rejectionProven's tests decide in full: the
+    // logarithm of u itself, the exponential and the power. They read the
+    // bounds of Pcur as they stand now, which may have been settled since
+    // the lane was made: a proof with either is the exact decision.
+    if (ahead.provenInLanes[l] ||
+        (ahead.testedWhenTaken[l] && rejectionProvenBelow(calc, cache.bounds, ahead.xHigh[l], ahead.u[l]))) {
         calc.walk.normTrial = ahead.norm[l];
         cache.random = ahead.after[l];
         cache.bounds.trialSumsOwed = true;

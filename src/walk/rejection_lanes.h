@@ -22,18 +22,24 @@ struct RejectionsAhead {
     int count = 0;
     int next = 0;
     // Each proposal's generator at its pass, after its two draws and after
-    // its third; its move and norm; whether it lies away from the ends,
-    // whether its noise's lower bound was made there and whether it proves
-    // the rejection.
+    // its third; its move, norm and third draw; whether it lies away from
+    // the ends, whether its noise's lower bound was made there, whether the
+    // lanes proved the rejection, and whether the rest of the first test is
+    // left to decide it (with xHigh, the upper bound of its exponent) when
+    // its pass takes it: a lane that an accepted move drops never pays for
+    // that test.
     RandomGenerator start[TRIAL_LANES];
     RandomGenerator afterProposal[TRIAL_LANES];
     RandomGenerator after[TRIAL_LANES];
     int32_t k[TRIAL_LANES] = {};
     double Gtrial[TRIAL_LANES] = {};
     double norm[TRIAL_LANES] = {};
+    double u[TRIAL_LANES] = {};
+    double xHigh[TRIAL_LANES] = {};
     bool inside[TRIAL_LANES] = {};
     bool noiseBounded[TRIAL_LANES] = {};
-    bool proven[TRIAL_LANES] = {};
+    bool provenInLanes[TRIAL_LANES] = {};
+    bool testedWhenTaken[TRIAL_LANES] = {};
 };
 
 // What the lanes made of this pass's proposal.

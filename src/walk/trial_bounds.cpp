@@ -1,5 +1,6 @@
 #include "walk/trial_bounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -85,12 +86,8 @@ void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tab
     bounds.FcalcSumRuleMagnitude = std::fabs(calc.data.dQ) * sumRule * (1 + 2 * g);
 }
 
-// Above this exponent exp(x) (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP is below
-// exp(x) (1 + 2 LIBRARY_MARGIN): the subnormal unit is negligible.
-constexpr double LOG_TEST_LIMIT = -700;
+}  // namespace
 
-// A lower bound on ln Pcur, kept for the Pcur beside it: the C library's
-// log is within a unit in the last place, far inside the margin.
 double logPcurLow(Calculation& calc, TrialBounds& bounds) {
     const double Pcur = PcurLow(calc, bounds);
     if (Pcur != bounds.logPcurOf) {
@@ -100,6 +97,8 @@ double logPcurLow(Calculation& calc, TrialBounds& bounds) {
     }
     return bounds.logPcurLow;
 }
+
+namespace {
 
 // The decision of a trial whose exponent is at most xHigh (above
 // LOG_TEST_LIMIT, below EXP_LIMIT) in logarithms, without its exponential
@@ -116,12 +115,13 @@ double logPcurLow(Calculation& calc, TrialBounds& bounds) {
 // that the absolute margins hide what the exponential and the power in
 // relative ones would show (a kappa far below 1).
 int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, double u) {
-    const double d = xHigh - logPcurLow(calc, bounds);
-    const double lr = d + 2 * U * std::fabs(d) + 3e-12;
+    double lr = 0;
+    double kHigh = 0;
+    logRatioBoundsOf(calc.settings.kappa, logPcurLow(calc, bounds), xHigh, lr, kHigh);
     if (!(lr < 0)) return 0;
-    const double k = calc.settings.kappa * lr;
-    const double kHigh = k + 2 * U * std::fabs(k);
-    if (kHigh + 1e-11 < std::log(u) - 1e-11) return 1;
+    bool rejects = false;
+    powerRejectsBelow(kHigh, std::log(u), rejects);
+    if (rejects) return 1;
     return kHigh > -1e-6 ? -1 : 0;
 }
 
@@ -203,12 +203,18 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
         bounds.M.resize(rows * rows);
         for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
             v->resize(rows);
+        bounds.logThirdDrawLow.resize((LARGEST_DRAW >> THIRD_DRAW_GROUP_BITS) + 1);
         const std::size_t points = static_cast<std::size_t>(calc.data.nQ) + 1;
         bounds.misfitWeights.resize(points);
         bounds.weightedResidual.resize(points);
     } catch (const std::bad_alloc&) {
         bounds = TrialBounds{};
         return;
+    }
+    for (std::size_t g = 0; g < bounds.logThirdDrawLow.size(); ++g) {
+        // The draw 0 gives u = 0, which no rejection test takes.
+        const int32_t least = std::max(static_cast<int32_t>(g) << THIRD_DRAW_GROUP_BITS, 1);
+        bounds.logThirdDrawLow[g] = std::log(uniformOfDraw(least));
     }
     bounds.kFirst = tables.kFirst;
     bounds.rows = static_cast<int32_t>(rows);

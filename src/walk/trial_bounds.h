@@ -24,6 +24,10 @@ namespace vexo {
 // accepted moves (walk/bounded_trial.cpp).
 constexpr int32_t REFRESH_STRETCHES = 8;
 
+// The third draws' numbers (0..32767) fall into groups of 2^this many, and
+// logThirdDrawLow holds the log of each group's least positive value.
+constexpr int32_t THIRD_DRAW_GROUP_BITS = 5;
+
 struct TrialBounds {
     // Whether the tables below are in use: the sines are tabulated and
     // M fits the budget.
@@ -90,6 +94,10 @@ struct TrialBounds {
     // A lower bound on ln Pcur, for the Pcur beside it.
     double logPcurLow = 0;
     double logPcurOf = 0;
+    // Per group of third draws, the C library's log of its least positive
+    // value: a lower bound on ln u for every u of the group, without a log
+    // in the rejection lanes (walk/rejection_lanes.cpp).
+    std::vector<double> logThirdDrawLow;
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
@@ -146,6 +154,11 @@ void followProvenAcceptance(TrialBounds& bounds, int32_t k, double A, const Prov
 
 // The current state's exact sums, once they are formed.
 void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF);
+
+// A lower bound on ln Pcur, kept for the Pcur beside it (or its lower
+// bound): the C library's log is within a unit in the last place, far
+// inside the margin.
+double logPcurLow(Calculation& calc, TrialBounds& bounds);
 
 // Asks the processor to fetch row k of M, which followAcceptedMove reads.
 void prefetchRowOfM(const TrialBounds& bounds, int32_t k);
