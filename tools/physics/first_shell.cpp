@@ -43,11 +43,24 @@ struct LinearFit {
     double a = 0, b = 0, squares = std::numeric_limits<double>::infinity();
 };
 
-LinearFit linearFit(const Window& w, double r1, const std::vector<double>& envelope) {
+// sin(Q r1) and cos(Q r1) over the window, for one r1.
+struct Phases {
+    std::vector<double> sines, cosines;
+};
+
+Phases phasesOf(const Window& w, double r1) {
+    Phases phases;
+    for (double Q : w.Q) {
+        phases.sines.push_back(std::sin(Q * r1));
+        phases.cosines.push_back(std::cos(Q * r1));
+    }
+    return phases;
+}
+
+LinearFit linearFit(const Window& w, const Phases& phases, const std::vector<double>& envelope) {
     double ss = 0, sc = 0, cc = 0, fs = 0, fc = 0, ff = 0;
     for (std::size_t j = 0; j < w.Q.size(); ++j) {
-        const double Q = w.Q[j];
-        const double x = envelope[j] * std::sin(Q * r1), y = envelope[j] * std::cos(Q * r1);
+        const double x = envelope[j] * phases.sines[j], y = envelope[j] * phases.cosines[j];
         ss += x * x;
         sc += x * y;
         cc += y * y;
@@ -75,13 +88,21 @@ std::vector<double> envelopeOf(const Window& w, double u) {
     return envelope;
 }
 
+// The grid of u and r1, u outermost; the phases of each r1 are formed once
+// for every u (the coarse grid is thousands of r1 by about a hundred u).
 void search(const Window& w, double r1From, double r1To, double r1Step, double uFrom, double uTo, double uStep,
             Best& best) {
+    std::vector<double> r1s;
+    std::vector<Phases> phases;
+    for (double r1 = r1From; r1 <= r1To + 1e-12 * r1Step; r1 += r1Step) {
+        r1s.push_back(r1);
+        phases.push_back(phasesOf(w, r1));
+    }
     for (double u = uFrom; u <= uTo + 1e-12 * uStep; u += uStep) {
         const std::vector<double> envelope = envelopeOf(w, u);
-        for (double r1 = r1From; r1 <= r1To + 1e-12 * r1Step; r1 += r1Step) {
-            LinearFit linear = linearFit(w, r1, envelope);
-            if (linear.squares < best.linear.squares) best = {r1, u, linear};
+        for (std::size_t i = 0; i < r1s.size(); ++i) {
+            LinearFit linear = linearFit(w, phases[i], envelope);
+            if (linear.squares < best.linear.squares) best = {r1s[i], u, linear};
         }
     }
 }
