@@ -34,7 +34,8 @@ constexpr double LOG_TEST_LIMIT = -700;
 // of a trial whose exponent is at most xHigh: lr bounds ln of the ratio of
 // the exact sums from above, kHigh bounds kappa lr from above, and the
 // power's test rejects where lr < 0 and kHigh lies below lnU, a lower
-// bound of ln u within the C library's log.
+// bound of ln u within the C library's log, by lessByLogMargins. The
+// acceptance proof mirrors it (acceptanceProven).
 template <class T>
 [[gnu::always_inline]] inline void logRatioBoundsOf(double kappa, double logPcurLow, const T& xHigh, T& lr, T& kHigh) {
     const T d = xHigh - logPcurLow;
@@ -46,9 +47,10 @@ template <class T>
     absInto(k, absK);
     kHigh = k + 2 * U * absK;
 }
+// a < b with the margins of the library's log and power on either side.
 template <class T, class Mask>
-[[gnu::always_inline]] inline void powerRejectsBelow(const T& kHigh, const T& lnU, Mask& rejects) {
-    rejects = kHigh + 1e-11 < lnU - 1e-11;
+[[gnu::always_inline]] inline void lessByLogMargins(const T& a, const T& b, Mask& less) {
+    less = a + 1e-11 < b - 1e-11;
 }
 
 // The trial's row of the tables: C_k, D_k, the bound on sqrt(D_k), R_k and

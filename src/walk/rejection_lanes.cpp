@@ -129,7 +129,7 @@ template <class Vec>
     Vec kHigh;
     logRatioBoundsOf(calc.settings.kappa, limits.logPcurLow, xHigh, lr, kHigh);
     decltype(lr < lr) powerRejects;
-    powerRejectsBelow(kHigh, lnU, powerRejects);
+    lessByLogMargins(kHigh, lnU, powerRejects);
     const auto inLogarithms = (xHigh > LOG_TEST_LIMIT) & (xHigh < EXP_LIMIT) & (lr < 0.0) & powerRejects;
     const auto proven = bounded & ((xHigh < limits.threshold) | inLogarithms);
     std::memcpy(out.norm, &norm, sizeof out.norm);

@@ -61,13 +61,18 @@ void boundCurrentChi2(TrialBounds& bounds, double estimateError = 0) {
     bounds.rootChi2 = std::sqrt((bounds.chi2 + bounds.chi2Error) * (1 + 4 * U)) * (1 + 4 * U);
 }
 
-// Pcur, or while the current state's sums are owed the bounds of it.
+// Pcur, or while the current state's sums are owed a lower bound of it
+// from the bound of its logarithm: the library's exp is within
+// LIBRARY_MARGIN, and the factor's own rounding within the second one.
+// Only the rare tests by exponential and power need it.
 double PcurLow(const Calculation& calc, const TrialBounds& bounds) {
-    return bounds.currentOwed ? bounds.PcurLow : calc.walk.Pcur;
+    if (!bounds.currentOwed) return calc.walk.Pcur;
+    return std::exp(bounds.logPcurLowOwed) * (1 - 2 * LIBRARY_MARGIN) - SUBNORMAL_ULP;
 }
-double PcurHigh(const Calculation& calc, const TrialBounds& bounds) {
-    return bounds.currentOwed ? bounds.PcurHigh : calc.walk.Pcur;
-}
+
+// Just above ln(1e-290): above it Pcur is far from subnormal, and SUBNORMAL_ULP
+// negligible beside it.
+constexpr double LOG_PCUR_LIMIT = -667;
 
 // rootMagnitude and FcalcSumRuleMagnitude of the current Fcalc, in full.
 void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tables) {
@@ -88,14 +93,30 @@ void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tab
 
 }  // namespace
 
+namespace {
+
+void formLogPcur(const Calculation& calc, TrialBounds& bounds) {
+    const double Pcur = calc.walk.Pcur;
+    if (Pcur == bounds.logPcurOf) return;
+    const double l = std::log(Pcur);
+    const double margin = std::fabs(l) * LIBRARY_MARGIN + LIBRARY_MARGIN;
+    bounds.logPcurOf = Pcur;
+    bounds.logPcurLow = l - margin;
+    bounds.logPcurHigh = l + margin;
+}
+
+}  // namespace
+
 double logPcurLow(Calculation& calc, TrialBounds& bounds) {
-    const double Pcur = PcurLow(calc, bounds);
-    if (Pcur != bounds.logPcurOf) {
-        const double l = std::log(Pcur);
-        bounds.logPcurOf = Pcur;
-        bounds.logPcurLow = l - (std::fabs(l) * LIBRARY_MARGIN + LIBRARY_MARGIN);
-    }
+    if (bounds.currentOwed) return bounds.logPcurLowOwed;
+    formLogPcur(calc, bounds);
     return bounds.logPcurLow;
+}
+
+double logPcurHigh(Calculation& calc, TrialBounds& bounds) {
+    if (bounds.currentOwed) return bounds.logPcurHighOwed;
+    formLogPcur(calc, bounds);
+    return bounds.logPcurHigh;
 }
 
 namespace {
@@ -120,7 +141,7 @@ int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, dou
     logRatioBoundsOf(calc.settings.kappa, logPcurLow(calc, bounds), xHigh, lr, kHigh);
     if (!(lr < 0)) return 0;
     bool rejects = false;
-    powerRejectsBelow(kHigh, std::log(u), rejects);
+    lessByLogMargins(kHigh, std::log(u), rejects);
     if (rejects) return 1;
     return kHigh > -1e-6 ? -1 : 0;
 }
@@ -157,22 +178,28 @@ void tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables
 // + SUBNORMAL_ULP <= Pcur r (1 - 4u) for a ratio r at which kappa (1 - r) >
 // 11 holds in doubles, so the ratio of the exact sums rounds to at most r,
 // and the test of acceptTrialSparingThePower, monotone in the ratio, holds
-// there too. The margin of 1e-9 covers LIBRARY_MARGIN and the rounding of
-// the logarithm and of its argument (at most a few 1e-13 below 746). -inf
+// there too. The threshold is ln(r (1 - 4u)) above the lower bound of
+// ln Pcur, less 1e-9, which covers LIBRARY_MARGIN, the log's unit in the
+// last place and the rounding of the sum (a few 1e-13 below 746). -inf
 // where no such r is found or Pcur is too small for SUBNORMAL_ULP to be
 // negligible beside it (and its products exact to their relative rounding).
 double sparedRejectionThreshold(Calculation& calc, TrialBounds& bounds) {
-    const double Pcur = PcurLow(calc, bounds);
+    const double logPcur = logPcurLow(calc, bounds);
     const double kappa = calc.settings.kappa;
-    if (Pcur == bounds.thresholdPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
-    bounds.thresholdPcur = Pcur;
+    if (logPcur == bounds.thresholdLogPcur && kappa == bounds.thresholdKappa) return bounds.threshold;
+    bounds.thresholdLogPcur = logPcur;
     bounds.thresholdKappa = kappa;
     bounds.threshold = -HUGE_VAL;
-    if (!(kappa > 11 && kappa < HUGE_VAL) || !(Pcur < HUGE_VAL)) return bounds.threshold;
+    if (!(kappa > 11 && kappa < HUGE_VAL) || !(logPcur < HUGE_VAL)) return bounds.threshold;
     const double r = 1 - (11 / kappa) * (1 + 1e-6);
-    const double scaled = Pcur * r * (1 - 4 * U);
-    if (!(r > 0 && kappa * (1 - r) > 11 && scaled >= 1e-290)) return bounds.threshold;
-    bounds.threshold = std::log(scaled - SUBNORMAL_ULP) - 1e-9;
+    if (!(r > 0 && kappa * (1 - r) > 11)) return bounds.threshold;
+    if (kappa != bounds.logSparedRatioKappa) {
+        bounds.logSparedRatio = std::log(r * (1 - 4 * U));
+        bounds.logSparedRatioKappa = kappa;
+    }
+    const double logScaled = logPcur + bounds.logSparedRatio;
+    if (!(logScaled >= LOG_PCUR_LIMIT)) return bounds.threshold;
+    bounds.threshold = logScaled - 1e-9;
     return bounds.threshold;
 }
 
@@ -204,6 +231,7 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
         for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
             v->resize(rows);
         bounds.logThirdDrawLow.resize((LARGEST_DRAW >> THIRD_DRAW_GROUP_BITS) + 1);
+        bounds.logThirdDrawHigh.resize(bounds.logThirdDrawLow.size());
         const std::size_t points = static_cast<std::size_t>(calc.data.nQ) + 1;
         bounds.misfitWeights.resize(points);
         bounds.weightedResidual.resize(points);
@@ -213,8 +241,9 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     }
     for (std::size_t g = 0; g < bounds.logThirdDrawLow.size(); ++g) {
         // The draw 0 gives u = 0, which no rejection test takes.
-        const int32_t least = std::max(static_cast<int32_t>(g) << THIRD_DRAW_GROUP_BITS, 1);
-        bounds.logThirdDrawLow[g] = std::log(uniformOfDraw(least));
+        const int32_t first = static_cast<int32_t>(g) << THIRD_DRAW_GROUP_BITS;
+        bounds.logThirdDrawLow[g] = std::log(uniformOfDraw(std::max(first, 1)));
+        bounds.logThirdDrawHigh[g] = std::log(uniformOfDraw(first + (1 << THIRD_DRAW_GROUP_BITS) - 1));
     }
     bounds.kFirst = tables.kFirst;
     bounds.rows = static_cast<int32_t>(rows);
@@ -298,8 +327,8 @@ void followProvenAcceptance(TrialBounds& bounds, int32_t k, double A, const Prov
     bounds.chi2 = accepted.energy.chi2;
     bounds.sumQF = accepted.energy.sumQF;
     bounds.sumQFError = accepted.energy.sumQFError;
-    bounds.PcurLow = accepted.Plow;
-    bounds.PcurHigh = accepted.Phigh;
+    bounds.logPcurLowOwed = accepted.logPlow;
+    bounds.logPcurHighOwed = accepted.logPhigh;
     boundCurrentChi2(bounds, accepted.energy.chi2Error);
 }
 
@@ -328,8 +357,8 @@ bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, d
 
 bool rejectionProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise, double u) {
     const double kappa = calc.settings.kappa;
-    const double Pcur = PcurLow(calc, bounds);
-    if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(Pcur > 0 && Pcur < HUGE_VAL)) return false;
+    const double logPcur = logPcurLow(calc, bounds);
+    if (!(u > 0) || !(kappa > 0 && kappa < HUGE_VAL) || !(logPcur > -HUGE_VAL && logPcur < HUGE_VAL)) return false;
     TrialEnergyBound bound;
     if (!boundTrialEnergy(calc, bounds, k, A, noise, bound)) return false;
     return rejectionProvenBelow(calc, bounds, -bound.E + bound.EError, u);
@@ -339,13 +368,14 @@ bool rejectionProvenBelow(Calculation& calc, TrialBounds& bounds, double xHigh, 
     // The probability exp(-E) and the ratio: upper bounds. A division
     // rounds monotonically, so fl(Phigh/Pcur) bounds fl(Ptrial/Pcur).
     const double kappa = calc.settings.kappa;
-    const double Pcur = PcurLow(calc, bounds);
     if (xHigh < sparedRejectionThreshold(calc, bounds)) return true;
     if (!(xHigh < EXP_LIMIT)) return false;
     if (xHigh > LOG_TEST_LIMIT) {
         const int proven = logRejectionProven(calc, bounds, xHigh, u);
         if (proven >= 0) return proven == 1;
     }
+    const double Pcur = PcurLow(calc, bounds);
+    if (!(Pcur > 0)) return false;
     const double Phigh = xHigh > -EXP_LIMIT ? std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP : 0;
     const double ratioHigh = Phigh / Pcur;
     if (!(ratioHigh <= 1)) return false;
@@ -359,38 +389,47 @@ bool rejectionProvenBelow(Calculation& calc, TrialBounds& bounds, double xHigh, 
 bool acceptanceProven(Calculation& calc, TrialBounds& bounds, int32_t k, double A, double noise,
                       RandomGenerator& random, ProvenAcceptance& accepted) {
     const double kappa = calc.settings.kappa;
-    const double PcurLowest = PcurLow(calc, bounds);
-    const double PcurHighest = PcurHigh(calc, bounds);
-    if (!(kappa > 0 && kappa < HUGE_VAL) || !(PcurLowest > 0 && PcurHighest < HUGE_VAL)) return false;
+    const double logPcurLowest = logPcurLow(calc, bounds);
+    const double logPcurHighest = logPcurHigh(calc, bounds);
+    if (!(kappa > 0 && kappa < HUGE_VAL) || !(logPcurLowest > -HUGE_VAL && logPcurHighest < HUGE_VAL)) return false;
     TrialEnergyBound& bound = accepted.energy;
     if (!boundTrialEnergy(calc, bounds, k, A, noise, bound)) return false;
     // The exact exponent lies in [xLow, xHigh], inside the exponential's
-    // range: it owes no line, and the library's exp is within its margin.
+    // range and far from its subnormal end: it owes no line, and the
+    // library's exp is within LIBRARY_MARGIN of exp(x), so ln P lies within
+    // 2 LIBRARY_MARGIN (and the subtraction's rounding) of [xLow, xHigh].
     const double xLow = -bound.E - bound.EError;
     const double xHigh = -bound.E + bound.EError;
-    if (!(xLow > -EXP_LIMIT && xHigh < EXP_LIMIT)) return false;
-    accepted.Plow = std::exp(xLow) * (1 - LIBRARY_MARGIN) - SUBNORMAL_ULP;
-    accepted.Phigh = std::exp(xHigh) * (1 + LIBRARY_MARGIN) + SUBNORMAL_ULP;
-    if (!(accepted.Plow > 0)) return false;
-    // A division rounds monotonically: the ratio of the exact sums lies
-    // between these two.
-    const double ratioLow = accepted.Plow / PcurHighest;
-    const double ratioHigh = accepted.Phigh / PcurLowest;
-    if (ratioLow > 1) {
+    if (!(xLow > LOG_TEST_LIMIT && xHigh < EXP_LIMIT)) return false;
+    accepted.logPlow = xLow - 2 * LIBRARY_MARGIN;
+    accepted.logPhigh = xHigh + 2 * LIBRARY_MARGIN;
+    // ln of the ratio fl(P/Pcur) of the exact sums lies in [lrLow, lrHigh]:
+    // logRejectionProven's margins, mirrored for the lower end.
+    double lrHigh = 0;
+    double kHigh = 0;
+    logRatioBoundsOf(kappa, logPcurLowest, xHigh, lrHigh, kHigh);
+    const double d = xLow - logPcurHighest;
+    const double lrLow = d - 2 * U * std::fabs(d) - 3e-12;
+    if (lrLow > 0) {
         // Above 1: accepted without the third draw.
         accepted.thirdDrawn = false;
         return true;
     }
-    if (!(ratioHigh <= 1)) return false;
-    // At most 1: the third draw is made. The spared rejection needs
-    // kappa (1 - ratio) > 11, which falls as the ratio grows, rounding
-    // included; the power grows with the ratio, within the library's margin
-    // at either end.
-    if (!(kappa * (1 - ratioLow) <= 11)) return false;
+    if (!(lrHigh < 0)) return false;
+    // Below 1: the third draw is made. The spared rejection needs
+    // kappa (1 - ratio) > 11 in doubles, and 1 - ratio <= 1 - exp(lrLow) <=
+    // -lrLow, rounding being monotone. The power: pow(ratio, kappa) is at
+    // least exp(kappa lrLow) within the library's margin, and its bound
+    // kLow must lie above ln u by the margins of the test in logarithms,
+    // with ln u taken at the largest value of its group.
+    if (!(kappa * -lrLow <= 11)) return false;
+    const double kappaLr = kappa * lrLow;
+    const double kLow = kappaLr - 2 * U * std::fabs(kappaLr);
     RandomGenerator third = random;
-    const double u = uniform01(third);
-    const double powerLow = std::pow(ratioLow, kappa) * (1 - 2 * LIBRARY_MARGIN) - 2 * SUBNORMAL_ULP;
-    if (!(u < powerLow)) return false;
+    const int32_t draw = nextRandom(third);
+    bool accepts = false;
+    lessByLogMargins(bounds.logThirdDrawHigh[static_cast<std::size_t>(draw >> THIRD_DRAW_GROUP_BITS)], kLow, accepts);
+    if (!accepts) return false;
     random = third;
     accepted.thirdDrawn = true;
     return true;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "model/model_state.h"
@@ -78,26 +79,34 @@ struct TrialBounds {
     // The current state's sums are owed: its accepted moves were proven
     // from the bounds (walk/bounded_trial.cpp). chi2 and sumQF are then
     // estimates, chi2Error their distance from the exact chi2 and
-    // sumQFError from the sweep's sumQF, and Pcur lies in [PcurLow, PcurHigh].
+    // sumQFError from the sweep's sumQF, and ln Pcur lies in
+    // [logPcurLowOwed, logPcurHighOwed].
     bool currentOwed = false;
     double sumQFError = 0;
-    double PcurLow = 0;
-    double PcurHigh = 0;
+    double logPcurLowOwed = 0;
+    double logPcurHighOwed = 0;
     // The last trial was rejected from its bounds: its chi2, sumQF and
     // Ptrial are not yet in the calculation (settleBoundedTrial puts them there).
     bool trialSumsOwed = false;
     // The exponent below which a trial is rejected without the power's
-    // test, for the Pcur and kappa beside it.
+    // test, for the lower bound of ln Pcur and the kappa beside it; and
+    // ln(r (1 - 4u)) of that test's ratio r, for the kappa beside it.
     double threshold = -HUGE_VAL;
-    double thresholdPcur = 0;
+    double thresholdLogPcur = 0;
     double thresholdKappa = 0;
-    // A lower bound on ln Pcur, for the Pcur beside it.
+    double logSparedRatio = 0;
+    double logSparedRatioKappa = 0;
+    // Bounds on ln Pcur of a current state whose sums are formed, for the
+    // Pcur beside them (none yet).
     double logPcurLow = 0;
-    double logPcurOf = 0;
+    double logPcurHigh = 0;
+    double logPcurOf = std::numeric_limits<double>::quiet_NaN();
     // Per group of third draws, the C library's log of its least positive
-    // value: a lower bound on ln u for every u of the group, without a log
-    // in the rejection lanes (walk/rejection_lanes.cpp).
+    // and of its largest value: bounds on ln u for every u of the group,
+    // without a log in the rejection lanes (walk/rejection_lanes.cpp) and
+    // the acceptance proofs.
     std::vector<double> logThirdDrawLow;
+    std::vector<double> logThirdDrawHigh;
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
@@ -132,11 +141,12 @@ using TrialEnergyBound = EnergyBoundOf<double>;
 bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
                       TrialEnergyBound& bound);
 
-// A trial proven accepted, and the bounds of its probability.
+// A trial proven accepted, and the bounds of the logarithm of its
+// probability.
 struct ProvenAcceptance {
     TrialEnergyBound energy;
-    double Plow = 0;
-    double Phigh = 0;
+    double logPlow = 0;
+    double logPhigh = 0;
     bool thirdDrawn = false;
 };
 
@@ -155,10 +165,11 @@ void followProvenAcceptance(TrialBounds& bounds, int32_t k, double A, const Prov
 // The current state's exact sums, once they are formed.
 void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF);
 
-// A lower bound on ln Pcur, kept for the Pcur beside it (or its lower
-// bound): the C library's log is within a unit in the last place, far
-// inside the margin.
+// Bounds on ln Pcur: those of a current state whose sums are owed, or the
+// C library's log of Pcur, kept for the Pcur beside it, with a margin far
+// beyond the log's unit in the last place.
 double logPcurLow(Calculation& calc, TrialBounds& bounds);
+double logPcurHigh(Calculation& calc, TrialBounds& bounds);
 
 // Asks the processor to fetch row k of M, which followAcceptedMove reads.
 void prefetchRowOfM(const TrialBounds& bounds, int32_t k);

@@ -164,8 +164,8 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
                 ASSERT_TRUE(accepted) << state.name << ", candidate " << n;
                 ASSERT_FALSE(owesLine) << state.name << ", candidate " << n;
                 ASSERT_EQ(proving, exact) << state.name << ", candidate " << n;
-                ASSERT_LE(proof.Plow, P) << state.name << ", candidate " << n;
-                ASSERT_GE(proof.Phigh, P) << state.name << ", candidate " << n;
+                ASSERT_LE(proof.logPlow, std::log(P)) << state.name << ", candidate " << n;
+                ASSERT_GE(proof.logPhigh, std::log(P)) << state.name << ", candidate " << n;
                 ASSERT_LE(std::fabs(proof.energy.chi2 - calc.walk.chi2), proof.energy.chi2Error) << state.name;
                 ASSERT_LE(std::fabs(proof.energy.sumQF - calc.walk.sumQF), proof.energy.sumQFError) << state.name;
             }
