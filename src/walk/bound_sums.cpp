@@ -40,27 +40,27 @@ template <class Vec>
 
 double dotPortable(const double* x, const double* y, int32_t n) { return dotWith<Double2>(x, y, n); }
 
-// The dots of four rows x[0..3] (each n long, one after the other) with y,
-// two registers of partial sums each: M's tabulation reads each row of the
-// sine table once for four rows of M.
-template <class Vec>
-[[gnu::always_inline]] inline void fourDotsWith(const double* x, const double* y, int32_t n, double dots[4]) {
+// The dots of ROWS rows x[0..ROWS-1] (each n long, one after the other)
+// with y, two registers of partial sums each: M's tabulation reads each row
+// of the sine table once for ROWS rows of M.
+template <class Vec, int ROWS>
+[[gnu::always_inline]] inline void rowDotsWith(const double* x, const double* y, int32_t n, double dots[]) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
-    Vec sums[4][2] = {};
+    Vec sums[ROWS][2] = {};
     int32_t i = 0;
     for (; i + 2 * WIDTH <= n; i += 2 * WIDTH)
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
             Vec b;
             std::memcpy(&b, y + i + h * WIDTH, sizeof(Vec));
-#pragma GCC unroll 4
-            for (int r = 0; r < 4; ++r) {
+#pragma GCC unroll 8
+            for (int r = 0; r < ROWS; ++r) {
                 Vec a;
                 std::memcpy(&a, x + static_cast<std::size_t>(r) * n + i + h * WIDTH, sizeof(Vec));
                 sums[r][h] = sums[r][h] + a * b;
             }
         }
-    for (int r = 0; r < 4; ++r) {
+    for (int r = 0; r < ROWS; ++r) {
         const Vec total = sums[r][0] + sums[r][1];
         double s = 0;
         for (int j = 0; j < WIDTH; ++j) s = s + total[j];
@@ -69,8 +69,17 @@ template <class Vec>
     }
 }
 
-[[gnu::target("avx2")]] void fourDotsAvx2(const double* x, const double* y, int32_t n, double dots[4]) {
-    fourDotsWith<Double4>(x, y, n, dots);
+// Four rows at a time in AVX2 and SSE2, whose sixteen registers hold the
+// partial sums of four; in AVX-512 eight, which halves what M's tabulation
+// reads of the sine table, most of it from beyond the nearer caches.
+[[gnu::target("avx2")]] void rowDotsAvx2(const double* x, const double* y, int32_t n, double dots[]) {
+    rowDotsWith<Double4, 4>(x, y, n, dots);
+    rowDotsWith<Double4, 4>(x + 4 * static_cast<std::size_t>(n), y, n, dots + 4);
+}
+
+void rowDotsPortable(const double* x, const double* y, int32_t n, double dots[]) {
+    rowDotsWith<Double2, 4>(x, y, n, dots);
+    rowDotsWith<Double2, 4>(x + 4 * static_cast<std::size_t>(n), y, n, dots + 4);
 }
 
 // y = y + a x, element by element.
@@ -97,8 +106,8 @@ template <class Vec>
     return dotWith<Double8>(x, y, n);
 }
 
-[[gnu::target("avx512f,avx512vl")]] void fourDotsAvx512(const double* x, const double* y, int32_t n, double dots[4]) {
-    fourDotsWith<Double8>(x, y, n, dots);
+[[gnu::target("avx512f,avx512vl")]] void rowDotsAvx512(const double* x, const double* y, int32_t n, double dots[]) {
+    rowDotsWith<Double8, ROWS_DOTTED>(x, y, n, dots);
 }
 
 [[gnu::target("avx512f,avx512vl")]] void addMultipleAvx512(double* y, double a, const double* x, int32_t n) {
@@ -113,14 +122,14 @@ double dot(const double* x, const double* y, int32_t n) {
     return best == LaneInstructions::avx2 ? dotAvx2(x, y, n) : dotPortable(x, y, n);
 }
 
-void fourDots(const double* x, const double* y, int32_t n, double dots[4]) {
+void rowDots(const double* x, const double* y, int32_t n, double dots[ROWS_DOTTED]) {
     static const LaneInstructions best = bestLaneInstructions();
     if (best == LaneInstructions::avx512)
-        fourDotsAvx512(x, y, n, dots);
+        rowDotsAvx512(x, y, n, dots);
     else if (best == LaneInstructions::avx2)
-        fourDotsAvx2(x, y, n, dots);
+        rowDotsAvx2(x, y, n, dots);
     else
-        fourDotsWith<Double2>(x, y, n, dots);
+        rowDotsPortable(x, y, n, dots);
 }
 
 void addMultiple(double* y, double a, const double* x, int32_t n) {

@@ -12,9 +12,11 @@ namespace vexo {
 // sum x[i] y[i], i < n.
 double dot(const double* x, const double* y, int32_t n);
 
-// The dots of the four rows x, x + n, x + 2n, x + 3n with y: each row of y
-// read once for four.
-void fourDots(const double* x, const double* y, int32_t n, double dots[4]);
+// The rows of x that rowDots takes at once.
+constexpr int ROWS_DOTTED = 8;
+// The dots of the rows x, x + n, ..., x + (ROWS_DOTTED - 1) n with y: each
+// row of y read once for all of them.
+void rowDots(const double* x, const double* y, int32_t n, double dots[ROWS_DOTTED]);
 
 // y[i] = y[i] + a x[i], i < n.
 void addMultiple(double* y, double a, const double* x, int32_t n);

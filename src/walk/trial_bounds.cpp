@@ -146,24 +146,24 @@ int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, dou
     return kHigh > -1e-6 ? -1 : 0;
 }
 
-// M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image: four rows
-// j at a time (zero rows past the last), against every row k from the
-// block's first on.
+// M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image:
+// ROWS_DOTTED rows j at a time (zero rows past the last), against every row
+// k from the block's first on.
 void tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
     const int32_t n = calc.data.nQ + 1;
     const std::size_t rows = static_cast<std::size_t>(bounds.rows);
-    std::vector<double> weighted(4 * static_cast<std::size_t>(n));
-    for (int32_t j0 = 0; j0 < bounds.rows; j0 += 4) {
-        for (int32_t r = 0; r < 4; ++r) {
+    std::vector<double> weighted(ROWS_DOTTED * static_cast<std::size_t>(n));
+    for (int32_t j0 = 0; j0 < bounds.rows; j0 += ROWS_DOTTED) {
+        for (int32_t r = 0; r < ROWS_DOTTED; ++r) {
             double* w = &weighted[static_cast<std::size_t>(r) * n];
             const bool inside = j0 + r < bounds.rows;
             const double* s = inside ? sineRow(tables, j0 + r) : nullptr;
             for (int32_t i = 0; i < n; ++i) w[i] = inside ? s[i] * weights[i] : 0;
         }
         for (int32_t k = j0; k < bounds.rows; ++k) {
-            double dots[4];
-            fourDots(weighted.data(), sineRow(tables, k), n, dots);
-            for (int32_t j = j0; j < j0 + 4 && j <= k; ++j) {
+            double dots[ROWS_DOTTED];
+            rowDots(weighted.data(), sineRow(tables, k), n, dots);
+            for (int32_t j = j0; j < j0 + ROWS_DOTTED && j <= k; ++j) {
                 bounds.M[static_cast<std::size_t>(j) * rows + k] = dots[j - j0];
                 bounds.M[static_cast<std::size_t>(k) * rows + j] = dots[j - j0];
             }
