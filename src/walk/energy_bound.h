@@ -30,22 +30,43 @@ inline double gammaOf(int32_t n) { return n * U / (1 - n * U); }
 // exp(x) (1 + 2 LIBRARY_MARGIN): the subnormal unit is negligible.
 constexpr double LOG_TEST_LIMIT = -700;
 
-// The rejection in logarithms (logRejectionProven, walk/trial_bounds.cpp)
-// of a trial whose exponent is at most xHigh: lr bounds ln of the ratio of
-// the exact sums from above, kHigh bounds kappa lr from above, and the
-// power's test rejects where lr < 0 and kHigh lies below lnU, a lower
-// bound of ln u within the C library's log, by lessByLogMargins. The
-// acceptance proof mirrors it (acceptanceProven).
+// The decisions in logarithms (logRejectionProven and acceptanceProven,
+// walk/trial_bounds.cpp). ln of the ratio fl(P/Pcur) of the exact sums lies
+// at most at logRatioHighOf, from the trial's exponent's upper bound xHigh
+// and ln Pcur's lower bound, and at least at logRatioLowOf, from xLow and
+// ln Pcur's upper bound: 3e-12 covers the library's exp (2 LIBRARY_MARGIN)
+// and the division, 2u the subtraction. kappa times such a bound, rounded
+// outward, is kappaTimesHighOf or kappaTimesLowOf. The power's test rejects
+// where the ratio's upper bound is below 0 and kappa times it lies below a
+// lower bound of ln u, and accepts where kappa times the lower bound lies
+// above an upper bound of ln u, each by lessByLogMargins.
 template <class T>
-[[gnu::always_inline]] inline void logRatioBoundsOf(double kappa, double logPcurLow, const T& xHigh, T& lr, T& kHigh) {
+[[gnu::always_inline]] inline void logRatioHighOf(double logPcurLow, const T& xHigh, T& lr) {
     const T d = xHigh - logPcurLow;
     T absD;
     absInto(d, absD);
     lr = d + 2 * U * absD + 3e-12;
+}
+template <class T>
+[[gnu::always_inline]] inline void logRatioLowOf(double logPcurHigh, const T& xLow, T& lr) {
+    const T d = xLow - logPcurHigh;
+    T absD;
+    absInto(d, absD);
+    lr = d - 2 * U * absD - 3e-12;
+}
+template <class T>
+[[gnu::always_inline]] inline void kappaTimesHighOf(double kappa, const T& lr, T& high) {
     const T k = kappa * lr;
     T absK;
     absInto(k, absK);
-    kHigh = k + 2 * U * absK;
+    high = k + 2 * U * absK;
+}
+template <class T>
+[[gnu::always_inline]] inline void kappaTimesLowOf(double kappa, const T& lr, T& low) {
+    const T k = kappa * lr;
+    T absK;
+    absInto(k, absK);
+    low = k - 2 * U * absK;
 }
 // a < b with the margins of the library's log and power on either side.
 template <class T, class Mask>

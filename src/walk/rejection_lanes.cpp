@@ -20,12 +20,10 @@ namespace vexo {
 namespace {
 
 // Where each lane reads its neighbourhood (k, or a point inside for a lane
-// near the ends, which the pass takes), and its third draw: the number and
-// its value u.
+// near the ends, which the pass takes), and the number of its third draw.
 struct LaneProposals {
     int32_t at[TRIAL_LANES];
     int32_t draw[TRIAL_LANES];
-    double u[TRIAL_LANES];
 };
 
 // What the lanes' tests read beside the proposals: the spared rejection's
@@ -84,7 +82,7 @@ template <class Vec>
     const Vec Gk = p[4];
     std::memcpy(&p[4], ahead.Gtrial, sizeof(Vec));
     Vec u;
-    std::memcpy(&u, lanes.u, sizeof u);
+    std::memcpy(&u, ahead.u, sizeof u);
 
     auto holds = (w[0] != HUGE_VAL) & (w[1] != HUGE_VAL) & (w[3] != HUGE_VAL) & (w[5] != HUGE_VAL) & (w[6] != HUGE_VAL);
     const double powS = calc.settings.powS;
@@ -127,7 +125,8 @@ template <class Vec>
         lnU[l] = bounds.logThirdDrawLow[static_cast<std::size_t>(lanes.draw[l] >> THIRD_DRAW_GROUP_BITS)];
     Vec lr;
     Vec kHigh;
-    logRatioBoundsOf(calc.settings.kappa, limits.logPcurLow, xHigh, lr, kHigh);
+    logRatioHighOf(limits.logPcurLow, xHigh, lr);
+    kappaTimesHighOf(calc.settings.kappa, lr, kHigh);
     decltype(lr < lr) powerRejects;
     lessByLogMargins(kHigh, lnU, powerRejects);
     const auto inLogarithms = (xHigh > LOG_TEST_LIMIT) & (xHigh < EXP_LIMIT) & (lr < 0.0) & powerRejects;
@@ -171,7 +170,7 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
         const Proposal proposal = proposalWithStepFactors(calc, random, cache.tables.stepFactors);
         ahead.afterProposal[l] = random;
         lanes.draw[l] = nextRandom(random);
-        lanes.u[l] = uniformOfDraw(lanes.draw[l]);
+        ahead.u[l] = uniformOfDraw(lanes.draw[l]);
         ahead.after[l] = random;
         ahead.k[l] = proposal.k;
         ahead.Gtrial[l] = proposal.Gtrial;
@@ -190,7 +189,6 @@ void proveRejectionsAhead(Calculation& calc, PassCache& cache) {
         ahead.provenInLanes[l] = ahead.noiseBounded[l] && out.proven[l] != 0;
         ahead.testedWhenTaken[l] = ahead.noiseBounded[l] && out.proven[l] == 0 && out.bounded[l] != 0;
         ahead.norm[l] = out.norm[l];
-        ahead.u[l] = lanes.u[l];
         ahead.xHigh[l] = out.xHigh[l];
     }
     ahead.count = TRIAL_LANES;

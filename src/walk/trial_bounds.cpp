@@ -91,10 +91,6 @@ void measureFcalc(Calculation& calc, TrialBounds& bounds, const TrialTables& tab
     bounds.FcalcSumRuleMagnitude = std::fabs(calc.data.dQ) * sumRule * (1 + 2 * g);
 }
 
-}  // namespace
-
-namespace {
-
 void formLogPcur(const Calculation& calc, TrialBounds& bounds) {
     const double Pcur = calc.walk.Pcur;
     if (Pcur == bounds.logPcurOf) return;
@@ -137,9 +133,10 @@ namespace {
 // relative ones would show (a kappa far below 1).
 int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, double u) {
     double lr = 0;
-    double kHigh = 0;
-    logRatioBoundsOf(calc.settings.kappa, logPcurLow(calc, bounds), xHigh, lr, kHigh);
+    logRatioHighOf(logPcurLow(calc, bounds), xHigh, lr);
     if (!(lr < 0)) return 0;
+    double kHigh = 0;
+    kappaTimesHighOf(calc.settings.kappa, lr, kHigh);
     bool rejects = false;
     lessByLogMargins(kHigh, std::log(u), rejects);
     if (rejects) return 1;
@@ -403,18 +400,16 @@ bool acceptanceProven(Calculation& calc, TrialBounds& bounds, int32_t k, double 
     if (!(xLow > LOG_TEST_LIMIT && xHigh < EXP_LIMIT)) return false;
     accepted.logPlow = xLow - 2 * LIBRARY_MARGIN;
     accepted.logPhigh = xHigh + 2 * LIBRARY_MARGIN;
-    // ln of the ratio fl(P/Pcur) of the exact sums lies in [lrLow, lrHigh]:
-    // logRejectionProven's margins, mirrored for the lower end.
-    double lrHigh = 0;
-    double kHigh = 0;
-    logRatioBoundsOf(kappa, logPcurLowest, xHigh, lrHigh, kHigh);
-    const double d = xLow - logPcurHighest;
-    const double lrLow = d - 2 * U * std::fabs(d) - 3e-12;
+    // ln of the ratio fl(P/Pcur) of the exact sums lies in [lrLow, lrHigh].
+    double lrLow = 0;
+    logRatioLowOf(logPcurHighest, xLow, lrLow);
     if (lrLow > 0) {
         // Above 1: accepted without the third draw.
         accepted.thirdDrawn = false;
         return true;
     }
+    double lrHigh = 0;
+    logRatioHighOf(logPcurLowest, xHigh, lrHigh);
     if (!(lrHigh < 0)) return false;
     // Below 1: the third draw is made. The spared rejection needs
     // kappa (1 - ratio) > 11 in doubles, and 1 - ratio <= 1 - exp(lrLow) <=
@@ -423,8 +418,8 @@ bool acceptanceProven(Calculation& calc, TrialBounds& bounds, int32_t k, double 
     // kLow must lie above ln u by the margins of the test in logarithms,
     // with ln u taken at the largest value of its group.
     if (!(kappa * -lrLow <= 11)) return false;
-    const double kappaLr = kappa * lrLow;
-    const double kLow = kappaLr - 2 * U * std::fabs(kappaLr);
+    double kLow = 0;
+    kappaTimesLowOf(kappa, lrLow, kLow);
     RandomGenerator third = random;
     const int32_t draw = nextRandom(third);
     bool accepts = false;

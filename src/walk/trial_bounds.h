@@ -25,8 +25,9 @@ namespace vexo {
 // accepted moves (walk/bounded_trial.cpp).
 constexpr int32_t REFRESH_STRETCHES = 8;
 
-// The third draws' numbers (0..32767) fall into groups of 2^this many, and
-// logThirdDrawLow holds the log of each group's least positive value.
+// The third draws' numbers (0..32767) fall into groups of 2^this many;
+// logThirdDrawLow and logThirdDrawHigh hold the logs of each group's least
+// positive and largest value.
 constexpr int32_t THIRD_DRAW_GROUP_BITS = 5;
 
 struct TrialBounds {
