@@ -240,16 +240,12 @@ template <class Vec, bool CHECK_ZERO_Q, int COUNT>
     int32_t i = 1;
     for (; i + WIDTH <= nQ; i += WIDTH) {
         Vec F;
-        Vec E;
-        Vec q;
         Vec D;
         std::memcpy(&F, &Fcalc[i], sizeof(Vec));
-        std::memcpy(&E, &Fexp[i], sizeof(Vec));
-        std::memcpy(&q, &Q[i], sizeof(Vec));
         std::memcpy(&D, &dFacc[i], sizeof(Vec));
-        // Per move, over the block's points.
-        Vec QF[LANES] = {};
-        Vec squares[LANES] = {};
+        // Per move, over the block's points: the trial F(Q), each on the
+        // one before it. Lanes past COUNT repeat the last, and are not read.
+        Vec trials[LANES];
 #pragma GCC unroll 8
         for (int l = 0; l < COUNT; ++l) {
             // The rows are mostly beyond the nearer caches: asked for well
@@ -258,25 +254,27 @@ template <class Vec, bool CHECK_ZERO_Q, int COUNT>
             Vec S;
             std::memcpy(&S, &rows[l][i], sizeof(Vec));
             const Vec trial = F + A[l] * S;
-            QF[l] = q * trial;
-            const Vec d = (E - trial) / q;
-            squares[l] = d * d;
+            trials[l] = trial;
             D = (trial - F) + D;
             F = trial;
         }
+        for (int l = COUNT; l < LANES; ++l) trials[l] = F;
         std::memcpy(&dFacc[i], &D, sizeof(Vec));
         std::memcpy(&Fcalc[i], &F, sizeof(Vec));
 #pragma GCC unroll 4
         for (int g = 0; g < GROUPS; ++g) {
-            // Per point, over the moves.
-            Vec pointQF[WIDTH];
-            Vec pointSquares[WIDTH];
-            transposeSquare(&QF[g * WIDTH], pointQF);
-            transposeSquare(&squares[g * WIDTH], pointSquares);
+            // Per point, over the moves: one transposition serves both
+            // terms, each formed as the sweep of one move forms it.
+            Vec pointTrials[WIDTH];
+            transposeSquare(&trials[g * WIDTH], pointTrials);
 #pragma GCC unroll 8
             for (int j = 0; j < WIDTH; ++j) {
-                sLanes[g] = sLanes[g] + pointQF[j];
-                if (!CHECK_ZERO_Q || q[j] != 0) chi2Lanes[g] = chi2Lanes[g] + pointSquares[j];
+                const double Qj = Q[i + j];
+                sLanes[g] = sLanes[g] + Qj * pointTrials[j];
+                if (!CHECK_ZERO_Q || Qj != 0) {
+                    const Vec d = (Fexp[i + j] - pointTrials[j]) / Qj;
+                    chi2Lanes[g] = chi2Lanes[g] + d * d;
+                }
             }
         }
     }
