@@ -93,15 +93,17 @@ void blockDotsPortable(const double* x, const double* const y[], int32_t n, doub
     blockDotsInRows<Double2, 2>(x, y, n, dots);
 }
 
-// y = y + a x, element by element.
+// y = y + a x, element by element, each x exactly as a double.
 template <class Vec>
-[[gnu::always_inline]] inline void addMultipleWith(double* y, double a, const double* x, int32_t n) {
+[[gnu::always_inline]] inline void addMultipleWith(double* y, double a, const float* x, int32_t n) {
     constexpr int WIDTH = sizeof(Vec) / sizeof(double);
     int32_t i = 0;
     for (; i + WIDTH <= n; i += WIDTH) {
         Vec xs;
         Vec ys;
-        std::memcpy(&xs, x + i, sizeof(Vec));
+        FloatsOf<Vec> floats;
+        std::memcpy(&floats, x + i, sizeof floats);
+        xs = __builtin_convertvector(floats, Vec);
         std::memcpy(&ys, y + i, sizeof(Vec));
         ys = ys + a * xs;
         std::memcpy(y + i, &ys, sizeof(Vec));
@@ -109,7 +111,7 @@ template <class Vec>
     for (; i < n; ++i) y[i] = y[i] + a * x[i];
 }
 
-[[gnu::target("avx2")]] void addMultipleAvx2(double* y, double a, const double* x, int32_t n) {
+[[gnu::target("avx2")]] void addMultipleAvx2(double* y, double a, const float* x, int32_t n) {
     addMultipleWith<Double4>(y, a, x, n);
 }
 
@@ -122,7 +124,7 @@ template <class Vec>
     blockDotsInRows<Double8, BLOCK_ROWS>(x, y, n, dots);
 }
 
-[[gnu::target("avx512f,avx512vl")]] void addMultipleAvx512(double* y, double a, const double* x, int32_t n) {
+[[gnu::target("avx512f,avx512vl")]] void addMultipleAvx512(double* y, double a, const float* x, int32_t n) {
     addMultipleWith<Double8>(y, a, x, n);
 }
 
@@ -145,7 +147,7 @@ void blockDots(const double* x, const double* const y[BLOCK_COLUMNS], int32_t n,
         blockDotsPortable(x, y, n, dots);
 }
 
-void addMultiple(double* y, double a, const double* x, int32_t n) {
+void addMultiple(double* y, double a, const float* x, int32_t n) {
     static const LaneInstructions best = bestLaneInstructions();
     if (best == LaneInstructions::avx512)
         addMultipleAvx512(y, a, x, n);

@@ -20,7 +20,7 @@ constexpr int BLOCK_COLUMNS = 3;
 void blockDots(const double* x, const double* const y[BLOCK_COLUMNS], int32_t n,
                double dots[BLOCK_ROWS * BLOCK_COLUMNS]);
 
-// y[i] = y[i] + a x[i], i < n.
-void addMultiple(double* y, double a, const double* x, int32_t n);
+// y[i] = y[i] + a x[i], i < n, each x[i] exactly as a double.
+void addMultiple(double* y, double a, const float* x, int32_t n);
 
 }  // namespace vexo

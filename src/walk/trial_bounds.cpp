@@ -27,6 +27,13 @@ constexpr double SUBNORMAL_ULP = 1e-322;
 // moves still to come.
 constexpr double ROWS_SQUARED_PER_ACCEPTED_MOVE = 16;
 
+// M is kept in floats: half the memory that each accepted move's update of
+// C reads. Storing an element rounds it by at most FLOAT_ROUNDING of its
+// size (with room for M's own error, |M_jk| <= 1.01 rootD_j rootD_k), or
+// by FLOAT_UNDERFLOW where it falls below the floats' normal range.
+constexpr double FLOAT_ROUNDING = 1.01 * 0x1p-24;
+constexpr double FLOAT_UNDERFLOW = 0x1p-149;
+
 double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
 
 // The trapezoid weights of the sum rule at point i, as sumRuleQ forms them.
@@ -143,11 +150,12 @@ int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, dou
     return kHigh > -1e-6 ? -1 : 0;
 }
 
-// M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image: blocks of
-// BLOCK_ROWS rows j (zero rows past the last) by BLOCK_COLUMNS rows k, from
-// the rows' first on (a column past the last repeats the last row, and
-// nothing keeps its dots).
-void tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
+// M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image, in floats,
+// with D_k = M_kk kept in a double: blocks of BLOCK_ROWS rows j (zero rows
+// past the last) by BLOCK_COLUMNS rows k, from the rows' first on (a column
+// past the last repeats the last row, and nothing keeps its dots). False
+// where an element is beyond the floats' range.
+bool tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
     const int32_t n = calc.data.nQ + 1;
     const std::size_t rows = static_cast<std::size_t>(bounds.rows);
     std::vector<double> weighted(BLOCK_ROWS * static_cast<std::size_t>(n));
@@ -166,11 +174,15 @@ void tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables
             for (int32_t k = k0; k < k0 + BLOCK_COLUMNS && k < bounds.rows; ++k)
                 for (int32_t j = j0; j < j0 + BLOCK_ROWS && j <= k; ++j) {
                     const double dot = dots[(j - j0) * BLOCK_COLUMNS + (k - k0)];
-                    bounds.M[static_cast<std::size_t>(j) * rows + k] = dot;
-                    bounds.M[static_cast<std::size_t>(k) * rows + j] = dot;
+                    const float stored = static_cast<float>(dot);
+                    if (!std::isfinite(stored)) return false;
+                    bounds.M[static_cast<std::size_t>(j) * rows + k] = stored;
+                    bounds.M[static_cast<std::size_t>(k) * rows + j] = stored;
+                    if (j == k) bounds.D[j] = dot;
                 }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -212,7 +224,7 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     // M shares the sine table's budget: what the table left of it.
     const std::size_t sineBytes = tables.sines.size() * sizeof(double);
     const std::size_t left = tables.budget > sineBytes ? tables.budget - sineBytes : 0;
-    if (rows == 0 || rows > left / sizeof(double) / rows) return;
+    if (rows == 0 || rows > left / sizeof(float) / rows) return;
     // M costs rows^2 nQ / 2 products, a few hundred passes' sweeps at the
     // bundled example's size but minutes at the largest grids: it is made
     // only for a run long enough to repay it many times over.
@@ -251,12 +263,14 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     bounds.rows = static_cast<int32_t>(rows);
     const int32_t n = calc.data.nQ + 1;
     formMisfitWeights(calc, tables, bounds.misfitWeights.data());
-    tabulateM(calc, bounds, tables, bounds.misfitWeights.data());
+    if (!tabulateM(calc, bounds, tables, bounds.misfitWeights.data())) {
+        bounds = TrialBounds{};
+        return;
+    }
     const double gM = bounds.productRounding;
     for (int32_t j = 0; j < bounds.rows; ++j) {
         const double* s = sineRow(tables, j);
-        const double D = bounds.M[static_cast<std::size_t>(j) * rows + j];
-        bounds.D[j] = D;
+        const double D = bounds.D[j];
         bounds.rootD[j] = std::sqrt(D * (1 + 2 * gM) + UNDERFLOW_ALLOWANCE) * (1 + 4 * U);
         double R = 0;
         double magnitude = 0;
@@ -302,14 +316,16 @@ void followMove(TrialBounds& bounds, int32_t k, double A) {
     // The exact change of C_k is A M_jk plus what the install's two
     // roundings of Fcalc + A s_j (at most 2.0001 u (|Fcalc| + |A s_j|) a
     // point) make of it; beside it the error of M_jk (|M_jk| <= rootD_j
-    // rootD_k) and the update's own two roundings, u (|A M_jk| + |C_k|)
-    // with |C_k| <= rootChi2 rootD_k + its error. Every term is a multiple
-    // of rootD_k, or of the error itself.
+    // rootD_k) and of its float, and the update's own two roundings,
+    // u (|A M_jk| + |C_k|) with |C_k| <= rootChi2 rootD_k + its error. Every
+    // term is a multiple of rootD_k, or of the error itself, but for the
+    // float's underflow.
     const double gM = bounds.productRounding;
     const double perRootD = 2.0001 * U * (bounds.rootMagnitude + absA * bounds.rootD[j]) +
-                            absA * bounds.rootD[j] * (gM + 1.01 * U) + 1.01 * U * bounds.rootChi2;
+                            absA * bounds.rootD[j] * (gM + FLOAT_ROUNDING + 1.01 * U) + 1.01 * U * bounds.rootChi2;
     bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
-    bounds.CerrorBase = bounds.CerrorBase * (1 + 1.01 * U) + UNDERFLOW_ALLOWANCE;
+    bounds.CerrorBase =
+        (bounds.CerrorBase * (1 + 1.01 * U) + absA * FLOAT_UNDERFLOW) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
 
     // The new Fcalc is fl(Fcalc + fl(A s_j)), at most (|Fcalc| + |A s_j|)
     // (1 + u)^2 a point: the triangle inequality bounds the magnitudes
@@ -345,8 +361,8 @@ void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF) {
 }
 
 void prefetchRowOfM(const TrialBounds& bounds, int32_t k) {
-    const double* row = rowOfM(bounds, k - bounds.kFirst);
-    constexpr int32_t PER_LINE = 64 / sizeof(double);
+    const float* row = rowOfM(bounds, k - bounds.kFirst);
+    constexpr int32_t PER_LINE = 64 / sizeof(float);
     for (int32_t i = 0; i < bounds.rows; i += PER_LINE) __builtin_prefetch(row + i);
 }
 

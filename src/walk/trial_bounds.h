@@ -65,8 +65,9 @@ struct TrialBounds {
     double heldA = 0;
     double CerrorPerRootD = 0;
     double CerrorBase = 0;
-    // rows x rows, symmetric.
-    std::vector<double> M;
+    // rows x rows, symmetric, in floats: it feeds C alone, whose error
+    // bound carries their rounding.
+    std::vector<float> M;
     // Per Q point: 1/Q^2 where Q != 0, else 0; and room for the residual
     // times it, so that a refresh in the loop allocates nothing.
     std::vector<double> misfitWeights;
@@ -178,7 +179,7 @@ double logPcurLow(Calculation& calc, TrialBounds& bounds);
 double logPcurHigh(Calculation& calc, TrialBounds& bounds);
 
 // Row `row` (k - kFirst) of M.
-inline const double* rowOfM(const TrialBounds& bounds, int32_t row) {
+inline const float* rowOfM(const TrialBounds& bounds, int32_t row) {
     return &bounds.M[static_cast<std::size_t>(row) * static_cast<std::size_t>(bounds.rows)];
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -190,6 +191,39 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
     }
     // The candidates near the thresholds cannot be proven; the others are.
     EXPECT_GT(proven, rejected / 4);
+}
+
+// The distance of C from the exact sums of the current Fcalc, formed in long
+// double, stays within its bound as the walk's accepted moves update C
+// (with M's elements stored in floats) and the refreshes form it again.
+TEST(TrialBounds, CFollowsTheAcceptedMovesWithinItsBound) {
+    setUpWalk({40, 30, false, 0});
+    auto cache = passCacheFor(TrialMethod::bounded);
+    prepareTrials(calc, *cache);
+    const TrialBounds& bounds = cache->bounds;
+    ASSERT_TRUE(bounds.tabulated);
+    double largestShare = 0;
+    for (int n = 0; n < 6000; ++n) {
+        makeTrial(calc, *cache);
+        settleTrial(calc, *cache);
+        if (n % 5 != 0) continue;
+        for (int32_t row = 0; row < bounds.rows; ++row) {
+            const double* s = trialSines(calc, cache->tables, bounds.kFirst + row);
+            long double exact = 0;
+            for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+                const long double Q = cache->tables.Q[i];
+                if (Q != 0)
+                    exact += (static_cast<long double>(calc.walk.Fcalc[i]) - calc.data.Fexp[i]) * s[i] / (Q * Q);
+            }
+            const double distance = static_cast<double>(std::fabs(currentC(bounds, row) - exact));
+            const double bound = bounds.CerrorPerRootD * bounds.rootD[row] + bounds.CerrorBase;
+            ASSERT_LE(distance, bound) << "trial " << n << ", row " << row;
+            largestShare = std::max(largestShare, distance / bound);
+        }
+    }
+    // Moves were followed between refreshes, and C drifted with them.
+    EXPECT_GT(calc.walk.nAccepted, 8 * calc.grid.nG);
+    EXPECT_GT(largestShare, 1e-6);
 }
 
 }  // namespace
