@@ -12,15 +12,7 @@ namespace vexo {
 // sum x[i] y[i], i < n.
 double dot(const double* x, const double* y, int32_t n);
 
-// The rows of x and of y that blockDots takes at once.
-constexpr int BLOCK_ROWS = 4;
-constexpr int BLOCK_COLUMNS = 3;
-// dots[r * BLOCK_COLUMNS + c] = dot(x + r n, y[c], n): each register of
-// both read once for the whole block.
-void blockDots(const double* x, const double* const y[BLOCK_COLUMNS], int32_t n,
-               double dots[BLOCK_ROWS * BLOCK_COLUMNS]);
-
-// y[i] = y[i] + a x[i], i < n, each x[i] exactly as a double.
-void addMultiple(double* y, double a, const float* x, int32_t n);
+// y[i] = y[i] + a (x[i] - z[i]), i < n.
+void addMultipleOfDifference(double* y, double a, const double* x, const double* z, int32_t n);
 
 }  // namespace vexo

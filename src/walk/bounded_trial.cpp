@@ -178,10 +178,6 @@ bool makeBoundedTrial(Calculation& calc, PassCache& cache) {
     if (bounds.deciding && !noiseBounded && calc.walk.expOverflows == overflowsBefore &&
         rejectionProvenWith(calc, cache, k, A, calc.walk.noiseTrial))
         return false;
-    // Nearly every trial left here is accepted, and its update of C, held
-    // until the next acceptance, reads row k of M, which is beyond the
-    // nearer caches: asked for now, the passes between fetch it.
-    if (bounds.deciding) prefetchRowOfM(bounds, k);
     // Most acceptances are proven from the bounds; the move that ends a
     // stretch is swept, for the report and the stretch's own test that
     // follow it.

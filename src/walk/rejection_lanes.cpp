@@ -110,7 +110,7 @@ template <class Vec>
     const auto rowOf = [&](const std::vector<double>& table, Vec& v) {
         for (int l = 0; l < TRIAL_LANES; ++l) v[l] = table[static_cast<std::size_t>(lanes.at[l] - bounds.kFirst)];
     };
-    for (int l = 0; l < TRIAL_LANES; ++l) row.C[l] = currentC(bounds, lanes.at[l] - bounds.kFirst);
+    rowOf(bounds.C, row.C);
     rowOf(bounds.D, row.D);
     rowOf(bounds.rootD, row.rootD);
     rowOf(bounds.sumRule, row.sumRule);

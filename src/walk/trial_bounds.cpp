@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/model_state.h"
+#include "model/transforms.h"
 #include "prob/exponential.h"
 #include "prob/probability.h"
 #include "walk/bound_sums.h"
@@ -23,16 +24,12 @@ constexpr double LIBRARY_MARGIN = 1e-12;
 // One unit in the last place of a subnormal result (and more).
 constexpr double SUBNORMAL_ULP = 1e-322;
 
-// The bounds are made where rows^2 is at most this many times the accepted
-// moves still to come.
-constexpr double ROWS_SQUARED_PER_ACCEPTED_MOVE = 16;
-
-// M is kept in floats: half the memory that each accepted move's update of
-// C reads. Storing an element rounds it by at most FLOAT_ROUNDING of its
-// size (with room for M's own error, |M_jk| <= 1.01 rootD_j rootD_k), or
-// by FLOAT_UNDERFLOW where it falls below the floats' normal range.
-constexpr double FLOAT_ROUNDING = 1.01 * 0x1p-24;
-constexpr double FLOAT_UNDERFLOW = 0x1p-149;
+// The C library's sin and cos are within a unit in the last place; this
+// absolute margin is several of them for values up to 1.
+constexpr double SINE_MARGIN = 1e-15;
+// M's distance from T's differences is bounded only where its parts are
+// this small beside 1 (its derivation drops their higher powers).
+constexpr double SMALL_RELATIVE_ERROR = 1e-3;
 
 double rowCount(const TrialTables& tables) { return static_cast<double>(tables.kLast - tables.kFirst + 1); }
 
@@ -150,39 +147,69 @@ int logRejectionProven(Calculation& calc, TrialBounds& bounds, double xHigh, dou
     return kHigh > -1e-6 ? -1 : 0;
 }
 
-// M_jk = sum s_ji s_ki / Q_i^2 for k >= j, and its mirror image, in floats,
-// with D_k = M_kk kept in a double: blocks of BLOCK_ROWS rows j (zero rows
-// past the last) by BLOCK_COLUMNS rows k, from the rows' first on (a column
-// past the last repeats the last row, and nothing keeps its dots). False
-// where an element is beyond the floats' range.
-bool tabulateM(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
+// D_K = M_KK and the first off-diagonal M_(K+1)K for every point K =
+// 0..kLast (rows of the table, and rows formed here below kFirst), then T:
+// T_0 = sum w/2, T_1 with the library's cos, and from the identity in exact
+// arithmetic T_2K = T_0 - M_KK, T_(2K+1) = T_1 - M_(K+1)K. Merror bounds
+// every fl(T_|j-k| - T_(j+k)) from the M_jk of the table's sines, with
+// W = sum w and in units of W:
+// - a stored sine s_Ki = sin(phi_i), phi the running sum of the rows,
+//   differs from sin(Q_i K dR) by at most e = (2 nQ + 5) u P + SINE_MARGIN,
+//   P >= |Q_i K dR| (each term of phi's sum, of Q's sum and the products
+//   round by at most u P), so the M of exact sines is within 2e + e^2;
+// - T_0 within gM (the sum of the weights), T_1 within eps1 = SINE_MARGIN
+//   + u max|Q dR| + gM + 2u, and each dot within gM: every T_m within
+//   ET = eps1 + 2 gM + 2e + e^2 + 2u, with the subtraction's rounding;
+// - so Merror = 2 ET + 2e + e^2 + u (1 + 2 ET), the last for fl of the
+//   difference of two T of at most W/2 + ET each.
+// False where a part is not small.
+bool tabulateT(Calculation& calc, TrialBounds& bounds, const TrialTables& tables, const double weights[]) {
     const int32_t n = calc.data.nQ + 1;
-    const std::size_t rows = static_cast<std::size_t>(bounds.rows);
-    std::vector<double> weighted(BLOCK_ROWS * static_cast<std::size_t>(n));
-    for (int32_t j0 = 0; j0 < bounds.rows; j0 += BLOCK_ROWS) {
-        for (int32_t r = 0; r < BLOCK_ROWS; ++r) {
-            double* w = &weighted[static_cast<std::size_t>(r) * n];
-            const bool inside = j0 + r < bounds.rows;
-            const double* s = inside ? sineRow(tables, j0 + r) : nullptr;
-            for (int32_t i = 0; i < n; ++i) w[i] = inside ? s[i] * weights[i] : 0;
-        }
-        for (int32_t k0 = j0; k0 < bounds.rows; k0 += BLOCK_COLUMNS) {
-            const double* columns[BLOCK_COLUMNS];
-            for (int32_t c = 0; c < BLOCK_COLUMNS; ++c) columns[c] = sineRow(tables, std::min(k0 + c, bounds.rows - 1));
-            double dots[BLOCK_ROWS * BLOCK_COLUMNS];
-            blockDots(weighted.data(), columns, n, dots);
-            for (int32_t k = k0; k < k0 + BLOCK_COLUMNS && k < bounds.rows; ++k)
-                for (int32_t j = j0; j < j0 + BLOCK_ROWS && j <= k; ++j) {
-                    const double dot = dots[(j - j0) * BLOCK_COLUMNS + (k - k0)];
-                    const float stored = static_cast<float>(dot);
-                    if (!std::isfinite(stored)) return false;
-                    bounds.M[static_cast<std::size_t>(j) * rows + k] = stored;
-                    bounds.M[static_cast<std::size_t>(k) * rows + j] = stored;
-                    if (j == k) bounds.D[j] = dot;
-                }
-        }
+    const int32_t kLast = tables.kLast;
+    std::vector<double> below(static_cast<std::size_t>(n));
+    std::vector<double> weighted(static_cast<std::size_t>(n));
+    std::vector<double> weightedBefore(static_cast<std::size_t>(n));
+    std::vector<double> diagonal(static_cast<std::size_t>(kLast) + 1);
+    std::vector<double> offDiagonal(static_cast<std::size_t>(kLast) + 1);
+    for (int32_t K = 0; K <= kLast; ++K) {
+        const double* s = below.data();
+        if (K >= tables.kFirst)
+            s = sineRow(tables, K - tables.kFirst);
+        else
+            trialSineRow(calc, K, below.data());
+        for (int32_t i = 0; i < n; ++i) weighted[i] = s[i] * weights[i];
+        diagonal[K] = dot(weighted.data(), s, n);
+        if (K > 0) offDiagonal[K - 1] = dot(weightedBefore.data(), s, n);
+        std::swap(weighted, weightedBefore);
     }
-    return true;
+    double W = 0;
+    double cosines = 0;
+    double Qlargest = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        W = W + weights[i];
+        cosines = cosines + std::cos(tables.Q[i] * calc.grid.dR) * weights[i];
+        Qlargest = std::max(Qlargest, std::fabs(tables.Q[i]));
+    }
+    std::vector<double>& T = bounds.T;
+    T[0] = 0.5 * W;
+    if (kLast > 0) T[1] = 0.5 * cosines;
+    for (int32_t K = 1; K <= kLast; ++K) {
+        T[2 * K] = T[0] - diagonal[K];
+        if (2 * K + 1 <= 2 * kLast) T[2 * K + 1] = T[1] - offDiagonal[K];
+    }
+    const int32_t rows = bounds.rows;
+    for (int32_t s = 0; s <= 2 * (rows - 1); ++s) bounds.tent[s] = T[std::abs(rows - 1 - s)];
+    for (int32_t row = 0; row < rows; ++row) bounds.D[row] = diagonal[tables.kFirst + row];
+
+    const double gM = bounds.productRounding;
+    const double P = Qlargest * (kLast * std::fabs(calc.grid.dR)) * BOUND_SLACK;
+    const double e = (2.0 * calc.data.nQ + 5) * U * P * BOUND_SLACK + SINE_MARGIN;
+    const double eps1 = SINE_MARGIN + U * Qlargest * std::fabs(calc.grid.dR) * BOUND_SLACK + gM + 2 * U;
+    if (!(e < SMALL_RELATIVE_ERROR && eps1 < SMALL_RELATIVE_ERROR && gM < SMALL_RELATIVE_ERROR)) return false;
+    const double ET = eps1 + 2 * gM + 2 * e + e * e + 2 * U;
+    const double Wbound = W * (1 + gM) * BOUND_SLACK;
+    bounds.Merror = Wbound * (2 * ET + 2 * e + e * e + U * (1 + 2 * ET)) * BOUND_SLACK;
+    return std::isfinite(bounds.Merror);
 }
 
 }  // namespace
@@ -222,16 +249,15 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     if (!trialSinesTabulated(tables)) return;
     const std::size_t rows = static_cast<std::size_t>(rowCount(tables));
     // M shares the sine table's budget: what the table left of it.
+    // The bounds' tables share the sine table's budget: what the table left
+    // of it. T and tent take about 2 (kLast + rows) doubles, the rows' own
+    // five more each, the Q points' two.
     const std::size_t sineBytes = tables.sines.size() * sizeof(double);
     const std::size_t left = tables.budget > sineBytes ? tables.budget - sineBytes : 0;
-    if (rows == 0 || rows > left / sizeof(float) / rows) return;
-    // M costs rows^2 nQ / 2 products, a few hundred passes' sweeps at the
-    // bundled example's size but minutes at the largest grids: it is made
-    // only for a run long enough to repay it many times over.
-    const int64_t remaining = int64_t{calc.settings.NMCS} - int64_t{calc.walk.nAccepted};
-    if (static_cast<double>(rows) * static_cast<double>(rows) >
-        ROWS_SQUARED_PER_ACCEPTED_MOVE * static_cast<double>(remaining))
-        return;
+    const std::size_t points = static_cast<std::size_t>(calc.data.nQ) + 1;
+    const std::size_t Tlength = 2 * static_cast<std::size_t>(tables.kLast) + 1;
+    const std::size_t doubles = Tlength + (2 * rows - 1) + 5 * rows + 2 * points;
+    if (rows == 0 || doubles > left / sizeof(double)) return;
     for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         const double Q = tables.Q[i];
         if (Q != 0 && !(1 / std::fabs(Q) < Q_INVERSE_LIMIT)) return;
@@ -241,12 +267,12 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     bounds.productRounding = gammaOf(bounds.terms + 4) + 4.01 * U;
     bounds.sumRuleRounding = gammaOf(calc.data.nQ + 3) + 4.01 * U;
     try {
-        bounds.M.resize(rows * rows);
+        bounds.T.resize(Tlength);
+        bounds.tent.resize(2 * rows - 1);
         for (auto* v : {&bounds.D, &bounds.rootD, &bounds.sumRule, &bounds.sumRuleMagnitude, &bounds.C})
             v->resize(rows);
         bounds.logThirdDrawLow.resize((LARGEST_DRAW >> THIRD_DRAW_GROUP_BITS) + 1);
         bounds.logThirdDrawHigh.resize(bounds.logThirdDrawLow.size());
-        const std::size_t points = static_cast<std::size_t>(calc.data.nQ) + 1;
         bounds.misfitWeights.resize(points);
         bounds.weightedResidual.resize(points);
     } catch (const std::bad_alloc&) {
@@ -263,7 +289,7 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     bounds.rows = static_cast<int32_t>(rows);
     const int32_t n = calc.data.nQ + 1;
     formMisfitWeights(calc, tables, bounds.misfitWeights.data());
-    if (!tabulateM(calc, bounds, tables, bounds.misfitWeights.data())) {
+    if (!tabulateT(calc, bounds, tables, bounds.misfitWeights.data())) {
         bounds = TrialBounds{};
         return;
     }
@@ -297,7 +323,6 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
     for (int32_t i = 0; i < n; ++i) weighted[i] = (calc.walk.Fcalc[i] - calc.data.Fexp[i]) * bounds.misfitWeights[i];
     // sum |r s| / Q^2 <= sqrt(sum r^2/Q^2) sqrt(D_k) by Cauchy-Schwarz.
     for (int32_t k = 0; k < bounds.rows; ++k) bounds.C[k] = dot(weighted, sineRow(tables, k), n);
-    bounds.heldRow = -1;
     bounds.CerrorPerRootD = bounds.productRounding * bounds.rootChi2 * BOUND_SLACK;
     bounds.CerrorBase = UNDERFLOW_ALLOWANCE;
     bounds.stretchesSinceRefresh = 0;
@@ -306,26 +331,25 @@ void refreshTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTable
 namespace {
 
 // C and the magnitudes of Fcalc after a move at k of amplitude A, before the
-// current chi2 is set anew: the held move goes into C, this one is held.
+// current chi2 is set anew.
 void followMove(TrialBounds& bounds, int32_t k, double A) {
     const int32_t j = k - bounds.kFirst;
     const double absA = std::fabs(A);
-    if (bounds.heldRow >= 0) addMultiple(bounds.C.data(), bounds.heldA, rowOfM(bounds, bounds.heldRow), bounds.rows);
-    bounds.heldRow = j;
-    bounds.heldA = A;
+    const double* near = &bounds.tent[static_cast<std::size_t>(bounds.rows - 1 - j)];
+    const double* far = &bounds.T[static_cast<std::size_t>(2 * bounds.kFirst + j)];
+    addMultipleOfDifference(bounds.C.data(), A, near, far, bounds.rows);
     // The exact change of C_k is A M_jk plus what the install's two
     // roundings of Fcalc + A s_j (at most 2.0001 u (|Fcalc| + |A s_j|) a
-    // point) make of it; beside it the error of M_jk (|M_jk| <= rootD_j
-    // rootD_k) and of its float, and the update's own two roundings,
-    // u (|A M_jk| + |C_k|) with |C_k| <= rootChi2 rootD_k + its error. Every
-    // term is a multiple of rootD_k, or of the error itself, but for the
-    // float's underflow.
-    const double gM = bounds.productRounding;
+    // point) make of it; beside it |A| Merror for T's difference in place
+    // of M_jk, and the update's own two roundings, u (|A M| + |C_k + A M|)
+    // with |M| <= rootD_j rootD_k + Merror (Cauchy-Schwarz) and |C_k| <=
+    // rootChi2 rootD_k + its error. Every term is a multiple of rootD_k, or
+    // of the error itself, or of Merror.
     const double perRootD = 2.0001 * U * (bounds.rootMagnitude + absA * bounds.rootD[j]) +
-                            absA * bounds.rootD[j] * (gM + FLOAT_ROUNDING + 1.01 * U) + 1.01 * U * bounds.rootChi2;
+                            2.01 * U * absA * bounds.rootD[j] + 1.01 * U * bounds.rootChi2;
     bounds.CerrorPerRootD = (bounds.CerrorPerRootD * (1 + 1.01 * U) + perRootD) * BOUND_SLACK;
-    bounds.CerrorBase =
-        (bounds.CerrorBase * (1 + 1.01 * U) + absA * FLOAT_UNDERFLOW) * BOUND_SLACK + UNDERFLOW_ALLOWANCE;
+    bounds.CerrorBase = (bounds.CerrorBase * (1 + 1.01 * U) + absA * bounds.Merror * (1 + 2.01 * U)) * BOUND_SLACK +
+                        UNDERFLOW_ALLOWANCE;
 
     // The new Fcalc is fl(Fcalc + fl(A s_j)), at most (|Fcalc| + |A s_j|)
     // (1 + u)^2 a point: the triangle inequality bounds the magnitudes
@@ -360,17 +384,11 @@ void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF) {
     boundCurrentChi2(bounds);
 }
 
-void prefetchRowOfM(const TrialBounds& bounds, int32_t k) {
-    const float* row = rowOfM(bounds, k - bounds.kFirst);
-    constexpr int32_t PER_LINE = 64 / sizeof(float);
-    for (int32_t i = 0; i < bounds.rows; i += PER_LINE) __builtin_prefetch(row + i);
-}
-
 bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
                       TrialEnergyBound& bound) {
     const int32_t row = k - bounds.kFirst;
-    const BoundRowOf<double> terms = {currentC(bounds, row), bounds.D[row], bounds.rootD[row], bounds.sumRule[row],
-                                      bounds.sumRuleMagnitude[row]};
+    const BoundRowOf<double> terms = {bounds.C[static_cast<std::size_t>(row)], bounds.D[row], bounds.rootD[row],
+                                      bounds.sumRule[row], bounds.sumRuleMagnitude[row]};
     boundEnergyOf(calc, bounds, terms, A, noise, calc.walk.normTrial, bound);
     return std::isfinite(bound.E) && std::isfinite(bound.EError);
 }

@@ -4,9 +4,9 @@
 //     chi2 + 2 A C_k + A^2 D_k,   C_k = sum r_i s_ki / Q_i^2,  D_k = sum s_ki^2 / Q_i^2,
 // (r = Fcalc - Fexp, Q = 0 left out) and the Q sum rule moves by A R_k. D_k
 // and R_k hold for the run; C_k follows the accepted moves through
-// M_jk = sum s_ji s_ki / Q_i^2 and is formed again in full every nG accepted
-// moves. Each of these carries a bound on its distance from the exact
-// value, and a trial carries one more for the distance of the sequential
+// M_jk = sum s_ji s_ki / Q_i^2 and is formed again in full every few
+// stretches of nG accepted moves. Each of these carries a bound on its
+// distance from the exact value, and a trial carries one more for the distance of the sequential
 // sums of the sweep from the exact ones (docs/performance.md derives them).
 
 #include <cmath>
@@ -31,8 +31,8 @@ constexpr int32_t REFRESH_STRETCHES = 8;
 constexpr int32_t THIRD_DRAW_GROUP_BITS = 5;
 
 struct TrialBounds {
-    // Whether the tables below are in use: the sines are tabulated and
-    // M fits the budget.
+    // Whether the tables below are in use: the sines are tabulated and the
+    // bounds' own tables fit the budget.
     bool tabulated = false;
     // Whether the bounds decide the trials of this stretch of nG accepted
     // moves, and the passes made in it so far.
@@ -55,19 +55,21 @@ struct TrialBounds {
     std::vector<double> rootD;
     std::vector<double> sumRule;
     std::vector<double> sumRuleMagnitude;
-    // C_k of the current state but for the last accepted move's change,
-    // heldA times row heldRow of M, which the next acceptance adds: that
-    // row comes from beyond the nearer caches meanwhile. currentC is C_k of
-    // the current state; its distance from the exact one is at most
-    // CerrorPerRootD rootD_k + CerrorBase.
+    // C_k of the current state, at most CerrorPerRootD rootD_k + CerrorBase
+    // from the exact one.
     std::vector<double> C;
-    int32_t heldRow = -1;
-    double heldA = 0;
     double CerrorPerRootD = 0;
     double CerrorBase = 0;
-    // rows x rows, symmetric, in floats: it feeds C alone, whose error
-    // bound carries their rounding.
-    std::vector<float> M;
+    // M without its rows x rows table: with the points j and k, in exact
+    // arithmetic and exact sines, sin a sin b = (cos(a - b) - cos(a + b))/2
+    // gives M_jk = T_(j-k) - T_(j+k), T_m = sum cos(m dR Q_i) / (2 Q_i^2),
+    // so an accepted move's update of C reads two runs of T, which stay in
+    // the nearer caches. T holds m = 0..2 kLast; tent[s] = T_|rows-1-s| holds
+    // T_|j-k| in the order of k. Merror bounds the distance of
+    // fl(T_|j-k| - T_(j+k)) from M_jk of the table's sines.
+    std::vector<double> T;
+    std::vector<double> tent;
+    double Merror = 0;
     // Per Q point: 1/Q^2 where Q != 0, else 0; and room for the residual
     // times it, so that a refresh in the loop allocates nothing.
     std::vector<double> misfitWeights;
@@ -117,9 +119,9 @@ struct TrialBounds {
 };
 
 // Once per run, after tabulateTrialTables. Allocates. Leaves the bounds
-// unused when the sines are not tabulated, M exceeds the budget, the run
-// has too few accepted moves to come to repay M, or the grid's Q values
-// make the bounds meaningless.
+// unused when the sines are not tabulated, the bounds' tables exceed what
+// the sine table leaves of the budget, or the grid's values make the bounds
+// meaningless.
 void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTables& tables);
 
 // The current-state terms formed anew from Fcalc: chi2, sumQF, C in full.
@@ -177,23 +179,6 @@ void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF);
 // beyond the log's unit in the last place.
 double logPcurLow(Calculation& calc, TrialBounds& bounds);
 double logPcurHigh(Calculation& calc, TrialBounds& bounds);
-
-// Row `row` (k - kFirst) of M.
-inline const float* rowOfM(const TrialBounds& bounds, int32_t row) {
-    return &bounds.M[static_cast<std::size_t>(row) * static_cast<std::size_t>(bounds.rows)];
-}
-
-// C of row `row` in the current state, bit for bit what C holds once the
-// held move is added.
-inline double currentC(const TrialBounds& bounds, int32_t row) {
-    const double C = bounds.C[static_cast<std::size_t>(row)];
-    if (bounds.heldRow < 0) return C;
-    return C + bounds.heldA * rowOfM(bounds, bounds.heldRow)[row];
-}
-
-// Asks the processor to fetch row k of M, which the update of C after an
-// acceptance of a move at k reads, and currentC until then.
-void prefetchRowOfM(const TrialBounds& bounds, int32_t k);
 
 // Whether the trial at k of amplitude A, whose normTrial is in the
 // calculation, is proven rejected when its third draw is u and its noise is

@@ -195,7 +195,7 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
 
 // The distance of C from the exact sums of the current Fcalc, formed in long
 // double, stays within its bound as the walk's accepted moves update C
-// (with M's elements stored in floats) and the refreshes form it again.
+// (through T's differences in place of M) and the refreshes form it again.
 TEST(TrialBounds, CFollowsTheAcceptedMovesWithinItsBound) {
     setUpWalk({40, 30, false, 0});
     auto cache = passCacheFor(TrialMethod::bounded);
@@ -215,7 +215,7 @@ TEST(TrialBounds, CFollowsTheAcceptedMovesWithinItsBound) {
                 if (Q != 0)
                     exact += (static_cast<long double>(calc.walk.Fcalc[i]) - calc.data.Fexp[i]) * s[i] / (Q * Q);
             }
-            const double distance = static_cast<double>(std::fabs(currentC(bounds, row) - exact));
+            const double distance = static_cast<double>(std::fabs(bounds.C[row] - exact));
             const double bound = bounds.CerrorPerRootD * bounds.rootD[row] + bounds.CerrorBase;
             ASSERT_LE(distance, bound) << "trial " << n << ", row " << row;
             largestShare = std::max(largestShare, distance / bound);

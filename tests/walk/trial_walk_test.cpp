@@ -35,8 +35,9 @@ const WalkCase CASES[] = {
     {"sample grid", {290, 400, true, 0}},
     {"sines on the fly", {290, 400, true, 0}, 0},
     // Room for the sines (79 rows of 121, 76472 bytes) but not beside them
-    // for M (79 x 79, 49928 bytes): the bounded method is the lanes'.
-    {"M beyond the budget", {120, 80, false, 0}, 100000},
+    // for the bounds' tables (953 doubles, 7624 bytes): the bounded method
+    // is the lanes'.
+    {"bounds beyond the budget", {120, 80, false, 0}, 80000},
     {"powR 1", {120, 80, false, 1}},
     // Only the two end points of the Q grid, and interiors of 1 to 5
     // points, shorter than a block of lanes and with every remainder.
@@ -176,13 +177,17 @@ TEST(TrialWalk, TheCasesReachWhatTheyAreFor) {
     EXPECT_GT(acceptedCount(walkOf("tiny step")), TRIALS * 4 / 10);
     EXPECT_GT(acceptedCount(walkOf("kappa 0")), TRIALS - 5);
     for (const WalkCase& c : CASES) {
-        if (std::string(c.name) != "M beyond the budget") continue;
+        if (std::string(c.name) != "bounds beyond the budget") continue;
         setUpWalk(c.grid);
         auto cache = passCacheFor(TrialMethod::bounded, bestLaneInstructions(), c.sineBudget);
         prepareTrials(calc, *cache);
         EXPECT_TRUE(trialSinesTabulated(cache->tables));
         EXPECT_FALSE(cache->bounds.tabulated);
-        cache->tables.budget = c.sineBudget + 79 * 79 * sizeof(double);
+        const std::size_t sinesAndBounds = (79 * 121 + 953) * sizeof(double);
+        cache->tables.budget = sinesAndBounds - 1;
+        prepareTrials(calc, *cache);
+        EXPECT_FALSE(cache->bounds.tabulated);
+        cache->tables.budget = sinesAndBounds;
         prepareTrials(calc, *cache);
         EXPECT_TRUE(cache->bounds.tabulated);
     }
