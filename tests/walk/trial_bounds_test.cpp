@@ -193,37 +193,72 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
     EXPECT_GT(proven, rejected / 4);
 }
 
+// Every fl(T_|j-k| - T_(j+k)) that an accepted move's update of C takes in
+// place of M_jk lies within Merror of M_jk formed in long double from the
+// table's sines, on grids whose rows start above the first point (the rows
+// below are T's own) and with a point at Q = 0.
+TEST(TrialBounds, TsDifferencesAreMWithinItsBound) {
+    const WalkGrid grids[] = {{290, 400, true, 0}, {120, 80, false, 0}, {29, 40, false, 0, 0.0}};
+    for (const WalkGrid& grid : grids) {
+        setUpWalk(grid);
+        auto cache = passCacheFor(TrialMethod::bounded);
+        prepareTrials(calc, *cache);
+        const TrialBounds& bounds = cache->bounds;
+        ASSERT_TRUE(bounds.tabulated);
+        for (int32_t j = 0; j < bounds.rows; ++j) {
+            const double* sj = trialSines(calc, cache->tables, bounds.kFirst + j);
+            for (int32_t k = 0; k < bounds.rows; ++k) {
+                const double* sk = trialSines(calc, cache->tables, bounds.kFirst + k);
+                long double exact = 0;
+                for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+                    const long double Q = cache->tables.Q[i];
+                    if (Q != 0) exact += static_cast<long double>(sj[i]) * sk[i] / (Q * Q);
+                }
+                const double fromT = bounds.tent[bounds.rows - 1 - j + k] - bounds.T[2 * bounds.kFirst + j + k];
+                const double distance = static_cast<double>(std::fabs(fromT - exact));
+                ASSERT_LE(distance, bounds.Merror) << "grid nQ " << grid.nQ << ", rows " << j << ", " << k;
+            }
+        }
+    }
+}
+
 // The distance of C from the exact sums of the current Fcalc, formed in long
 // double, stays within its bound as the walk's accepted moves update C
 // (through T's differences in place of M) and the refreshes form it again.
 TEST(TrialBounds, CFollowsTheAcceptedMovesWithinItsBound) {
-    setUpWalk({40, 30, false, 0});
-    auto cache = passCacheFor(TrialMethod::bounded);
-    prepareTrials(calc, *cache);
-    const TrialBounds& bounds = cache->bounds;
-    ASSERT_TRUE(bounds.tabulated);
-    double largestShare = 0;
-    for (int n = 0; n < 6000; ++n) {
-        makeTrial(calc, *cache);
-        settleTrial(calc, *cache);
-        if (n % 5 != 0) continue;
-        for (int32_t row = 0; row < bounds.rows; ++row) {
-            const double* s = trialSines(calc, cache->tables, bounds.kFirst + row);
-            long double exact = 0;
-            for (int32_t i = 0; i <= calc.data.nQ; ++i) {
-                const long double Q = cache->tables.Q[i];
-                if (Q != 0)
-                    exact += (static_cast<long double>(calc.walk.Fcalc[i]) - calc.data.Fexp[i]) * s[i] / (Q * Q);
+    // A small grid; one whose low-R constraint leaves rows below the table
+    // to T; one with a point at Q = 0.
+    const WalkGrid grids[] = {{40, 30, false, 0}, {120, 80, true, 0}, {29, 40, false, 0, 0.0}};
+    for (const WalkGrid& grid : grids) {
+        setUpWalk(grid);
+        auto cache = passCacheFor(TrialMethod::bounded);
+        prepareTrials(calc, *cache);
+        const TrialBounds& bounds = cache->bounds;
+        ASSERT_TRUE(bounds.tabulated);
+        const int32_t acceptedBefore = calc.walk.nAccepted;
+        double largestShare = 0;
+        for (int n = 0; n < 6000; ++n) {
+            makeTrial(calc, *cache);
+            settleTrial(calc, *cache);
+            if (n % 5 != 0) continue;
+            for (int32_t row = 0; row < bounds.rows; ++row) {
+                const double* s = trialSines(calc, cache->tables, bounds.kFirst + row);
+                long double exact = 0;
+                for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+                    const long double Q = cache->tables.Q[i];
+                    if (Q != 0)
+                        exact += (static_cast<long double>(calc.walk.Fcalc[i]) - calc.data.Fexp[i]) * s[i] / (Q * Q);
+                }
+                const double distance = static_cast<double>(std::fabs(bounds.C[row] - exact));
+                const double bound = bounds.CerrorPerRootD * bounds.rootD[row] + bounds.CerrorBase;
+                ASSERT_LE(distance, bound) << "grid nQ " << grid.nQ << ", trial " << n << ", row " << row;
+                largestShare = std::max(largestShare, distance / bound);
             }
-            const double distance = static_cast<double>(std::fabs(bounds.C[row] - exact));
-            const double bound = bounds.CerrorPerRootD * bounds.rootD[row] + bounds.CerrorBase;
-            ASSERT_LE(distance, bound) << "trial " << n << ", row " << row;
-            largestShare = std::max(largestShare, distance / bound);
         }
+        // Moves were followed between refreshes, and C drifted with them.
+        EXPECT_GT(calc.walk.nAccepted - acceptedBefore, 8 * calc.grid.nG) << "grid nQ " << grid.nQ;
+        EXPECT_GT(largestShare, 1e-6) << "grid nQ " << grid.nQ;
     }
-    // Moves were followed between refreshes, and C drifted with them.
-    EXPECT_GT(calc.walk.nAccepted, 8 * calc.grid.nG);
-    EXPECT_GT(largestShare, 1e-6);
 }
 
 }  // namespace
