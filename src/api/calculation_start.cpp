@@ -111,10 +111,21 @@ Report continueFrom(Calculation& calc, const WalkStart& start, const std::string
     return {};
 }
 
-Report prepareWeights(Calculation& calc) {
+namespace {
+
+void computeFcalcKeeping(Calculation& calc, TransformSines* kept) {
+    if (kept != nullptr)
+        computeFcalc(calc, *kept);
+    else
+        computeFcalc(calc);
+}
+
+}  // namespace
+
+Report prepareWeights(Calculation& calc, TransformSines* kept) {
     calc.walk.dFshow[0] = 0.1;  // keeps the S(Q) screen's bar scale defined until the first report
     if (calc.settings.Key_to_use_constrain != 0) applyLowRConstraint(calc);
-    computeFcalc(calc);
+    computeFcalcKeeping(calc, kept);
     Report report = normaliseWeights(calc);
     if (report.refused()) return report;
     calc.walk.noiseCur = calc.walk.noiseTrial;
@@ -125,12 +136,12 @@ Report prepareWeights(Calculation& calc) {
     return report;
 }
 
-void formAverage(Calculation& calc) {
+void formAverage(Calculation& calc, TransformSines* kept) {
     // A run that ended on the very pass that closed thermalisation has
     // nothing accumulated yet (Wsum is 0); the last state of the walk stands.
     if (calc.walk.Wsum != 0)
         for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.G[i] = calc.walk.Gsum[i] / calc.walk.Wsum;
-    computeFcalc(calc);
+    computeFcalcKeeping(calc, kept);
 }
 
 Result directTransformOf(const Calculation& calc, const Settings& settings) {

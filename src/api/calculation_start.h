@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/model_state.h"
+#include "model/transforms.h"
 #include "vexo/vexo.h"
 
 namespace vexo {
@@ -29,12 +30,13 @@ Report continueFrom(Calculation& calc, const WalkStart& start, const std::string
 
 // The low-R constraint, F(Q) of the start state and the weights scaled to
 // it: the walk is ready. The exponential's overflow lines are owed in
-// calc.walk.expOverflows.
-Report prepareWeights(Calculation& calc);
+// calc.walk.expOverflows. With `kept`, the transform's sines stay there for
+// formAverage.
+Report prepareWeights(Calculation& calc, TransformSines* kept = nullptr);
 
 // G becomes the probability-weighted average of the accumulated states and
-// Fcalc its F(Q).
-void formAverage(Calculation& calc);
+// Fcalc its F(Q), with the sines in `kept` where they are this grid's.
+void formAverage(Calculation& calc, TransformSines* kept = nullptr);
 
 // What start.gr needs: the settings, R and the direct transform.
 Result directTransformOf(const Calculation& calc, const Settings& settings);

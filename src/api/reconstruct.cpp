@@ -90,8 +90,9 @@ private:
 };
 
 // The steps before the first pass; a refused report leaves calc unusable.
+// With `kept`, the transform's sines of the start stay there for the result.
 Report startCalculation(Calculation& calc, const Settings& settings, const FqData& data,
-                        const std::optional<WalkStart>& start) {
+                        const std::optional<WalkStart>& start, TransformSines* kept = nullptr) {
     Report report = setUpCalculation(calc, settings, data);
     if (report.refused()) return report;
     if (start) {
@@ -101,7 +102,7 @@ Report startCalculation(Calculation& calc, const Settings& settings, const FqDat
         if (!report.refused()) startFromDirectTransform(calc);
     }
     if (report.refused()) return report;
-    report.add(prepareWeights(calc));
+    report.add(prepareWeights(calc, kept));
     return report;
 }
 
@@ -118,7 +119,8 @@ Report checkCalculation(const Settings& settings, const FqData& data, const std:
 
 Result reconstruct(const Settings& settings, const FqData& data, const ReconstructOptions& options) {
     auto calc = std::make_unique<Calculation>();
-    Report report = startCalculation(*calc, settings, data, options.start);
+    TransformSines kept;
+    Report report = startCalculation(*calc, settings, data, options.start, &kept);
     int64_t overflows = calc->walk.expOverflows;
     calc->walk.expOverflows = 0;
     if (report.refused()) {
@@ -132,7 +134,7 @@ Result reconstruct(const Settings& settings, const FqData& data, const Reconstru
     const int64_t passes = runWalk(*calc, *cache, watcher);
     watcher.observe(passes);
     overflows += watcher.overflows();
-    formAverage(*calc);
+    formAverage(*calc, &kept);
     Result result = resultOf(*calc, settings, passes, watcher.stopRequested() ? RunEnd::stopped : RunEnd::finished);
     report.add(watcher.notes());
     if (overflows > 0) report.details.push_back(overflowDetail(overflows));

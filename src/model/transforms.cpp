@@ -1,7 +1,9 @@
 #include "model/transforms.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "model/model_state.h"
@@ -51,8 +53,8 @@ void transformToGstart(Calculation& calc, const double X[]) {
 }
 
 // F[0..nQ] = trapezoid integral of Y(R) sin(Q_i R) dR; Y[0] and Y[nG] do
-// not enter.
-void transformToF(const Calculation& calc, const double Y[], double F[]) {
+// not enter. With `store`, each sine goes there too, in the order taken.
+void transformToF(const Calculation& calc, const double Y[], double F[], double* store = nullptr) {
     const int32_t nG = calc.grid.nG;
     const double dt = calc.data.dQ * calc.grid.dR;
     double t = calc.data.Qmin * calc.grid.dR;
@@ -60,12 +62,49 @@ void transformToF(const Calculation& calc, const double Y[], double F[]) {
         double S = 0;
         double phi = t;
         for (int32_t j = 1; j < nG; ++j) {
-            S = S + Y[j] * std::sin(phi);
+            const double sine = std::sin(phi);
+            if (store != nullptr) *store++ = sine;
+            S = S + Y[j] * sine;
             phi = phi + t;
         }
         F[i] = calc.grid.dR * S;
         t = t + dt;
     }
+}
+
+// transformToF's sums with its stored sines.
+void transformToFWith(const Calculation& calc, const double Y[], double F[], const double* sines) {
+    const int32_t nG = calc.grid.nG;
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+        double S = 0;
+        for (int32_t j = 1; j < nG; ++j) S = S + Y[j] * *sines++;
+        F[i] = calc.grid.dR * S;
+    }
+}
+
+bool keptFor(const TransformSines& kept, const Calculation& calc) {
+    return !kept.values.empty() && kept.nQ == calc.data.nQ && kept.nG == calc.grid.nG && kept.Qmin == calc.data.Qmin &&
+           kept.dQ == calc.data.dQ && kept.dR == calc.grid.dR;
+}
+
+// Room for the sines of this grid within KEPT_TRANSFORM_BYTES, or none.
+bool makeRoom(TransformSines& kept, const Calculation& calc) {
+    kept = TransformSines{};
+    if (calc.grid.nG < 2) return false;
+    const std::size_t count =
+        (static_cast<std::size_t>(calc.data.nQ) + 1) * (static_cast<std::size_t>(calc.grid.nG) - 1);
+    if (count > KEPT_TRANSFORM_BYTES / sizeof(double)) return false;
+    try {
+        kept.values.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    kept.nQ = calc.data.nQ;
+    kept.nG = calc.grid.nG;
+    kept.Qmin = calc.data.Qmin;
+    kept.dQ = calc.data.dQ;
+    kept.dR = calc.grid.dR;
+    return true;
 }
 
 }  // namespace
@@ -80,6 +119,13 @@ void transformFcalcToG(Calculation& calc) {
 }
 
 void computeFcalc(Calculation& calc) { transformToF(calc, calc.walk.G, calc.walk.Fcalc); }
+
+void computeFcalc(Calculation& calc, TransformSines& kept) {
+    if (keptFor(kept, calc))
+        transformToFWith(calc, calc.walk.G, calc.walk.Fcalc, kept.values.data());
+    else
+        transformToF(calc, calc.walk.G, calc.walk.Fcalc, makeRoom(kept, calc) ? kept.values.data() : nullptr);
+}
 
 std::vector<double> computeFcalcOfGavg(const Calculation& calc) {
     std::vector<double> F(static_cast<std::size_t>(calc.data.nQ) + 1);

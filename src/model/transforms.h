@@ -3,6 +3,7 @@
 // argument is a running sum; the orders of the sums are part of the results.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,23 @@ void transformFexpToGstart(Calculation& calc);
 void transformFcalcToG(Calculation& calc);
 // Fcalc[0..nQ] from G[1..nG-1].
 void computeFcalc(Calculation& calc);
+
+// The sines of computeFcalc's sums on one grid, (nQ + 1) x (nG - 1) in their
+// order, kept where they take at most KEPT_TRANSFORM_BYTES: the F(Q) of a
+// walk's start and of its result take the same ones.
+constexpr std::size_t KEPT_TRANSFORM_BYTES = std::size_t{64} << 20;
+struct TransformSines {
+    std::vector<double> values;
+    // The grid they were formed on.
+    int32_t nQ = -1;
+    int32_t nG = -1;
+    double Qmin = 0;
+    double dQ = 0;
+    double dR = 0;
+};
+// computeFcalc, with the sines that `kept` holds for this grid, or forming
+// them into it.
+void computeFcalc(Calculation& calc, TransformSines& kept);
 // The F(Q) of Gavg[1..nG-1], points 0..nQ, by computeFcalc's sums; for a
 // screen, which draws it and leaves the walk's Fcalc alone.
 std::vector<double> computeFcalcOfGavg(const Calculation& calc);

@@ -173,7 +173,8 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     RunLocks locks;
     if (writeReport(prepareResultFiles(settings, argv[1], locks))) return STATUS_REFUSED;
     auto calc = std::make_unique<Calculation>();
-    if (writeReport(startRun(*calc, settings))) return STATUS_REFUSED;
+    TransformSines kept;
+    if (writeReport(startRun(*calc, settings, kept))) return STATUS_REFUSED;
     RunSource source = sourceOfTheRun(*calc);
 
     // From here a signal only asks the run to stop like q: the loop finishes
@@ -184,7 +185,7 @@ int runInvocation(int argc, char** argv, PassCache& cache) {
     const bool startWritten = writtenWithoutDetail(writeStartGr("start.gr", directTransformOf(*calc, settings)));
     const LoopEnd end = runMonteCarlo(*calc, cache);
 
-    formAverage(*calc);
+    formAverage(*calc, &kept);
     const bool stopped = end.lastKey == KEY_QUIT || stopSignal() != 0;
     const Result result = resultOf(*calc, settings, end.passes, stopped ? RunEnd::stopped : RunEnd::finished);
     source.end = endReason(end, stopSignal());

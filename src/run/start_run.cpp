@@ -31,7 +31,7 @@ Report continueRun(Calculation& calc, const WalkStart& previous) {
 
 }  // namespace
 
-Report startRun(Calculation& calc, const Settings& settings) {
+Report startRun(Calculation& calc, const Settings& settings, TransformSines& kept) {
     eraseScreen();
     showTextCursor(0);
     const Reading<FqData> data = readInputFile(settings.Name_of_input_file.c_str());
@@ -46,7 +46,7 @@ Report startRun(Calculation& calc, const Settings& settings) {
     if (report.refused()) return report;
 
     showStatusScreen(calc);
-    report.add(prepareWeights(calc));
+    report.add(prepareWeights(calc, &kept));
     writeOwedOverflowLines(calc);
     return report;
 }

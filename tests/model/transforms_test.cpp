@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "model/model_state.h"
 #include "test_calculation.h"
@@ -168,6 +170,31 @@ TEST_P(TransformsOnGrid, RunningSumsToTheBit) {
     computeFcalc(calc);
     for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         EXPECT_EQ(calc.walk.Fcalc[i], runningSumF(calc.walk.G, i)) << "i = " << i;
+    }
+}
+
+// The kept sines give computeFcalc's bits when they are formed, when a
+// later G takes them, and after the grid changes, when they are formed anew.
+TEST_P(TransformsOnGrid, KeptSinesGiveTheSameBits) {
+    const auto matchesPlain = [](TransformSines& kept) {
+        std::vector<double> plain(static_cast<std::size_t>(calc.data.nQ) + 1);
+        computeFcalc(calc);
+        std::copy(calc.walk.Fcalc, calc.walk.Fcalc + calc.data.nQ + 1, plain.begin());
+        std::fill(calc.walk.Fcalc, calc.walk.Fcalc + calc.data.nQ + 1, 0.0);
+        computeFcalc(calc, kept);
+        return sameBits(plain.data(), calc.walk.Fcalc, calc.data.nQ + 1);
+    };
+    TransformSines kept;
+    EXPECT_TRUE(matchesPlain(kept));
+    EXPECT_EQ(kept.values.empty(), calc.grid.nG < 2);
+    const double* formed = kept.values.data();
+    for (int32_t i = 0; i <= calc.grid.nG; ++i) calc.walk.G[i] = 0.7 * calc.walk.G[i] + 0.01 * i;
+    EXPECT_TRUE(matchesPlain(kept));
+    EXPECT_EQ(kept.values.data(), formed);
+    calc.grid.dR = 0.1 + 1e-15;
+    EXPECT_TRUE(matchesPlain(kept));
+    if (calc.grid.nG >= 2) {
+        EXPECT_EQ(kept.dR, calc.grid.dR);
     }
 }
 
