@@ -80,19 +80,22 @@ void printSummary(const SummaryReporter& reporter) {
         std::printf("Whole batch run %s: literal %.3f s  bounded %.3f s = %.2f\n", BENCH_RUN.name, literalWhole,
                     boundedWhole, literalWhole / boundedWhole);
     // A run makes the direct transform and F(Q) of the start state, then the
-    // tables and their bounds, and at its end F(Q) of the result.
+    // tables and their bounds, and at its end F(Q) of the result from the
+    // start's sines.
     const double direct = reporter.seconds(startUpBenchmarkName(StartUpPart::directTransform));
     const double FofG = reporter.seconds(startUpBenchmarkName(StartUpPart::FofG));
     const double tables = reporter.seconds(startUpBenchmarkName(StartUpPart::trialTables));
     const double bounds = reporter.seconds(startUpBenchmarkName(StartUpPart::trialBounds));
+    const double FofGKept = reporter.seconds(startUpBenchmarkName(StartUpPart::FofGFromKeptSines));
     const double defaultRun = reporter.seconds(exampleBenchmarkName(TrialMethod::bounded));
-    if (direct > 0 && FofG > 0 && tables > 0 && bounds > 0 && defaultRun > 0) {
+    if (direct > 0 && FofG > 0 && tables > 0 && bounds > 0 && FofGKept > 0 && defaultRun > 0) {
         const double startUp = direct + FofG + tables + bounds;
         std::printf(
             "Start-up (direct transform %.2f ms, F(Q) %.2f ms, tables %.2f ms, bounds %.2f ms): %.2f %% of the "
             "run;\n",
             1e3 * direct, 1e3 * FofG, 1e3 * tables, 1e3 * bounds, 100 * startUp / defaultRun);
-        std::printf("  with F(Q) of the result at the end: %.2f %%\n", 100 * (startUp + FofG) / defaultRun);
+        std::printf("  with F(Q) of the result at the end (%.2f ms): %.2f %%\n", 1e3 * FofGKept,
+                    100 * (startUp + FofGKept) / defaultRun);
     }
 }
 

@@ -88,11 +88,13 @@ inline std::string wholeRunBenchmarkName(TrialMethod method) {
 }
 
 // The full transforms of a run, the trial tables and their bounds, on the
-// example's grid.
-enum class StartUpPart { directTransform, FofG, trialTables, trialBounds };
+// example's grid; and F(Q) of the result, from the sines that F(Q) of the
+// start kept.
+enum class StartUpPart { directTransform, FofG, trialTables, trialBounds, FofGFromKeptSines };
 
 inline std::string startUpBenchmarkName(StartUpPart part) {
-    const char* names[] = {"transformFexpToGstart", "computeFcalc", "tabulateTrialTables", "tabulateTrialBounds"};
+    const char* names[] = {"transformFexpToGstart", "computeFcalc", "tabulateTrialTables", "tabulateTrialBounds",
+                           "computeFcalcFromKeptSines"};
     return std::string("start-up/") + names[static_cast<int>(part)] + "/290x400";
 }
 

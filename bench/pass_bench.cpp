@@ -76,10 +76,13 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
     setUpWalk({290, 400, true, 0});
     auto cache = passCacheFor(TrialMethod::bounded);
     tabulateTrialTables(calc, cache->tables, firstMovingPoint(calc), calc.grid.nG - 1);
+    TransformSines kept;
+    computeFcalc(calc, kept);
     for (auto _ : state) {
         switch (part) {
             case StartUpPart::directTransform: transformFexpToGstart(calc); break;
             case StartUpPart::FofG: computeFcalc(calc); break;
+            case StartUpPart::FofGFromKeptSines: computeFcalc(calc, kept); break;
             case StartUpPart::trialTables:
                 tabulateTrialTables(calc, cache->tables, firstMovingPoint(calc), calc.grid.nG - 1);
                 break;
@@ -173,8 +176,8 @@ const bool registered = [] {
                                          instructions)
                 ->Unit(benchmark::kMicrosecond);
     }
-    for (StartUpPart part :
-         {StartUpPart::directTransform, StartUpPart::FofG, StartUpPart::trialTables, StartUpPart::trialBounds})
+    for (StartUpPart part : {StartUpPart::directTransform, StartUpPart::FofG, StartUpPart::trialTables,
+                             StartUpPart::trialBounds, StartUpPart::FofGFromKeptSines})
         benchmark::RegisterBenchmark(startUpBenchmarkName(part).c_str(), runStartUpPart, part)
             ->Unit(benchmark::kMillisecond);
     return true;
