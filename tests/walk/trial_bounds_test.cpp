@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "model/model_state.h"
@@ -193,6 +194,25 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
     EXPECT_GT(proven, rejected / 4);
 }
 
+// sum term(i) / Q_i^2 over the points with Q != 0, in long double.
+template <class Term>
+long double exactSumOverQ(const PassCache& cache, Term term) {
+    long double sum = 0;
+    for (int32_t i = 0; i <= calc.data.nQ; ++i) {
+        const long double Q = cache.tables.Q[i];
+        if (Q != 0) sum += term(i) / (Q * Q);
+    }
+    return sum;
+}
+
+// A walk on `grid` with the bounded method's tables made.
+std::unique_ptr<PassCache> boundedWalkOn(const WalkGrid& grid) {
+    setUpWalk(grid);
+    auto cache = passCacheFor(TrialMethod::bounded);
+    prepareTrials(calc, *cache);
+    return cache;
+}
+
 // Every fl(T_|j-k| - T_(j+k)) that an accepted move's update of C takes in
 // place of M_jk lies within Merror of M_jk formed in long double from the
 // table's sines, on grids whose rows start above the first point (the rows
@@ -200,20 +220,15 @@ TEST(TrialBounds, EveryDecisionTheyProveIsTheExactDecision) {
 TEST(TrialBounds, TsDifferencesAreMWithinItsBound) {
     const WalkGrid grids[] = {{290, 400, true, 0}, {120, 80, false, 0}, {29, 40, false, 0, 0.0}};
     for (const WalkGrid& grid : grids) {
-        setUpWalk(grid);
-        auto cache = passCacheFor(TrialMethod::bounded);
-        prepareTrials(calc, *cache);
+        auto cache = boundedWalkOn(grid);
         const TrialBounds& bounds = cache->bounds;
         ASSERT_TRUE(bounds.tabulated);
         for (int32_t j = 0; j < bounds.rows; ++j) {
             const double* sj = trialSines(calc, cache->tables, bounds.kFirst + j);
             for (int32_t k = 0; k < bounds.rows; ++k) {
                 const double* sk = trialSines(calc, cache->tables, bounds.kFirst + k);
-                long double exact = 0;
-                for (int32_t i = 0; i <= calc.data.nQ; ++i) {
-                    const long double Q = cache->tables.Q[i];
-                    if (Q != 0) exact += static_cast<long double>(sj[i]) * sk[i] / (Q * Q);
-                }
+                const long double exact =
+                    exactSumOverQ(*cache, [&](int32_t i) { return static_cast<long double>(sj[i]) * sk[i]; });
                 const double fromT = bounds.tent[bounds.rows - 1 - j + k] - bounds.T[2 * bounds.kFirst + j + k];
                 const double distance = static_cast<double>(std::fabs(fromT - exact));
                 ASSERT_LE(distance, bounds.Merror) << "grid nQ " << grid.nQ << ", rows " << j << ", " << k;
@@ -230,9 +245,7 @@ TEST(TrialBounds, CFollowsTheAcceptedMovesWithinItsBound) {
     // to T; one with a point at Q = 0.
     const WalkGrid grids[] = {{40, 30, false, 0}, {120, 80, true, 0}, {29, 40, false, 0, 0.0}};
     for (const WalkGrid& grid : grids) {
-        setUpWalk(grid);
-        auto cache = passCacheFor(TrialMethod::bounded);
-        prepareTrials(calc, *cache);
+        auto cache = boundedWalkOn(grid);
         const TrialBounds& bounds = cache->bounds;
         ASSERT_TRUE(bounds.tabulated);
         const int32_t acceptedBefore = calc.walk.nAccepted;
@@ -243,12 +256,9 @@ TEST(TrialBounds, CFollowsTheAcceptedMovesWithinItsBound) {
             if (n % 5 != 0) continue;
             for (int32_t row = 0; row < bounds.rows; ++row) {
                 const double* s = trialSines(calc, cache->tables, bounds.kFirst + row);
-                long double exact = 0;
-                for (int32_t i = 0; i <= calc.data.nQ; ++i) {
-                    const long double Q = cache->tables.Q[i];
-                    if (Q != 0)
-                        exact += (static_cast<long double>(calc.walk.Fcalc[i]) - calc.data.Fexp[i]) * s[i] / (Q * Q);
-                }
+                const long double exact = exactSumOverQ(*cache, [&](int32_t i) {
+                    return (static_cast<long double>(calc.walk.Fcalc[i]) - calc.data.Fexp[i]) * s[i];
+                });
                 const double distance = static_cast<double>(std::fabs(bounds.C[row] - exact));
                 const double bound = bounds.CerrorPerRootD * bounds.rootD[row] + bounds.CerrorBase;
                 ASSERT_LE(distance, bound) << "grid nQ " << grid.nQ << ", trial " << n << ", row " << row;
