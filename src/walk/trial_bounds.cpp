@@ -248,7 +248,7 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     bounds = TrialBounds{};
     if (!trialSinesTabulated(tables)) return;
     const std::size_t rows = static_cast<std::size_t>(rowCount(tables));
-    // M shares the sine table's budget: what the table left of it.
+    if (rows == 0) return;
     // The bounds' tables share the sine table's budget: what the table left
     // of it. T and tent take about 2 (kLast + rows) doubles, the rows' own
     // five more each, the Q points' two.
@@ -257,7 +257,7 @@ void tabulateTrialBounds(Calculation& calc, TrialBounds& bounds, const TrialTabl
     const std::size_t points = static_cast<std::size_t>(calc.data.nQ) + 1;
     const std::size_t Tlength = 2 * static_cast<std::size_t>(tables.kLast) + 1;
     const std::size_t doubles = Tlength + (2 * rows - 1) + 5 * rows + 2 * points;
-    if (rows == 0 || doubles > left / sizeof(double)) return;
+    if (doubles > left / sizeof(double)) return;
     for (int32_t i = 0; i <= calc.data.nQ; ++i) {
         const double Q = tables.Q[i];
         if (Q != 0 && !(1 / std::fabs(Q) < Q_INVERSE_LIMIT)) return;
