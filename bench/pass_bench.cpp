@@ -77,7 +77,7 @@ void runStartUpPart(benchmark::State& state, StartUpPart part) {
     auto cache = passCacheFor(TrialMethod::bounded);
     tabulateTrialTables(calc, cache->tables, firstMovingPoint(calc), calc.grid.nG - 1);
     TransformSines kept;
-    computeFcalc(calc, kept);
+    if (part == StartUpPart::FofGFromKeptSines) computeFcalc(calc, kept);
     for (auto _ : state) {
         switch (part) {
             case StartUpPart::directTransform: transformFexpToGstart(calc); break;

@@ -387,8 +387,8 @@ void settleCurrentSums(TrialBounds& bounds, double chi2, double sumQF) {
 bool boundTrialEnergy(Calculation& calc, const TrialBounds& bounds, int32_t k, double A, double noise,
                       TrialEnergyBound& bound) {
     const int32_t row = k - bounds.kFirst;
-    const BoundRowOf<double> terms = {bounds.C[static_cast<std::size_t>(row)], bounds.D[row], bounds.rootD[row],
-                                      bounds.sumRule[row], bounds.sumRuleMagnitude[row]};
+    const BoundRowOf<double> terms = {bounds.C[row], bounds.D[row], bounds.rootD[row], bounds.sumRule[row],
+                                      bounds.sumRuleMagnitude[row]};
     boundEnergyOf(calc, bounds, terms, A, noise, calc.walk.normTrial, bound);
     return std::isfinite(bound.E) && std::isfinite(bound.EError);
 }

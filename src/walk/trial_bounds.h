@@ -6,8 +6,9 @@
 // and R_k hold for the run; C_k follows the accepted moves through
 // M_jk = sum s_ji s_ki / Q_i^2 and is formed again in full every few
 // stretches of nG accepted moves. Each of these carries a bound on its
-// distance from the exact value, and a trial carries one more for the distance of the sequential
-// sums of the sweep from the exact ones (docs/performance.md derives them).
+// distance from the exact value, and a trial carries one more for the
+// distance of the sequential sums of the sweep from the exact ones
+// (docs/performance.md derives them).
 
 #include <cmath>
 #include <cstddef>
