@@ -35,7 +35,7 @@ wait_for "^Difference" 30
 screen_row 1 | grep -q '^Structure' || fail "row 1 of the S(Q) screen"
 screen_row 2 | grep -q '^Factor' || fail "row 2 of the S(Q) screen"
 [ "$(screen | LC_ALL=C grep -c "$braille")" -ge 10 ] || fail "no picture on the S(Q) screen"
-tmux -L "$SOCKET" resize-window -t t -x 100 -y 40
+tmux -S "$SOCKET" resize-window -t t -x 100 -y 40
 wait_for "^Difference" 10
 difference=$(screen | grep -n '^Difference' | cut -d: -f1)
 [ -n "$difference" ] && [ "$difference" -ge 39 ] || fail "not redrawn at the new size"

@@ -1,13 +1,17 @@
 # Helpers for driving vexo in a pseudo-terminal through tmux. Each test has
-# its own tmux server (socket) and scratch directory.
+# its own tmux server and scratch directory. The server's socket lies in a
+# directory of the test's own, removed with it: tmux leaves a stopped
+# server's socket behind, and the shared socket directory would fill with
+# one for every test ever run.
 set -euo pipefail
 
 VEXO=$1
 SOURCE_DIR=$2
 SYNTHETIC_FQ=$3
 WORK=$(mktemp -d)
-SOCKET="vexo-test-$$"
-trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+SOCKET_DIR=$(mktemp -d)
+SOCKET="$SOCKET_DIR/tmux"
+trap 'tmux -S "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK" "$SOCKET_DIR"' EXIT
 
 fail() { echo "FAIL: $*" >&2; echo "--- screen ---" >&2; screen >&2 || true; exit 1; }
 
@@ -17,16 +21,16 @@ start_pane() {
     # for a moment ("server exited unexpectedly"): then the start is tried
     # again.
     local tries=0
-    until tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s t "cd '$WORK' && bash ./pane.sh; sleep 600"; do
+    until tmux -S "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s t "cd '$WORK' && bash ./pane.sh; sleep 600"; do
         tries=$((tries + 1))
         [ $tries -lt 10 ] || { echo "FAIL: no tmux server" >&2; exit 1; }
         sleep 0.2
     done
 }
 
-screen() { tmux -L "$SOCKET" capture-pane -p -t t; }
+screen() { tmux -S "$SOCKET" capture-pane -p -t t; }
 screen_row() { screen | sed -n "${1}p"; }
-send() { tmux -L "$SOCKET" send-keys -t t "$@"; }
+send() { tmux -S "$SOCKET" send-keys -t t "$@"; }
 
 # Waits until the screen shows the text (a grep -E pattern), up to $2 seconds.
 wait_for() {
@@ -70,10 +74,10 @@ PANE
 }
 
 # The settings of the pane's terminal now, read from outside the pane.
-pane_stty() { stty -F "$(tmux -L "$SOCKET" display -p -t t '#{pane_tty}')" -g; }
+pane_stty() { stty -F "$(tmux -S "$SOCKET" display -p -t t '#{pane_tty}')" -g; }
 
 # Ends the pane and its tmux server, so that start_pane can begin anew.
-stop_pane() { tmux -L "$SOCKET" kill-server 2>/dev/null || true; }
+stop_pane() { tmux -S "$SOCKET" kill-server 2>/dev/null || true; }
 
 expect_terminal_restored() {
     cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "terminal settings changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")"
