@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -23,7 +24,9 @@ void vexo::stopBenchmark(const std::string& reason) {
 namespace {
 
 // Per benchmark: passes per second, or seconds per iteration; the median over
-// repetitions.
+// repetitions, and the fastest repetition: the machine's speed moves between
+// states for seconds at a time, and only slows a run down, so the fastest
+// runs of two methods are the ones most likely taken in the same state.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -36,17 +39,20 @@ public:
         }
     }
 
-    double rate(const std::string& name) const { return median(perSecond_, name); }
-    double seconds(const std::string& name) const { return median(seconds_, name); }
+    double rate(const std::string& name) const { return sorted(perSecond_, name)[1]; }
+    double seconds(const std::string& name) const { return sorted(seconds_, name)[1]; }
+    double fastestRate(const std::string& name) const { return sorted(perSecond_, name)[2]; }
+    double fastestSeconds(const std::string& name) const { return sorted(seconds_, name)[0]; }
 
 private:
     using Figures = std::map<std::string, std::vector<double>>;
-    static double median(const Figures& figures, const std::string& name) {
+    // The least, the median and the largest figure; zeros where none is.
+    static std::array<double, 3> sorted(const Figures& figures, const std::string& name) {
         const auto found = figures.find(name);
-        if (found == figures.end()) return 0;
+        if (found == figures.end()) return {};
         std::vector<double> values = found->second;
         std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
+        return {values.front(), values[values.size() / 2], values.back()};
     }
     Figures perSecond_;
     Figures seconds_;
@@ -54,14 +60,18 @@ private:
 
 // Each figure with its ratio to the literal method's, all from this run.
 void printSummary(const SummaryReporter& reporter) {
-    std::printf("\nPasses per second, and the ratio to the literal trial's:\n");
+    std::printf("\nPasses per second (medians), and the ratio to the literal trial's (of the fastest runs):\n");
     for (const BenchWalk& walk : BENCH_WALKS) {
-        const double literal = reporter.rate(passBenchmarkName(TrialMethod::literal, walk));
+        const std::string literalName = passBenchmarkName(TrialMethod::literal, walk);
+        const double literal = reporter.rate(literalName);
         if (literal <= 0) continue;
         std::printf("  %-20s literal %8.0f", walk.name, literal);
         for (TrialMethod method : {TrialMethod::oneLane, TrialMethod::lanes, TrialMethod::bounded}) {
-            const double rate = reporter.rate(passBenchmarkName(method, walk));
-            if (rate > 0) std::printf("  %s %8.0f = %5.2f", methodName(method), rate, rate / literal);
+            const std::string name = passBenchmarkName(method, walk);
+            const double rate = reporter.rate(name);
+            if (rate > 0)
+                std::printf("  %s %8.0f = %5.2f (%5.2f)", methodName(method), rate, rate / literal,
+                            reporter.fastestRate(name) / reporter.fastestRate(literalName));
         }
         std::printf("\n");
     }
@@ -75,11 +85,15 @@ void printSummary(const SummaryReporter& reporter) {
         std::printf("\n");
     }
     for (bool continued : {false, true}) {
-        const double literalWhole = reporter.seconds(wholeRunBenchmarkName(TrialMethod::literal, continued));
-        const double boundedWhole = reporter.seconds(wholeRunBenchmarkName(TrialMethod::bounded, continued));
+        const std::string literalName = wholeRunBenchmarkName(TrialMethod::literal, continued);
+        const std::string boundedName = wholeRunBenchmarkName(TrialMethod::bounded, continued);
+        const double literalWhole = reporter.seconds(literalName);
+        const double boundedWhole = reporter.seconds(boundedName);
         if (literalWhole > 0 && boundedWhole > 0)
-            std::printf("Whole batch run %s%s: literal %.3f s  bounded %.3f s = %.2f\n", BENCH_RUN.name,
-                        continued ? ", continued" : "", literalWhole, boundedWhole, literalWhole / boundedWhole);
+            std::printf("Whole batch run %s%s: literal %.3f s  bounded %.3f s = %.2f (fastest runs %.2f)\n",
+                        BENCH_RUN.name, continued ? ", continued" : "", literalWhole, boundedWhole,
+                        literalWhole / boundedWhole,
+                        reporter.fastestSeconds(literalName) / reporter.fastestSeconds(boundedName));
     }
     // A run makes the direct transform and F(Q) of the start state, then the
     // tables and their bounds, and at its end F(Q) of the result from the
@@ -104,8 +118,8 @@ void printSummary(const SummaryReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The machine's speed drifts: repetitions in random order, medians
-    // compared. Flags given on the command line come later and win.
+    // The machine's speed drifts: repetitions in random order, medians and
+    // fastest runs compared. Flags given on the command line come later and win.
     std::vector<char*> args(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=5";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
