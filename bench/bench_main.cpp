@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,15 +38,20 @@ public:
         }
     }
 
-    double rate(const std::string& name) const { return sorted(perSecond_, name)[1]; }
-    double seconds(const std::string& name) const { return sorted(seconds_, name)[1]; }
-    double fastestRate(const std::string& name) const { return sorted(perSecond_, name)[2]; }
-    double fastestSeconds(const std::string& name) const { return sorted(seconds_, name)[0]; }
+    double rate(const std::string& name) const { return spreadOf(perSecond_, name).median; }
+    double seconds(const std::string& name) const { return spreadOf(seconds_, name).median; }
+    double fastestRate(const std::string& name) const { return spreadOf(perSecond_, name).largest; }
+    double fastestSeconds(const std::string& name) const { return spreadOf(seconds_, name).least; }
 
 private:
     using Figures = std::map<std::string, std::vector<double>>;
-    // The least, the median and the largest figure; zeros where none is.
-    static std::array<double, 3> sorted(const Figures& figures, const std::string& name) {
+    // Zeros where the benchmark did not run.
+    struct Spread {
+        double least = 0;
+        double median = 0;
+        double largest = 0;
+    };
+    static Spread spreadOf(const Figures& figures, const std::string& name) {
         const auto found = figures.find(name);
         if (found == figures.end()) return {};
         std::vector<double> values = found->second;
@@ -60,7 +64,9 @@ private:
 
 // Each figure with its ratio to the literal method's, all from this run.
 void printSummary(const SummaryReporter& reporter) {
-    std::printf("\nPasses per second (medians), and the ratio to the literal trial's (of the fastest runs):\n");
+    std::printf(
+        "\nPasses per second (medians), and the ratio to the literal trial's: of the medians (of the fastest "
+        "runs):\n");
     for (const BenchWalk& walk : BENCH_WALKS) {
         const std::string literalName = passBenchmarkName(TrialMethod::literal, walk);
         const double literal = reporter.rate(literalName);
