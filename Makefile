@@ -10,9 +10,10 @@ endif
 MAKEFLAGS += --no-print-directory
 
 PROGRAMS = vexo vexo-import vexo-plot vexo-scan
-# The library that an install puts beside them (vexo::vexo); it builds the
-# rooms it links.
-LIBRARIES = vexo_api
+# What an install puts beside them: the library (vexo::vexo), which builds
+# the rooms it links, and the Python module where pybind11 is there; the
+# install takes every one of them and fails on one not built.
+LIBRARIES = vexo_api _vexo
 
 .PHONY: all deps configure programs build example check check-format check-fast check-slurm check-clang check-sanitize \
         check-minimal check-install install package clean
@@ -94,9 +95,14 @@ package: programs
 	@cd $(BUILD) && cpack -G DEB
 
 # The installed programs and the unpacked package each run the example, and
-# a project of its own builds against each with find_package(vexo).
-check-install: package
+# a project of its own builds against each with find_package(vexo). First a
+# user's make install in a tree of its own, which builds only what an install
+# takes: the full build, and the package's (which builds everything), would
+# hide a part that the install needs and nothing built.
+check-install:
+	@$(MAKE) install BUILD=$(BUILD)-install PREFIX=$(abspath $(BUILD)-install)/user-prefix >/dev/null
+	@$(MAKE) package
 	@scripts/check-install.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-clang $(BUILD)-sanitize $(BUILD)-minimal
+	rm -rf $(BUILD) $(BUILD)-clang $(BUILD)-sanitize $(BUILD)-minimal $(BUILD)-install
